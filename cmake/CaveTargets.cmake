@@ -1,0 +1,50 @@
+# Shared settings and helpers for the project's targets.
+
+# Where the authored content lives; the game looks next to itself first (see app/AssetPaths).
+set(CAVE_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets")
+
+add_library(cave_options INTERFACE)
+target_compile_options(cave_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+  -Wno-missing-field-initializers)
+if(CAVE_WERROR)
+  target_compile_options(cave_options INTERFACE -Werror)
+endif()
+target_compile_definitions(cave_options INTERFACE CAVE_ASSETS_DIR="${CAVE_ASSETS_DIR}"
+  CAVE_VERSION="${PROJECT_VERSION}")
+if(CAVE_SANITIZE)
+  target_compile_options(cave_options INTERFACE -fsanitize=${CAVE_SANITIZE} -fno-omit-frame-pointer
+    -fno-sanitize-recover=all)
+  target_link_options(cave_options INTERFACE -fsanitize=${CAVE_SANITIZE})
+endif()
+
+# cave_module(NAME DIR DEPS...): one library from every source file of a folder.
+function(cave_module name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC cave_options ${ARG_DEPS})
+endfunction()
+
+# cave_test(NAME DIR DEPS...): one GoogleTest program from every source file of a test folder.
+function(cave_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} cave_testsupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CAVE_BUILD_DIR=${PROJECT_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,3 @@
+#include "ads/AdsRegistry.h"
+
+void RegisterAdsComponents() {}

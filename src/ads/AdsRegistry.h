@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the ads folder's component types.
+void RegisterAdsComponents();

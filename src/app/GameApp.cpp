@@ -1,0 +1,111 @@
+#include "app/GameApp.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "app/GameComponents.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Time.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Settings.h"
+
+namespace app {
+namespace {
+
+constexpr float HeadlessFrame = 1.0f / 60.0f;
+// A stalled window (dragged, suspended) must not feed the game a huge step.
+constexpr float LongestFrame = 0.1f;
+
+bool InitSdl(bool headless) {
+    if (headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        engine::Log::Error(std::string("SDL could not start: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// Window close, SIGINT and SIGTERM all arrive as SDL's quit event.
+void PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) engine::Application::Quit(0);
+    }
+}
+
+void Shutdown() {
+    engine::Engine::Instance().Reset();
+    engine::Settings::Flush();
+    engine::Template::ClearCache();
+    engine::Log::CloseFile();
+    SDL_Quit();
+}
+
+// Sleeps what is left of the frame so that a window runs at the target frame rate.
+void Pace(std::chrono::steady_clock::time_point frameStart) {
+    const int fps = engine::Time::TargetFrameRate();
+    if (fps <= 0) return;
+    const auto frame = std::chrono::microseconds(1000000 / fps);
+    const auto elapsed = std::chrono::steady_clock::now() - frameStart;
+    if (elapsed < frame) std::this_thread::sleep_for(frame - elapsed);
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    engine::Application::Reset();
+    engine::Application::SetHeadless(options.headless);
+    if (!InitSdl(options.headless)) return 1;
+    if (char* base = SDL_GetBasePath()) {
+        engine::Assets::LocateFrom(std::filesystem::path(base) / "cave-merge");
+        SDL_free(base);
+    }
+    if (!engine::DataFolder::Init(options.dataDir)) {
+        SDL_Quit();
+        return 1;
+    }
+    engine::Log::OpenFile(engine::DataFolder::File("game.log"));
+    engine::Settings::Load(engine::DataFolder::File("settings.json"));
+    if (options.seed) engine::Random::Seed(*options.seed);
+    RegisterAllComponents();
+
+    if (!engine::SceneManager::LoadScene("Boot")) {
+        Shutdown();
+        return 1;
+    }
+
+    long frame = 0;
+    auto last = std::chrono::steady_clock::now();
+    while (!engine::Application::IsQuitRequested()) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        PumpEvents();
+        float delta = HeadlessFrame;
+        if (!options.headless) {
+            delta = std::min(std::chrono::duration<float>(frameStart - last).count(), LongestFrame);
+            last = frameStart;
+        }
+        engine::Engine::Instance().Tick(delta);
+        ++frame;
+        if (options.frames && frame >= *options.frames) engine::Application::Quit(0);
+        if (!options.headless) Pace(frameStart);
+    }
+    // The quitting flow: components see the quit (the game saves) before anything is torn down.
+    engine::Engine::Instance().DispatchApplicationQuit();
+    const int code = engine::Application::ExitCode();
+    Shutdown();
+    return code;
+}
+
+}  // namespace app

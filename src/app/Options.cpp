@@ -1,0 +1,74 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: cave-merge [options]\n"
+           "  --headless          no window and no audio device; every frame is 1/60 s\n"
+           "  --frames N          quit (as the application would) after N frames\n"
+           "  --data-dir DIR      the persistent data folder (save file, settings, log)\n"
+           "  --seed N            seed of the random generator\n"
+           "  --help              show this text\n"
+           "  --version           show the version\n";
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+    ParsedOptions result;
+    Options& o = result.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                result.error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--frames") {
+            long n = 0;
+            if (!value(v)) return result;
+            if (!ParseWhole(v, n) || n < 0) {
+                result.error = "--frames needs a whole number of frames, not '" + v + "'";
+                return result;
+            }
+            o.frames = n;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return result;
+            o.dataDir = v;
+        } else if (arg == "--seed") {
+            std::uint64_t n = 0;
+            if (!value(v)) return result;
+            if (!ParseWhole(v, n)) {
+                result.error = "--seed needs a whole number, not '" + v + "'";
+                return result;
+            }
+            o.seed = n;
+        } else {
+            result.error = "unknown option '" + arg + "'";
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the command line asks for.
+struct Options {
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::uint64_t> seed;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty when the command line is valid
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace app

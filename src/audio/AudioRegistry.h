@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the audio folder's component types.
+void RegisterAudioComponents();

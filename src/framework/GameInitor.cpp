@@ -1,0 +1,44 @@
+#include "framework/GameInitor.h"
+
+#include "framework/GameLocator.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "ui/GameBinder.h"
+
+void GameInitor::Read(const engine::FieldReader& fields) {
+    gameLocatorPrefab = fields.TemplateRef("gameLocatorPrefab");
+    if (!gameLocatorPrefab) fields.Fail("gameLocatorPrefab", "the boot component needs the locator template");
+    const std::string state = fields.String("oneshotGameState", "GameMain");
+    if (state == "GameMain") {
+        oneshotGameState = GameProcedure::GameState::GameMain;
+    } else if (state == "Quitting") {
+        oneshotGameState = GameProcedure::GameState::Quitting;
+    } else if (state == "Loading") {
+        oneshotGameState = GameProcedure::GameState::Loading;
+    } else {
+        fields.Fail("oneshotGameState", "expected GameMain, Quitting or Loading");
+    }
+}
+
+void GameInitor::Awake() {
+    if (GameInitor* live = instance.Get(); live && !live->Owner().IsDestroying()) {
+        engine::Destroy(Owner());
+        return;
+    }
+    instance = this;
+    Owner().SetKeepAcrossLoads(true);
+    GameBinder::AddPackage();
+    GameBinder::BindAll();
+
+    engine::SceneObject* locator = engine::Instantiate(*gameLocatorPrefab);
+    if (!locator || !GameLocator::Instance()) {
+        // The copy logged what is wrong with the template; the game cannot start without it.
+        engine::Application::Quit(1);
+        return;
+    }
+    locator->SetKeepAcrossLoads(true);
+    engine::Time::SetTargetFrameRate(60);
+    GameLocator::Instance()->GameProcedure->ChangeState(oneshotGameState);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "gameplay_framework/PublicAttributes.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+class SoundManager;
+class GameProcedure;
+class BagManager;
+class EventManager;
+class GameMainManager;
+class AchievementManager;
+
+// A record with no members, published by the locator.
+class GameEvents {};
+// A class with no members and no users.
+class EffectTags {};
+
+// The service locator: one live instance that holds the system components of its template and
+// initialises them in a fixed order.
+class GameLocator : public engine::Component {
+public:
+    // The live locator, or null before the boot component has created one (or after it died).
+    static GameLocator* Instance() { return instance.Get(); }
+    static PublicAttributes* GetPublicAttributes();
+    static GameEvents* GetGameEvents();
+
+    void Read(const engine::FieldReader& fields) override;
+    void Awake() override;
+    // Runs the dispose order; nothing in the game calls it.
+    void DoDispose() { OnDispose(); }
+
+    // The system components, authored on the template; they live on its scene objects.
+    ::SoundManager* SoundManager = nullptr;
+    ::GameProcedure* GameProcedure = nullptr;
+    ::BagManager* BagManager = nullptr;
+    ::EventManager* EventManager = nullptr;
+    ::GameMainManager* GameMainManager = nullptr;
+    ::AchievementManager* AchievementManager = nullptr;
+
+protected:
+    void OnAwake();
+    void OnDispose();
+
+private:
+    static inline engine::Handle<GameLocator> instance;
+    PublicAttributes publicAttributes;
+    GameEvents gameEvents;
+};

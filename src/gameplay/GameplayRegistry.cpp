@@ -1,0 +1,6 @@
+#include "gameplay/GameplayRegistry.h"
+
+#include "gameplay/GameMainManager.h"
+#include "platform/engine/ComponentRegistry.h"
+
+void RegisterGameplayComponents() { engine::ComponentRegistry::Register<GameMainManager>("GameMainManager"); }

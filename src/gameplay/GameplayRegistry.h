@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the gameplay folder's component types.
+void RegisterGameplayComponents();

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the gameplay-framework folder's component types.
+void RegisterGameplayFrameworkComponents();

@@ -1,0 +1,1 @@
+#include "platform/ads/AdService.h"

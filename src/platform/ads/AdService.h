@@ -1,0 +1,5 @@
+#pragma once
+
+namespace ads {
+// The local stand-in for the advertising client library; filled by the rewarded-ads work.
+}  // namespace ads

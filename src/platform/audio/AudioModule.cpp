@@ -1,0 +1,5 @@
+#include "platform/audio/AudioModule.h"
+
+namespace audio {
+void RegisterComponents() {}
+}  // namespace audio

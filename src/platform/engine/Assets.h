@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// An authored file that cannot be read or does not say what it must. The message names the
+// file and the problem; loaders catch it at their boundary and log it as one line.
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where the authored content lives (the `assets` folder).
+class Assets {
+public:
+    static const std::filesystem::path& Root();
+    static void SetRoot(std::filesystem::path root);
+    // Finds the assets folder next to the program, one level up, or in the source tree.
+    static void LocateFrom(const std::filesystem::path& executable);
+    // An asset's full path from its path relative to the root ("scenes/Boot.json").
+    static std::filesystem::path Path(std::string_view relative);
+    // The whole text of an asset; AssetError naming the file when it cannot be read.
+    static std::string ReadText(std::string_view relative);
+};
+
+}  // namespace engine

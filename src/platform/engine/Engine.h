@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/SceneObject.h"
+
+namespace engine {
+
+// A part of the platform that takes part in every frame (physics, UI, rendering, audio).
+// Modules register themselves with the engine; the engine calls them in the frame's order.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    // After the components' physics callbacks, once per physics step (physics: world step and
+    // contact dispatch).
+    virtual void FixedStep() {}
+    // After the components' frame updates (UI: windows, transitions, tips).
+    virtual void LateUpdate() {}
+    virtual void Render() {}
+    // The current scene's objects are about to go; a new scene follows.
+    virtual void SceneUnloading() {}
+    virtual void SceneLoaded() {}
+    // The engine is being emptied (shutdown or test reset); drop everything that was kept.
+    virtual void EngineReset() {}
+};
+
+// Owns every scene object and runs the frame. One per process, reached through Instance().
+class Engine {
+public:
+    static Engine& Instance();
+
+    // Creates an empty scene object in the active scene (or under `parent`).
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Marks the object and its children; they are removed at the end of the frame.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+
+    // Runs one frame of `unscaledDelta` seconds: scene loads, physics steps, frame updates,
+    // late updates, rendering, end-of-frame destruction.
+    void Tick(float unscaledDelta);
+    // Removes the objects marked for destruction now (the end-of-frame step).
+    void FlushDestroyed();
+    // Calls every component's application-quit callback.
+    void DispatchApplicationQuit();
+    // Destroys every object, kept ones too, and forgets the scenes; the engine is as new.
+    void Reset();
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects) {
+            if (o->destroying || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            for (auto& c : o->components) {
+                if (auto* t = dynamic_cast<T*>(c.get());
+                    t && !c->destroying && (includeInactive || c->enabled))
+                    return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (auto& o : objects) {
+            if (o->destroying || (!includeInactive && !o->ActiveInHierarchy())) continue;
+            for (auto& c : o->components) {
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) found.push_back(t);
+            }
+        }
+        return found;
+    }
+    // Every live scene object in creation order (roots and children alike).
+    std::vector<SceneObject*> Objects() const;
+    SceneObject* FindObject(std::string_view name) const;
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+
+    void AddSubsystem(Subsystem& subsystem);
+    template <class Fn>
+    void ForEachSubsystem(Fn&& fn) {
+        for (auto* s : std::vector<Subsystem*>(subsystems)) fn(*s);
+    }
+    void RemoveSubsystem(Subsystem& subsystem);
+
+    // The scene that newly created objects belong to.
+    int ActiveSceneId() const { return activeScene; }
+    // Removes every object that is not kept across loads and starts a new scene id.
+    void BeginNewScene();
+
+    // Called by SceneObject when a component is attached.
+    void QueueStart(Component& component);
+
+    // Runs the frame's update callbacks; public so tests can drive single phases.
+    void RunFixedStep();
+    void RunUpdate();
+
+private:
+    Engine() = default;
+    void RunPendingStarts();
+    void MarkDestroyed(SceneObject& object);
+    void DestroyNow(std::vector<SceneObject*> doomed);
+    template <class Fn>
+    void ForEachActiveComponent(Fn&& fn);
+
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<Handle<Component>> pendingStart;
+    std::vector<Subsystem*> subsystems;
+    float fixedAccumulator = 0;
+    int activeScene = 1;
+    bool destroyPending = false;
+};
+
+// Shorthands for the calls the game makes everywhere.
+inline void Destroy(SceneObject& object) { Engine::Instance().Destroy(object); }
+inline void Destroy(Component& component) { Engine::Instance().Destroy(component); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Instance().FindObjectOfType<T>(includeInactive);
+}
+
+}  // namespace engine

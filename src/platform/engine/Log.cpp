@@ -1,0 +1,102 @@
+#include "platform/engine/Log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::shared_ptr<spdlog::logger> console;
+    std::shared_ptr<spdlog::logger> file;
+    bool stderrEnabled = true;
+    std::map<int, Log::Listener> listeners;
+    int nextListener = 1;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+std::shared_ptr<spdlog::logger> MakeLogger(const char* name, spdlog::sink_ptr sink) {
+    auto logger = std::make_shared<spdlog::logger>(name, std::move(sink));
+    logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    logger->set_level(spdlog::level::info);
+    logger->flush_on(spdlog::level::info);
+    return logger;
+}
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return spdlog::level::info;
+        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Exception: return spdlog::level::critical;
+    }
+    return spdlog::level::info;
+}
+
+void Write(LogLevel level, std::string_view message) {
+    LogState& s = State();
+    std::map<int, Log::Listener> listeners;
+    {
+        std::lock_guard lock(s.mutex);
+        if (!s.console) {
+            s.console = MakeLogger("console", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        }
+        if (s.stderrEnabled) s.console->log(ToSpd(level), message);
+        if (s.file) s.file->log(ToSpd(level), message);
+        listeners = s.listeners;
+    }
+    for (auto& [id, listener] : listeners) listener(level, message);
+}
+
+}  // namespace
+
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Exception(std::string_view message) { Write(LogLevel::Exception, message); }
+void Log::Exception(const std::exception& error) { Write(LogLevel::Exception, error.what()); }
+
+bool Log::OpenFile(const std::filesystem::path& file) {
+    LogState& s = State();
+    try {
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
+        std::lock_guard lock(s.mutex);
+        s.file = MakeLogger("file", sink);
+        return true;
+    } catch (const std::exception& e) {
+        Error("cannot open log file " + file.string() + ": " + e.what());
+        return false;
+    }
+}
+
+void Log::CloseFile() {
+    std::lock_guard lock(State().mutex);
+    State().file.reset();
+}
+
+void Log::SetStderrEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().stderrEnabled = enabled;
+}
+
+int Log::AddListener(Listener listener) {
+    std::lock_guard lock(State().mutex);
+    const int id = State().nextListener++;
+    State().listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void Log::RemoveListener(int id) {
+    std::lock_guard lock(State().mutex);
+    State().listeners.erase(id);
+}
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+// An object of the scene: a name, a tag, an active flag, a placement in a parent/child
+// hierarchy and a list of components. The engine owns every scene object; destroy it with
+// Engine::Destroy, which removes it (and its children) at the end of the frame.
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string objectName);
+    ~SceneObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+
+    // Active flag of this object alone, and together with all its parents.
+    bool ActiveSelf() const { return active; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool value) { active = value; }
+
+    // Placement relative to the parent (or the world, for a root object).
+    Vec3 LocalPosition() const { return localPosition; }
+    void SetLocalPosition(Vec3 p) { localPosition = p; }
+    float LocalRotation() const { return localRotation; }  // degrees around z
+    void SetLocalRotation(float degrees) { localRotation = degrees; }
+    Vec3 LocalScale() const { return localScale; }
+    void SetLocalScale(Vec3 s) { localScale = s; }
+
+    // World placement, derived through the parents.
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    float Rotation() const;
+    void SetRotation(float degrees);
+    Vec3 LossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    void Translate(Vec3 delta, Space space = Space::Self);
+
+    SceneObject* Parent() const { return parent; }
+    // Moves the object under `newParent` (or to the root when null); keeps the world placement
+    // when `keepWorld` is set.
+    void SetParent(SceneObject* newParent, bool keepWorld = true);
+    const std::vector<SceneObject*>& Children() const { return children; }
+    SceneObject* Root();
+    // A descendant by a path of child names separated by '/'; null when there is none.
+    SceneObject* Find(std::string_view path) const;
+
+    // Creates a component, attaches it and runs its creation callback before returning.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component), true);
+        return ref;
+    }
+    // Attaches a component; `awake` false leaves the creation callback to the caller (templates
+    // read authored fields first).
+    Component& Attach(std::unique_ptr<Component> component, bool awake);
+    void RunAwake(Component& component);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (auto& c : components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) found.push_back(t);
+        }
+        return found;
+    }
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto* child : children) {
+            if (auto* t = child->GetComponentInChildren<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+
+    // Objects marked so (on their root) survive scene loads.
+    void SetKeepAcrossLoads(bool keep) { keepAcrossLoads = keep; }
+    bool KeepsAcrossLoads() const;
+    // Destroy was called on this object or a parent; it goes at the end of the frame.
+    bool IsDestroying() const { return destroying; }
+    int SceneId() const { return sceneId; }
+
+private:
+    friend class Engine;
+    bool active = true;
+    bool keepAcrossLoads = false;
+    bool destroying = false;
+    int sceneId = 0;
+    Vec3 localPosition;
+    float localRotation = 0;
+    Vec3 localScale = Vec3::One();
+    SceneObject* parent = nullptr;
+    std::vector<SceneObject*> children;
+    std::vector<std::unique_ptr<Component>> components;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return owner->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+#include "platform/engine/Template.h"
+
+#include <map>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void FailAt(const std::string& file, const std::string& where, std::string_view problem) {
+    throw AssetError(file + ": " + where + ": " + std::string(problem));
+}
+
+Vec3 ReadVec3(const json& value, const std::string& file, const std::string& where, Vec3 fallback) {
+    if (!value.is_array() || value.size() < 2 || value.size() > 3) {
+        FailAt(file, where, "expected an array of two or three numbers");
+    }
+    for (auto& v : value) {
+        if (!v.is_number()) FailAt(file, where, "expected an array of two or three numbers");
+    }
+    return {value[0].get<float>(), value[1].get<float>(), value.size() == 3 ? value[2].get<float>() : fallback.z};
+}
+
+TemplateNode ReadNode(const json& node, const std::string& file, const std::string& where) {
+    if (!node.is_object()) FailAt(file, where, "an object must be a JSON object");
+    TemplateNode out;
+    auto text = [&](const char* key, std::string fallback) {
+        if (!node.contains(key)) return fallback;
+        if (!node[key].is_string()) FailAt(file, where + "." + key, "expected a text");
+        return node[key].get<std::string>();
+    };
+    out.name = text("name", "Object");
+    const std::string here = where + " '" + out.name + "'";
+    out.tag = text("tag", "Untagged");
+    if (node.contains("active")) {
+        if (!node["active"].is_boolean()) FailAt(file, here + ".active", "expected true or false");
+        out.active = node["active"].get<bool>();
+    }
+    if (node.contains("position")) out.position = ReadVec3(node["position"], file, here + ".position", {});
+    if (node.contains("scale")) out.scale = ReadVec3(node["scale"], file, here + ".scale", Vec3::One());
+    if (node.contains("rotation")) {
+        if (!node["rotation"].is_number()) FailAt(file, here + ".rotation", "expected a number");
+        out.rotation = node["rotation"].get<float>();
+    }
+    if (node.contains("components")) {
+        if (!node["components"].is_array()) FailAt(file, here + ".components", "expected an array");
+        for (auto& c : node["components"]) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                FailAt(file, here + ".components", "each component needs a \"type\" text");
+            }
+            const std::string type = c["type"].get<std::string>();
+            if (!ComponentRegistry::Has(type)) FailAt(file, here, "unknown component type '" + type + "'");
+            json fields = c;
+            fields.erase("type");
+            out.components.push_back({type, std::move(fields)});
+        }
+    }
+    if (node.contains("children")) {
+        if (!node["children"].is_array()) FailAt(file, here + ".children", "expected an array");
+        for (auto& child : node["children"]) out.children.push_back(ReadNode(child, file, here + "/children"));
+    }
+    return out;
+}
+
+struct Pending {
+    SceneObject* object;
+    Component* component;
+    const TemplateNode::ComponentSpec* spec;
+};
+
+SceneObject& Build(const TemplateNode& node, SceneObject* parent, std::vector<Pending>& pending) {
+    SceneObject& object = Engine::Instance().CreateObject(node.name, parent);
+    object.tag = node.tag;
+    object.SetActive(node.active);
+    object.SetLocalPosition(node.position);
+    object.SetLocalRotation(node.rotation);
+    object.SetLocalScale(node.scale);
+    for (auto& spec : node.components) {
+        Component& c = object.Attach(ComponentRegistry::Create(spec.type), false);
+        pending.push_back({&object, &c, &spec});
+    }
+    for (auto& child : node.children) Build(child, &object, pending);
+    return object;
+}
+
+std::map<std::string, std::unique_ptr<Template>, std::less<>>& Cache() {
+    static std::map<std::string, std::unique_ptr<Template>, std::less<>> cache;
+    return cache;
+}
+
+}  // namespace
+
+SceneObject* InstantiationContext::Resolve(std::string_view path) const {
+    if (roots.empty()) return nullptr;
+    if (roots.size() == 1) return roots.front()->Find(path);  // a template: paths start at its root
+    // A scene: the first part of the path names a root object.
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (auto* root : roots) {
+        if (root->name == first) {
+            return slash == std::string_view::npos ? root : root->Find(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+FieldReader::FieldReader(const json& f, const InstantiationContext& c, std::string componentName)
+    : fields(f), context(c), component(std::move(componentName)) {}
+
+std::string FieldReader::File() const { return context.source ? context.source->File() : "(code)"; }
+
+void FieldReader::Fail(std::string_view key, std::string_view problem) const {
+    FailAt(File(), "component " + component + ", field '" + std::string(key) + "'", problem);
+}
+
+bool FieldReader::Has(std::string_view key) const { return fields.contains(key) && !fields[std::string(key)].is_null(); }
+
+const json* FieldReader::Raw(std::string_view key) const {
+    auto it = fields.find(key);
+    return it == fields.end() ? nullptr : &*it;
+}
+
+float FieldReader::Float(std::string_view key, float fallback) const {
+    const json* v = Raw(key);
+    if (!v) return fallback;
+    if (!v->is_number()) Fail(key, "expected a number");
+    return v->get<float>();
+}
+
+int FieldReader::Int(std::string_view key, int fallback) const {
+    const json* v = Raw(key);
+    if (!v) return fallback;
+    if (!v->is_number_integer()) Fail(key, "expected a whole number");
+    return v->get<int>();
+}
+
+bool FieldReader::Bool(std::string_view key, bool fallback) const {
+    const json* v = Raw(key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) Fail(key, "expected true or false");
+    return v->get<bool>();
+}
+
+std::string FieldReader::String(std::string_view key, std::string fallback) const {
+    const json* v = Raw(key);
+    if (!v) return fallback;
+    if (!v->is_string()) Fail(key, "expected a text");
+    return v->get<std::string>();
+}
+
+Vec2 FieldReader::Vector2(std::string_view key, Vec2 fallback) const {
+    const json* v = Raw(key);
+    if (!v) return fallback;
+    return ReadVec3(*v, File(), "component " + component + ", field '" + std::string(key) + "'", {}).XY();
+}
+
+Vec3 FieldReader::Vector3(std::string_view key, Vec3 fallback) const {
+    const json* v = Raw(key);
+    if (!v) return fallback;
+    return ReadVec3(*v, File(), "component " + component + ", field '" + std::string(key) + "'", fallback);
+}
+
+SceneObject* FieldReader::ObjectRef(std::string_view key) const {
+    const json* v = Raw(key);
+    if (!v || v->is_null()) return nullptr;
+    if (!v->is_object() || !v->contains("ref") || !(*v)["ref"].is_string()) {
+        Fail(key, "expected a reference {\"ref\": \"path\"}");
+    }
+    const std::string path = (*v)["ref"].get<std::string>();
+    SceneObject* found = context.Resolve(path);
+    if (!found) Fail(key, "the reference '" + path + "' names no object");
+    return found;
+}
+
+const Template* FieldReader::TemplateRef(std::string_view key) const {
+    const json* v = Raw(key);
+    if (!v || v->is_null()) return nullptr;
+    if (!v->is_string()) Fail(key, "expected the path of a template");
+    try {
+        return &Template::Get(v->get<std::string>());
+    } catch (const AssetError& e) {
+        Fail(key, e.what());
+    }
+}
+
+std::unique_ptr<Template> Template::FromJson(const json& document, std::string file) {
+    auto result = std::make_unique<Template>();
+    result->file = std::move(file);
+    if (document.is_object() && document.contains("objects")) {
+        if (!document["objects"].is_array()) FailAt(result->file, "objects", "expected an array");
+        for (auto& node : document["objects"]) result->roots.push_back(ReadNode(node, result->file, "objects"));
+    } else {
+        result->roots.push_back(ReadNode(document, result->file, "root"));
+    }
+    return result;
+}
+
+std::unique_ptr<Template> Template::FromFile(std::string_view relativePath) {
+    const std::string text = Assets::ReadText(relativePath);
+    const std::string file = Assets::Path(relativePath).string();
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw AssetError(file + ": invalid JSON: " + e.what());
+    }
+    return FromJson(document, file);
+}
+
+const Template& Template::Get(std::string_view relativePath) {
+    auto& cache = Cache();
+    auto it = cache.find(relativePath);
+    if (it != cache.end()) return *it->second;
+    auto loaded = FromFile(relativePath);
+    return *cache.emplace(std::string(relativePath), std::move(loaded)).first->second;
+}
+
+void Template::ClearCache() { Cache().clear(); }
+
+std::vector<SceneObject*> InstantiateAll(const Template& source, SceneObject* parent) {
+    std::vector<Pending> pending;
+    InstantiationContext context{&source, {}};
+    try {
+        for (auto& node : source.Roots()) context.roots.push_back(&Build(node, parent, pending));
+        for (auto& p : pending) {
+            FieldReader reader(p.spec->fields, context, p.spec->type + " on '" + p.object->name + "'");
+            p.component->Read(reader);
+        }
+    } catch (...) {
+        // Nothing of a faulty copy may stay behind, and no creation callback has run yet.
+        // They are removed at the end of the frame, without callbacks.
+        for (auto* root : context.roots) Engine::Instance().Destroy(*root);
+        throw;
+    }
+    for (auto& p : pending) {
+        if (!p.object->IsDestroying()) p.object->RunAwake(*p.component);
+    }
+    return context.roots;
+}
+
+SceneObject* Instantiate(const Template& source, SceneObject* parent) {
+    try {
+        auto roots = InstantiateAll(source, parent);
+        return roots.empty() ? nullptr : roots.front();
+    } catch (const AssetError& e) {
+        Log::Error(e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace engine

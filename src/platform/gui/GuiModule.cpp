@@ -1,0 +1,5 @@
+#include "platform/gui/GuiModule.h"
+
+namespace gui {
+void RegisterComponents() {}
+}  // namespace gui

@@ -1,0 +1,5 @@
+#include "platform/physics/PhysicsModule.h"
+
+namespace physics {
+void RegisterComponents() {}
+}  // namespace physics

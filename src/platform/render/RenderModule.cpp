@@ -1,0 +1,5 @@
+#include "platform/render/RenderModule.h"
+
+namespace render {
+void RegisterComponents() {}
+}  // namespace render

@@ -1,0 +1,3 @@
+#include "ui/UiRegistry.h"
+
+void RegisterUiComponents() {}

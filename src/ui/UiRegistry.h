@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the UI folder's component types.
+void RegisterUiComponents();

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Log.h"
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary directory, removed when the object dies.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path; }
+
+private:
+    std::filesystem::path path;
+};
+
+// Collects the log lines written while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    struct Line {
+        engine::LogLevel level;
+        std::string text;
+    };
+    const std::vector<Line>& Lines() const { return lines; }
+    // Lines at `level` (all levels when omitted) that contain `needle`.
+    int Count(const std::string& needle) const;
+    int Count(engine::LogLevel level) const;
+    bool Contains(const std::string& needle) const { return Count(needle) > 0; }
+    void Clear() { lines.clear(); }
+
+private:
+    int id;
+    std::vector<Line> lines;
+};
+
+// Empties the engine (objects, scenes, time, quit flag) before and after each test, and points
+// the data folder and settings at a temporary folder.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Runs `count` frames of 1/60 s.
+    void Frames(int count);
+
+    std::unique_ptr<TempDir> dataDir;
+};
+
+// Where the build folder is (test programs run from it).
+std::filesystem::path BuildDir();
+
+}  // namespace testsupport
