@@ -9,4 +9,7 @@ public:
     void StartGame() {}
     void GameTick() {}
     void EndGame() {}
+
+    // The current cave level, from 0; the achievements compare it with their targets.
+    int curCaveLevel = 0;
 };

@@ -1,9 +1,31 @@
 #pragma once
 
-#include "framework/GameSystemComponent.h"
+#include <memory>
+#include <vector>
 
-// The achievements. Seam: the gameplay-framework work builds the items and their listener here.
+#include "framework/EventManager.h"
+#include "framework/GameSystemComponent.h"
+#include "gameplay_framework/AchievementSO.h"
+
+// The achievements: one runtime item per authored asset, switched on once the saved game has
+// been loaded; a completion switches its condition off and is logged ("完成任务：..."). Template
+// field "soes": the achievement assets in the order in which they are built.
 class AchievementManager : public GameSystemComponent {
 public:
-    void OnInit() override {}
+    std::vector<const AchievementSO*> soes;
+
+    void Read(const engine::FieldReader& fields) override;
+    // Builds the items (each with its own copy of the asset's condition) and listens for
+    // OnAchievementCompleted for the life of the manager.
+    void OnInit() override;
+    // Switches on every condition not yet achieved; called by the game's start once the
+    // profile is loaded.
+    void AfterAchievementLoaded();
+
+    const std::vector<std::unique_ptr<AchievementItem>>& Items() const { return items; }
+
+private:
+    void __OnAchievementCompleted(EventManager::EventContext& context);
+
+    std::vector<std::unique_ptr<AchievementItem>> items;
 };

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <any>
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+class Entity;
+class AoEEntity;
+
+using AoEOnEntityEnter = std::function<void(AoEEntity& area, Entity& entity)>;
+using AoEOnEntityTick = std::function<void(AoEEntity& area)>;
+using AoEOnEntityLeave = std::function<void(AoEEntity& area, Entity& entity)>;
+using AoEOnDestroy = std::function<void(AoEEntity& area)>;
+
+// An effect on every entity inside a trigger shape for a limited time. The physics layer
+// reports each shape that stays inside (trigger stay) during a step; the next step compares
+// those entities with the previous step's and reports entries, leavings, a periodic tick and
+// the area's end through the creator's callbacks. Template fields: "tick", "ticker",
+// "duration" (seconds).
+class AoEEntity : public engine::Component {
+public:
+    using EntityList = std::vector<engine::Handle<Entity>>;
+
+    float tick = 0;
+    float ticker = 0;
+    float duration = 0;
+    AoEOnEntityEnter onEntityEnter;
+    AoEOnEntityTick onEntityTick;
+    AoEOnEntityLeave onEntityLeave;
+    AoEOnDestroy onDestroy;
+    std::any data;  // free payload for the callbacks
+
+    // The entities found inside at the last completed step (empty before the first). An entry
+    // may have been destroyed since.
+    const EntityList& CurrentEntities() const { return prevEntities; }
+    // The area ignores that entity from now on: never listed, entered or left.
+    void AddException(Entity& entity);
+
+    void Read(const engine::FieldReader& fields) override;
+    // Lists the entity of the shape's scene object (once per report), unless it is excepted.
+    void OnTriggerStay(const engine::Contact& contact) override;
+    // The area step, before the step's contacts are reported: enter, leave, tick, swap the
+    // lists, count down the duration. A failing callback is logged; the step goes on.
+    void FixedUpdate() override;
+
+    // One area step of `dt` seconds (FixedUpdate passes the physics step).
+    void Step(float dt);
+
+private:
+    bool IsException(const Entity* entity) const;
+    template <class Fn>
+    void Guarded(Fn&& callback);
+
+    EntityList entities;
+    EntityList prevEntities;
+    EntityList exceptions;
+};

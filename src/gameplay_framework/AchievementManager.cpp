@@ -1,0 +1,42 @@
+#include "gameplay_framework/AchievementManager.h"
+
+#include "framework/GameLocator.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Template.h"
+
+void AchievementManager::Read(const engine::FieldReader& fields) {
+    const DataReader reader = DataReader::ForComponentField(
+        fields.Raw("soes"), "soes", fields.File(), "AchievementManager", DataAssetRegistry::Shared());
+    soes = reader.Assets<AchievementSO>("soes");
+}
+
+void AchievementManager::OnInit() {
+    for (const AchievementSO* so : soes) {
+        auto item = std::make_unique<AchievementItem>();
+        item->so = so;
+        item->logic = so->logic->Clone();
+        item->logic->owner = item.get();
+        items.push_back(std::move(item));
+    }
+    GameLocator* locator = GameLocator::Instance();
+    if (locator && locator->EventManager) {
+        locator->EventManager->AddListener(
+            GameEventType::OnAchievementCompleted,
+            EventManager::ContextListener::Of(this, &AchievementManager::__OnAchievementCompleted));
+    }
+}
+
+void AchievementManager::AfterAchievementLoaded() {
+    for (auto& item : items) {
+        if (!item->achieved)
+            item->logic->Enabled();
+    }
+}
+
+void AchievementManager::__OnAchievementCompleted(EventManager::EventContext& context) {
+    auto* const* item = std::any_cast<AchievementItem*>(&context.data);
+    if (!item || !*item)
+        return;
+    (*item)->logic->Disabled();
+    engine::Log::Info("完成任务：" + (*item)->logic->GetProgressText());
+}

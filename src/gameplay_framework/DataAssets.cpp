@@ -1,0 +1,281 @@
+#include "gameplay_framework/DataAssets.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+using nlohmann::json;
+
+// ---- DataReader ----
+
+DataReader::DataReader(const json& value, std::string fileName, std::string fieldPath,
+                       DataAssetRegistry& owner, std::string messageContext)
+    : object(&value),
+      file(std::move(fileName)),
+      path(std::move(fieldPath)),
+      context(std::move(messageContext)),
+      registry(owner) {}
+
+DataReader DataReader::ForComponentField(const json* value, std::string_view key, std::string fileName,
+                                         std::string component, DataAssetRegistry& owner) {
+    auto wrapped = std::make_shared<json>(json::object());
+    if (value)
+        (*wrapped)[std::string(key)] = *value;
+    DataReader reader(*wrapped, std::move(fileName), {}, owner, "component " + std::move(component) + ", ");
+    reader.holder = std::move(wrapped);
+    return reader;
+}
+
+std::string DataReader::FieldPath(std::string_view key) const {
+    if (key.empty())
+        return path;
+    if (path.empty())
+        return std::string(key);
+    return path + "." + std::string(key);
+}
+
+void DataReader::Fail(std::string_view key, std::string_view problem) const {
+    throw engine::AssetError(file + ": " + context + "field '" + FieldPath(key) +
+                             "': " + std::string(problem));
+}
+
+const json* DataReader::Raw(std::string_view key) const {
+    asked.emplace(key);
+    if (!object->is_object())
+        return nullptr;
+    auto it = object->find(key);
+    return it == object->end() ? nullptr : &*it;
+}
+
+bool DataReader::Has(std::string_view key) const {
+    const json* v = Raw(key);
+    return v && !v->is_null();
+}
+
+float DataReader::Float(std::string_view key, float fallback) const {
+    const json* v = Raw(key);
+    if (!v)
+        return fallback;
+    if (!v->is_number())
+        Fail(key, "expected a number");
+    return v->get<float>();
+}
+
+int DataReader::Int(std::string_view key, int fallback) const {
+    const json* v = Raw(key);
+    if (!v)
+        return fallback;
+    if (!v->is_number_integer())
+        Fail(key, "expected a whole number");
+    const auto wide = v->get<long long>();
+    if (wide < INT32_MIN || wide > INT32_MAX)
+        Fail(key, "the number does not fit in 32 bits");
+    return static_cast<int>(wide);
+}
+
+bool DataReader::Bool(std::string_view key, bool fallback) const {
+    const json* v = Raw(key);
+    if (!v)
+        return fallback;
+    if (!v->is_boolean())
+        Fail(key, "expected true or false");
+    return v->get<bool>();
+}
+
+std::string DataReader::String(std::string_view key, std::string fallback) const {
+    const json* v = Raw(key);
+    if (!v)
+        return fallback;
+    if (!v->is_string())
+        Fail(key, "expected a text");
+    return v->get<std::string>();
+}
+
+DataReader DataReader::Nested(const json& value, std::string nestedPath) const {
+    DataReader nested(value, file, std::move(nestedPath), registry, context);
+    nested.holder = holder;
+    return nested;
+}
+
+void DataReader::ForEach(std::string_view key, const std::function<void(const DataReader&)>& read) const {
+    const json* v = Raw(key);
+    if (!v || v->is_null())
+        return;
+    if (!v->is_array())
+        Fail(key, "expected an array of records");
+    for (std::size_t i = 0; i < v->size(); ++i) {
+        const std::string element = std::string(key) + "[" + std::to_string(i) + "]";
+        if (!(*v)[i].is_object())
+            Fail(element, "expected a record (a JSON object)");
+        DataReader record = Nested((*v)[i], FieldPath(element));
+        read(record);
+        record.CheckNoUnknownFields();
+    }
+}
+
+void DataReader::Child(std::string_view key, const std::function<void(const DataReader&)>& read) const {
+    const json* v = Raw(key);
+    if (!v || v->is_null())
+        return;
+    if (!v->is_object())
+        Fail(key, "expected a record (a JSON object)");
+    DataReader record = Nested(*v, FieldPath(key));
+    read(record);
+    record.CheckNoUnknownFields();
+}
+
+std::string DataReader::ExistingFile(std::string_view key, std::string_view folder) const {
+    const json* v = Raw(key);
+    if (!v || v->is_null())
+        return {};
+    if (!v->is_string())
+        Fail(key, "expected the path of a file under " + std::string(folder));
+    std::string normal;
+    try {
+        normal = DataAssetRegistry::Normalise(v->get<std::string>());
+    } catch (const engine::AssetError& e) {
+        Fail(key, e.what());
+    }
+    const std::string prefix = std::string(folder) + (folder.ends_with('/') ? "" : "/");
+    if (!normal.starts_with(prefix))
+        Fail(key, "'" + normal + "' is not under " + prefix);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(registry.Root() / normal, ec)) {
+        Fail(key, "'" + normal + "' does not exist");
+    }
+    return normal;
+}
+
+const DataAsset* DataReader::LoadReferenced(std::string_view key, const json& value) const {
+    if (!value.is_string())
+        Fail(key, "expected the path of a data asset");
+    const std::string target = value.get<std::string>();
+    std::string normal;
+    try {
+        normal = DataAssetRegistry::Normalise(target);
+    } catch (const engine::AssetError& e) {
+        Fail(key, e.what());
+    }
+    if (registry.Find(normal))
+        return registry.Find(normal);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(registry.Root() / normal, ec)) {
+        Fail(key, "no data asset '" + normal + "' (the file does not exist)");
+    }
+    try {
+        return &registry.LoadAny(normal);
+    } catch (const engine::AssetError& e) {
+        // The referenced file's own message names its field; say where it was reached from.
+        throw engine::AssetError(std::string(e.what()) + " (referenced by " + file + ", " + context +
+                                 "field '" + FieldPath(key) + "')");
+    }
+}
+
+void DataReader::CheckNoUnknownFields() const {
+    if (!object->is_object())
+        return;
+    for (auto& [name, value] : object->items()) {
+        if (name == "type" || name == "kind")
+            continue;
+        if (!asked.contains(name))
+            Fail(name, "unknown field");
+    }
+}
+
+// ---- DataAssetRegistry ----
+
+DataAssetRegistry::DataAssetRegistry(std::filesystem::path folder) : root(std::move(folder)) {}
+
+DataAssetRegistry::~DataAssetRegistry() = default;
+
+DataAssetRegistry& DataAssetRegistry::Shared() {
+    static DataAssetRegistry shared;
+    return shared;
+}
+
+std::filesystem::path DataAssetRegistry::Root() const {
+    return root.empty() ? engine::Assets::Root() : root;
+}
+
+std::string DataAssetRegistry::Normalise(std::string_view path) {
+    const std::filesystem::path p = std::filesystem::path(std::string(path)).lexically_normal();
+    const std::string text = p.generic_string();
+    if (text.empty() || p.is_absolute() || text == ".." || text.starts_with("../")) {
+        throw engine::AssetError("'" + std::string(path) + "' is not a path under the assets folder");
+    }
+    return text;
+}
+
+const DataAsset* DataAssetRegistry::Find(std::string_view path) const {
+    auto it = assets.find(path);
+    return it == assets.end() ? nullptr : it->second.get();
+}
+
+void DataAssetRegistry::Clear() {
+    assets.clear();
+    enteredInLoad.clear();
+}
+
+const DataAsset& DataAssetRegistry::LoadAny(std::string_view requested) {
+    const std::string path = Normalise(requested);
+    if (const DataAsset* loaded = Find(path))
+        return *loaded;
+    const bool outermost = loadDepth == 0;
+    ++loadDepth;
+    try {
+        DataAsset& asset = ReadNew(path);
+        --loadDepth;
+        if (outermost)
+            enteredInLoad.clear();
+        return asset;
+    } catch (...) {
+        --loadDepth;
+        if (outermost) {
+            // Drop everything this load entered: a failed asset and whatever it pulled in.
+            for (auto it = enteredInLoad.rbegin(); it != enteredInLoad.rend(); ++it) {
+                auto found = assets.find(*it);
+                if (found != assets.end())
+                    assets.erase(found);
+            }
+            enteredInLoad.clear();
+        }
+        throw;
+    }
+}
+
+DataAsset& DataAssetRegistry::ReadNew(const std::string& path) {
+    std::error_code ec;
+    std::ifstream in(Root() / path, std::ios::binary);
+    if (!in || !std::filesystem::is_regular_file(Root() / path, ec)) {
+        throw engine::AssetError(path + ": cannot be read");
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw engine::AssetError(path + ": not valid JSON: " + e.what());
+    }
+    if (!document.is_object())
+        throw engine::AssetError(path + ": a data asset must be a JSON object");
+    if (!document.contains("type") || !document["type"].is_string()) {
+        throw engine::AssetError(path + ": field 'type': missing: a data asset names its type (one of " +
+                                 KindRegistry<DataAsset>::Names() + ")");
+    }
+    const std::string type = document["type"].get<std::string>();
+    std::unique_ptr<DataAsset> created = KindRegistry<DataAsset>::Create(type);
+    if (!created) {
+        throw engine::AssetError(path + ": field 'type': unknown data-asset type '" + type +
+                                 "' (known: " + KindRegistry<DataAsset>::Names() + ")");
+    }
+    created->path = path;
+    created->typeName = type;
+    DataAsset& asset = *created;
+    // Entered before its fields are read, so that references back to it resolve.
+    assets.emplace(path, std::move(created));
+    enteredInLoad.push_back(path);
+    DataReader reader(document, path, {}, *this);
+    asset.Read(reader);
+    reader.CheckNoUnknownFields();
+    return asset;
+}
