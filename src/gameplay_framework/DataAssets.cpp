@@ -171,11 +171,11 @@ const DataAsset* DataReader::LoadReferenced(std::string_view key, const json& va
     }
 }
 
-void DataReader::CheckNoUnknownFields() const {
+void DataReader::CheckNoUnknownFields(std::string_view metaKey) const {
     if (!object->is_object())
         return;
     for (auto& [name, value] : object->items()) {
-        if (name == "type" || name == "kind")
+        if (name == metaKey)
             continue;
         if (!asked.contains(name))
             Fail(name, "unknown field");
@@ -258,14 +258,14 @@ DataAsset& DataAssetRegistry::ReadNew(const std::string& path) {
     }
     if (!document.is_object())
         throw engine::AssetError(path + ": a data asset must be a JSON object");
-    if (!document.contains("type") || !document["type"].is_string()) {
-        throw engine::AssetError(path + ": field 'type': missing: a data asset names its type (one of " +
+    if (!document.contains("assetType") || !document["assetType"].is_string()) {
+        throw engine::AssetError(path + ": field 'assetType': missing: a data asset names its type (one of " +
                                  KindRegistry<DataAsset>::Names() + ")");
     }
-    const std::string type = document["type"].get<std::string>();
+    const std::string type = document["assetType"].get<std::string>();
     std::unique_ptr<DataAsset> created = KindRegistry<DataAsset>::Create(type);
     if (!created) {
-        throw engine::AssetError(path + ": field 'type': unknown data-asset type '" + type +
+        throw engine::AssetError(path + ": field 'assetType': unknown data-asset type '" + type +
                                  "' (known: " + KindRegistry<DataAsset>::Names() + ")");
     }
     created->path = path;
@@ -276,6 +276,6 @@ DataAsset& DataAssetRegistry::ReadNew(const std::string& path) {
     enteredInLoad.push_back(path);
     DataReader reader(document, path, {}, *this);
     asset.Read(reader);
-    reader.CheckNoUnknownFields();
+    reader.CheckNoUnknownFields("assetType");
     return asset;
 }

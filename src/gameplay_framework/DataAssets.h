@@ -2,8 +2,9 @@
 
 // Data assets: authored, read-only records loaded from JSON files under the assets folder.
 //
-// Each data asset is one JSON file whose top-level object names its type, then its fields:
-//     { "type": "AttributeKey", "key": "HP", "defaultValue": 100,
+// Each data asset is one JSON file whose top-level object names its type ("assetType", kept
+// apart from the fields: an item model has a field "type" of its own), then its fields:
+//     { "assetType": "AttributeKey", "key": "HP", "defaultValue": 100,
 //       "maxValueKey": "data/attributes/MaxHP.json" }
 // The asset's identity is its path under the assets folder ("data/attributes/HP.json"); other
 // assets, templates and scenes refer to it by that path. DataAssetRegistry reads a file on its
@@ -163,8 +164,9 @@ public:
 
     [[noreturn]] void Fail(std::string_view key, std::string_view problem) const;
     // Fails on the first field that no accessor asked for (a misspelt field would otherwise
-    // be silently ignored). `type` and `kind` name the record and are always allowed.
-    void CheckNoUnknownFields() const;
+    // be silently ignored). `metaKey` ("assetType" of a file, "kind" of a polymorphic record)
+    // names the record and is allowed.
+    void CheckNoUnknownFields(std::string_view metaKey = {}) const;
 
 private:
     const nlohmann::json* Raw(std::string_view key) const;
@@ -250,8 +252,8 @@ const T* DataReader::CastReferenced(std::string_view key, const DataAsset* asset
     if (auto* typed = dynamic_cast<const T*>(asset))
         return typed;
     const std::string expected = KindRegistry<DataAsset>::NameOf(typeid(T));
-    Fail(key, "'" + asset->Path() + "' is a " + asset->TypeName() + ", expected " +
-                  (expected.empty() ? std::string("another type") : "a " + expected));
+    Fail(key, "'" + asset->Path() + "' is of type " + asset->TypeName() + ", expected " +
+                  (expected.empty() ? std::string("another type") : expected));
 }
 
 template <class T>
@@ -301,7 +303,7 @@ std::unique_ptr<Base> DataReader::ReadRecord(const nlohmann::json& value, std::s
         record.Fail("kind", "unknown kind '" + kind + "' (known: " + KindRegistry<Base>::Names() + ")");
     }
     created->Read(record);
-    record.CheckNoUnknownFields();
+    record.CheckNoUnknownFields("kind");
     return created;
 }
 
@@ -336,6 +338,6 @@ const T& DataAssetRegistry::Load(std::string_view path) {
     if (auto* typed = dynamic_cast<const T*>(&asset))
         return *typed;
     const std::string expected = KindRegistry<DataAsset>::NameOf(typeid(T));
-    throw engine::AssetError(asset.Path() + ": is a " + asset.TypeName() + ", expected " +
-                             (expected.empty() ? std::string("another type") : "a " + expected));
+    throw engine::AssetError(asset.Path() + ": is of type " + asset.TypeName() + ", expected " +
+                             (expected.empty() ? std::string("another type") : expected));
 }
