@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/GameComponents.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
@@ -15,6 +16,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 
@@ -41,14 +44,30 @@ bool InitSdl(bool headless) {
 void PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) engine::Application::Quit(0);
+        if (event.type == SDL_QUIT)
+            engine::Application::Quit(0);
     }
+}
+
+// The window (or the headless frame) and the audio output; false when nothing can be drawn.
+bool OpenOutputs(bool headless) {
+    if (!render::Renderer::Instance().Open(headless))
+        return false;
+    audio::AudioSystem::Open(headless);
+    return true;
+}
+
+void CloseOutputs() {
+    render::Sprite::ClearCache();
+    render::Renderer::Instance().Close();
+    audio::AudioSystem::Close();
 }
 
 void Shutdown() {
     engine::Engine::Instance().Reset();
     engine::Settings::Flush();
     engine::Template::ClearCache();
+    CloseOutputs();
     engine::Log::CloseFile();
     SDL_Quit();
 }
@@ -56,10 +75,12 @@ void Shutdown() {
 // Sleeps what is left of the frame so that a window runs at the target frame rate.
 void Pace(std::chrono::steady_clock::time_point frameStart) {
     const int fps = engine::Time::TargetFrameRate();
-    if (fps <= 0) return;
+    if (fps <= 0)
+        return;
     const auto frame = std::chrono::microseconds(1000000 / fps);
     const auto elapsed = std::chrono::steady_clock::now() - frameStart;
-    if (elapsed < frame) std::this_thread::sleep_for(frame - elapsed);
+    if (elapsed < frame)
+        std::this_thread::sleep_for(frame - elapsed);
 }
 
 }  // namespace
@@ -67,7 +88,8 @@ void Pace(std::chrono::steady_clock::time_point frameStart) {
 int RunGame(const Options& options) {
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
-    if (!InitSdl(options.headless)) return 1;
+    if (!InitSdl(options.headless))
+        return 1;
     if (char* base = SDL_GetBasePath()) {
         engine::Assets::LocateFrom(std::filesystem::path(base) / "cave-merge");
         SDL_free(base);
@@ -78,8 +100,13 @@ int RunGame(const Options& options) {
     }
     engine::Log::OpenFile(engine::DataFolder::File("game.log"));
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
-    if (options.seed) engine::Random::Seed(*options.seed);
+    if (options.seed)
+        engine::Random::Seed(*options.seed);
     RegisterAllComponents();
+    if (!OpenOutputs(options.headless)) {
+        Shutdown();
+        return 1;
+    }
 
     if (!engine::SceneManager::LoadScene("Boot")) {
         Shutdown();
@@ -98,12 +125,19 @@ int RunGame(const Options& options) {
         }
         engine::Engine::Instance().Tick(delta);
         ++frame;
-        if (options.frames && frame >= *options.frames) engine::Application::Quit(0);
-        if (!options.headless) Pace(frameStart);
+        if (options.frames && frame >= *options.frames)
+            engine::Application::Quit(0);
+        if (!options.headless)
+            Pace(frameStart);
     }
+    bool screenshotFailed = false;
+    if (options.screenshot)
+        screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
     // The quitting flow: components see the quit (the game saves) before anything is torn down.
     engine::Engine::Instance().DispatchApplicationQuit();
-    const int code = engine::Application::ExitCode();
+    int code = engine::Application::ExitCode();
+    if (code == 0 && screenshotFailed)
+        code = 1;  // the asked-for file is missing; say so
     Shutdown();
     return code;
 }

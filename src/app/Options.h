@@ -14,6 +14,7 @@ struct Options {
     std::optional<long> frames;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint64_t> seed;
+    std::optional<std::filesystem::path> screenshot;  // the last frame is written there as PNG
     bool help = false;
     bool version = false;
 };
