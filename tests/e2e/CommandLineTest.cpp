@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <fstream>
@@ -98,5 +101,35 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair("templates/GameLocator.json",
                                      "{\"components\": [{\"type\": \"GameLocator\"}]}")),
     [](const auto& param) { return "Case" + std::to_string(param.index); });
+
+}  // namespace
+
+namespace {
+
+// SIGINT and SIGTERM take the application-quit path: the run ends cleanly with exit code 0.
+TEST(CommandLine, TerminationSignalsQuitLikeTheWindowClose) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        testsupport::TempDir data;
+        const std::string game = (testsupport::BuildDir() / "cave-merge").string();
+        const std::string dataDir = data.Path().string();
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            freopen("/dev/null", "w", stderr);
+            execl(game.c_str(), game.c_str(), "--headless", "--data-dir", dataDir.c_str(), nullptr);
+            _exit(127);
+        }
+        // Wait until the main game runs, then ask the process to stop.
+        for (int i = 0; i < 400 && ReadFile(data.Path() / "game.log").find("进入主游戏状态") == std::string::npos; ++i)
+            usleep(10000);
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " killed the game instead of quitting it";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
 
 }  // namespace
