@@ -44,15 +44,13 @@ bool InitSdl(bool headless) {
 void PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT)
-            engine::Application::Quit(0);
+        if (event.type == SDL_QUIT) engine::Application::Quit(0);
     }
 }
 
 // The window (or the headless frame) and the audio output; false when nothing can be drawn.
 bool OpenOutputs(bool headless) {
-    if (!render::Renderer::Instance().Open(headless))
-        return false;
+    if (!render::Renderer::Instance().Open(headless)) return false;
     audio::AudioSystem::Open(headless);
     return true;
 }
@@ -75,12 +73,10 @@ void Shutdown() {
 // Sleeps what is left of the frame so that a window runs at the target frame rate.
 void Pace(std::chrono::steady_clock::time_point frameStart) {
     const int fps = engine::Time::TargetFrameRate();
-    if (fps <= 0)
-        return;
+    if (fps <= 0) return;
     const auto frame = std::chrono::microseconds(1000000 / fps);
     const auto elapsed = std::chrono::steady_clock::now() - frameStart;
-    if (elapsed < frame)
-        std::this_thread::sleep_for(frame - elapsed);
+    if (elapsed < frame) std::this_thread::sleep_for(frame - elapsed);
 }
 
 }  // namespace
@@ -88,9 +84,10 @@ void Pace(std::chrono::steady_clock::time_point frameStart) {
 int RunGame(const Options& options) {
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
-    if (!InitSdl(options.headless))
-        return 1;
-    if (char* base = SDL_GetBasePath()) {
+    if (!InitSdl(options.headless)) return 1;
+    if (options.assetsDir) {
+        engine::Assets::SetRoot(*options.assetsDir);
+    } else if (char* base = SDL_GetBasePath()) {
         engine::Assets::LocateFrom(std::filesystem::path(base) / "cave-merge");
         SDL_free(base);
     }
@@ -100,8 +97,7 @@ int RunGame(const Options& options) {
     }
     engine::Log::OpenFile(engine::DataFolder::File("game.log"));
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
-    if (options.seed)
-        engine::Random::Seed(*options.seed);
+    if (options.seed) engine::Random::Seed(*options.seed);
     RegisterAllComponents();
     if (!OpenOutputs(options.headless)) {
         Shutdown();
@@ -125,19 +121,15 @@ int RunGame(const Options& options) {
         }
         engine::Engine::Instance().Tick(delta);
         ++frame;
-        if (options.frames && frame >= *options.frames)
-            engine::Application::Quit(0);
-        if (!options.headless)
-            Pace(frameStart);
+        if (options.frames && frame >= *options.frames) engine::Application::Quit(0);
+        if (!options.headless) Pace(frameStart);
     }
     bool screenshotFailed = false;
-    if (options.screenshot)
-        screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
+    if (options.screenshot) screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
     // The quitting flow: components see the quit (the game saves) before anything is torn down.
     engine::Engine::Instance().DispatchApplicationQuit();
     int code = engine::Application::ExitCode();
-    if (code == 0 && screenshotFailed)
-        code = 1;  // the asked-for file is missing; say so
+    if (code == 0 && screenshotFailed) code = 1;  // the asked-for file is missing; say so
     Shutdown();
     return code;
 }

@@ -47,25 +47,21 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             o.version = true;
         } else if (arg == "--frames") {
             long n = 0;
-            if (!value(v))
-                return result;
+            if (!value(v)) return result;
             if (!ParseWhole(v, n) || n < 0) {
                 result.error = "--frames needs a whole number of frames, not '" + v + "'";
                 return result;
             }
             o.frames = n;
         } else if (arg == "--data-dir") {
-            if (!value(v))
-                return result;
+            if (!value(v)) return result;
             o.dataDir = v;
         } else if (arg == "--screenshot") {
-            if (!value(v))
-                return result;
+            if (!value(v)) return result;
             o.screenshot = v;
         } else if (arg == "--seed") {
             std::uint64_t n = 0;
-            if (!value(v))
-                return result;
+            if (!value(v)) return result;
             if (!ParseWhole(v, n)) {
                 result.error = "--seed needs a whole number, not '" + v + "'";
                 return result;
