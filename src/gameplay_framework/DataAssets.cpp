@@ -1,5 +1,6 @@
 #include "gameplay_framework/DataAssets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -124,26 +125,40 @@ void DataReader::Child(std::string_view key, const std::function<void(const Data
     record.CheckNoUnknownFields();
 }
 
-std::string DataReader::ExistingFile(std::string_view key, std::string_view folder) const {
+std::string DataReader::ExistingFile(std::string_view key, std::string_view folder,
+                                     std::initializer_list<std::string_view> extensions) const {
     const json* v = Raw(key);
     if (!v || v->is_null())
         return {};
     if (!v->is_string())
-        Fail(key, "expected the path of a file under " + std::string(folder));
+        Fail(key, "expected the path of a file under " + std::string(folder) + "/");
+    const std::string written = v->get<std::string>();
+    const std::string prefix = std::string(folder) + "/";
     std::string normal;
     try {
-        normal = DataAssetRegistry::Normalise(v->get<std::string>());
+        normal = DataAssetRegistry::Normalise(prefix + written);
     } catch (const engine::AssetError& e) {
         Fail(key, e.what());
     }
-    const std::string prefix = std::string(folder) + (folder.ends_with('/') ? "" : "/");
-    if (!normal.starts_with(prefix))
-        Fail(key, "'" + normal + "' is not under " + prefix);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(registry.Root() / normal, ec)) {
-        Fail(key, "'" + normal + "' does not exist");
+    if (written.empty() || !normal.starts_with(prefix))
+        Fail(key, "'" + written + "' is not a path under " + prefix);
+    std::vector<std::string> candidates;
+    const bool hasExtension = std::any_of(extensions.begin(), extensions.end(),
+                                          [&](std::string_view e) { return normal.ends_with(e); });
+    if (extensions.size() == 0 || hasExtension) {
+        candidates.push_back(normal);
+    } else {
+        for (std::string_view e : extensions)
+            candidates.push_back(normal + std::string(e));
     }
-    return normal;
+    std::string tried;
+    for (const std::string& candidate : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(registry.Root() / candidate, ec))
+            return written;
+        tried += (tried.empty() ? "" : ", ") + candidate;
+    }
+    Fail(key, "'" + written + "' names no file (looked for " + tried + ")");
 }
 
 const DataAsset* DataReader::LoadReferenced(std::string_view key, const json& value) const {

@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -158,9 +159,12 @@ public:
     void ForEach(std::string_view key, const std::function<void(const DataReader&)>& read) const;
     // A plain record, read by `read` and checked for unknown fields; nothing when absent.
     void Child(std::string_view key, const std::function<void(const DataReader&)>& read) const;
-    // The path of an existing file under `folder` of the assets folder ("sounds/hit.wav");
-    // empty when the field is absent or null.
-    std::string ExistingFile(std::string_view key, std::string_view folder) const;
+    // A path relative to `folder` of the assets folder that names an existing file, as the
+    // platform's loaders take them ("Sfx/merge" under "sounds"): as written when it ends in
+    // one of `extensions` (or none are given), else with the first of them that exists.
+    // Returns the path as written; empty when the field is absent or null.
+    std::string ExistingFile(std::string_view key, std::string_view folder,
+                             std::initializer_list<std::string_view> extensions = {}) const;
 
     [[noreturn]] void Fail(std::string_view key, std::string_view problem) const;
     // Fails on the first field that no accessor asked for (a misspelt field would otherwise

@@ -11,7 +11,9 @@ void PlaySound::Execute() {
 }
 
 void PlaySound::Read(const DataReader& reader) {
-    clip = reader.ExistingFile("clip", "sounds");
+    const std::string path = reader.ExistingFile("clip", "sounds", {".wav", ".ogg"});
+    // A file that exists but cannot be decoded is logged by the clip loader and plays nothing.
+    clip = path.empty() ? nullptr : audio::AudioClip::Load(path);
 }
 
 void GameTrigger::Init() {

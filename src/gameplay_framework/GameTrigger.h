@@ -6,6 +6,7 @@
 
 #include "gameplay_framework/DataAssets.h"
 #include "gameplay_framework/TriggerAssets.h"
+#include "platform/audio/AudioClip.h"
 
 class GameTrigger;
 
@@ -66,7 +67,9 @@ protected:
 // Plays `clip` through the sound manager of the locator.
 class PlaySound : public TriggerAction {
 public:
-    std::string clip;  // a sound file under sounds/, checked when the asset is read
+    // Authored as a path under sounds/ ("Sfx/merge"); a file that does not exist fails the
+    // load of the asset. Null plays nothing.
+    audio::AudioClipPtr clip;
 
     void Execute() override;
     std::unique_ptr<TriggerAction> Clone() const override { return std::make_unique<PlaySound>(*this); }

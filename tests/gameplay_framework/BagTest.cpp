@@ -139,7 +139,8 @@ class BagNoticeTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::SceneObject* locator = engine::Instantiate(engine::Template::Get("templates/GameLocator.json"));
+        engine::SceneObject* locator =
+            engine::Instantiate(engine::Template::Get("templates/GameLocator.json"));
         ASSERT_NE(locator, nullptr);
         // As the boot component does: the procedure's first scene load must not take it away.
         locator->SetKeepAcrossLoads(true);

@@ -98,11 +98,13 @@ TEST(DataAssetLoadTest, EachAuthoringFaultFailsWithOneMessageNamingTheFileAndThe
              "logic": {"kind": "ReachCave"}})",
          "data/a.json: field 'tagContainer.tags[0]': no data asset 'data/None.json'"},
         {"clip that does not exist",
-         R"({"assetType": "GameTriggerSO", "gameTriggers": [{"actions": [null, {"kind": "PlaySound", "clip": "sounds/none.wav"}]}]})",
-         "data/a.json: field 'gameTriggers[0].actions[1].clip': 'sounds/none.wav' does not exist"},
+         R"({"assetType": "GameTriggerSO", "gameTriggers": [{"actions": [null, {"kind": "PlaySound", "clip": "Sfx/none"}]}]})",
+         "data/a.json: field 'gameTriggers[0].actions[1].clip': 'Sfx/none' names no file (looked for "
+         "sounds/Sfx/none.wav, sounds/Sfx/none.ogg)"},
         {"clip outside the sounds",
-         R"({"assetType": "GameTriggerSO", "gameTriggers": [{"actions": [{"kind": "PlaySound", "clip": "data/MaxHP.json"}]}]})",
-         "data/a.json: field 'gameTriggers[0].actions[0].clip': 'data/MaxHP.json' is not under sounds/"},
+         R"({"assetType": "GameTriggerSO", "gameTriggers": [{"actions": [{"kind": "PlaySound", "clip": "../data/MaxHP.json"}]}]})",
+         "data/a.json: field 'gameTriggers[0].actions[0].clip': '../data/MaxHP.json' is not a path under "
+         "sounds/"},
         {"unknown action kind",
          R"({"assetType": "GameTriggerSO", "gameTriggers": [{"actions": [{"kind": "Explode"}]}]})",
          "data/a.json: field 'gameTriggers[0].actions[0].kind': unknown kind 'Explode'"},
@@ -130,7 +132,6 @@ TEST(DataAssetLoadTest, EachAuthoringFaultFailsWithOneMessageNamingTheFileAndThe
         TempAssets assets;
         assets.Write("data/MaxHP.json", kMaxHP);
         assets.Write("data/b.json", R"({"assetType": "AttributeKey", "maxValueKey": "data/a.json"})");
-        assets.Write("sounds/hit.wav", "RIFF");
         assets.Write("data/a.json", c.text);
         const std::string message = assets.LoadError("data/a.json");
         EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << "\n  got: " << message;
@@ -189,7 +190,8 @@ TEST(DataAssetLoadTest, ReadsEveryFieldOfTheFrameworkAssets) {
     TempAssets assets;
     assets.Write("data/MaxHP.json", kMaxHP);
     assets.Write("data/HP.json", kHP);
-    assets.Write("sounds/pick.wav", "RIFF");
+    // Present in the test's folder; the clip itself is decoded from the game's sounds.
+    assets.Write("sounds/Sfx/merge.wav", "");
     assets.Write("data/evt.json",
                  R"({"assetType": "GameEventModel", "token": "OnPick", "displayName": "拾取"})");
     assets.Write("data/item.json", R"({
@@ -197,7 +199,7 @@ TEST(DataAssetLoadTest, ReadsEveryFieldOfTheFrameworkAssets) {
         "levelUpItems": [{"key": "data/HP.json", "overlapType": "Multiply", "value": 2}],
         "attributeItems": [{"key": "data/MaxHP.json", "value": 1}],
         "gameTriggers": [{"name": "pick", "evt": "data/evt.json", "conditions": [null],
-                          "actions": [{"kind": "PlaySound", "clip": "sounds/pick.wav"}, null]}]})");
+                          "actions": [{"kind": "PlaySound", "clip": "Sfx/merge"}, null]}]})");
     auto& item = assets.registry.Load<ItemModel>("data/item.json");
     EXPECT_EQ(item.maxStack, 5);
     EXPECT_EQ(item.type, ItemType::Affix);
@@ -212,7 +214,9 @@ TEST(DataAssetLoadTest, ReadsEveryFieldOfTheFrameworkAssets) {
     ASSERT_EQ(trigger.conditions.size(), 1u);
     EXPECT_EQ(trigger.conditions[0], nullptr);  // an empty slot
     ASSERT_EQ(trigger.actions.size(), 2u);
-    EXPECT_EQ(dynamic_cast<const PlaySound&>(*trigger.actions[0]).clip, "sounds/pick.wav");
+    const auto& sound = dynamic_cast<const PlaySound&>(*trigger.actions[0]);
+    ASSERT_NE(sound.clip, nullptr);
+    EXPECT_EQ(sound.clip->Name(), "Sfx/merge");
     EXPECT_EQ(trigger.actions[1], nullptr);
 }
 

@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
+#include "framework/GameLocator.h"
+#include "gameplay_framework/DataAssets.h"
 #include "gameplay_framework/GameTrigger.h"
 #include "gameplay_framework/GameTriggerContainer.h"
 #include "gameplay_framework/GameTriggerUtils.h"
+#include "platform/engine/Template.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -135,16 +140,6 @@ TEST_F(TriggerTest, CloneCopiesIndependentlyOfTheSource) {
     EXPECT_EQ(journal, (std::vector<std::string>{"c1?", "a1!"}));
 }
 
-TEST_F(TriggerTest, PlaySoundClonesItsClip) {
-    PlaySound sound;
-    sound.clip = "sounds/hit.wav";
-    auto copy = sound.Clone();
-    auto& typed = dynamic_cast<PlaySound&>(*copy);
-    EXPECT_EQ(typed.clip, "sounds/hit.wav");
-    typed.clip = "sounds/other.wav";
-    EXPECT_EQ(sound.clip, "sounds/hit.wav");
-}
-
 class ContainerTest : public TriggerTest {
 protected:
     void SetUp() override {
@@ -239,6 +234,31 @@ TEST_F(ContainerTest, ClearDestroysEveryTriggerOnce) {
         journal.clear();
     }  // an emptied container destroys nothing more when it goes
     EXPECT_TRUE(journal.empty());
+}
+
+class PlaySoundTest : public testsupport::EngineTest {};
+
+TEST_F(PlaySoundTest, TheShippedTriggerRequestsItsClipFromTheSoundManager) {
+    ASSERT_NE(engine::Instantiate(engine::Template::Get("templates/GameLocator.json")), nullptr);
+    SoundManager& sounds = *GameLocator::Instance()->SoundManager;
+    auto& registry = DataAssetRegistry::Shared();
+    const auto& asset = registry.Load<GameTriggerSO>("data/triggers/ItemObtainedSound.json");
+    const auto& obtained = registry.Load<GameEventModel>("data/triggers/events/OnItemObtained.json");
+    const audio::AudioClipPtr chime = audio::AudioClip::Load("Sfx/merge");
+    ASSERT_NE(chime, nullptr);
+
+    GameTriggerContainer container;
+    container.initTriggers = {&asset};
+    container.Init();
+    container.RaiseTrigger(&obtained);
+    container.RaiseTrigger(&obtained);
+    container.RaiseTrigger(nullptr);
+    EXPECT_EQ(sounds.PendingCount(chime), 2);
+
+    // The copy shares the clip (a shallow copy); the asset's own action is left alone.
+    auto& action = dynamic_cast<PlaySound&>(*container.Triggers()[0]->actions[0]);
+    EXPECT_EQ(action.clip, chime);
+    EXPECT_NE(&action, asset.gameTriggers[0]->actions[0].get());
 }
 
 TEST(GameTriggerUtilsTest, SelectorsSelectNothingAndComparisonsFollowTheOperation) {
