@@ -9,6 +9,7 @@
 #include "gameplay_framework/Attributes.h"
 #include "gameplay_framework/EntityModifierCom.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Template.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -316,6 +317,32 @@ TEST_F(EntityModifierComTest, AnUnsupportedRuleEndsThePassAndIsLogged) {
     Frames(1);
     EXPECT_FLOAT_EQ(entity.attributeSet.GetAttribute(keys.plain).BaseValue(), 15);
     EXPECT_EQ(log.Count("不支持的数值操作类型！"), 1);
+}
+
+TEST_F(EntityModifierComTest, ReadsItsItemsFromATemplateAndRefusesAKeyThatDoesNotExist) {
+    auto make = [](const char* key) {
+        return engine::Template::FromJson(
+            nlohmann::json::parse(std::string(R"({"name": "Mob", "components": [{"type": "EntityModifierCom",
+                "chance": 0.25, "attributeLevelUpItems": [{"key": ")") +
+                                  key + R"(", "overlapType": "Overlap", "value": 3}]}]})"),
+            "templates/Mob.json");
+    };
+    auto good = make("data/attributes/Damage.json");
+    engine::SceneObject* object = engine::Instantiate(*good);
+    ASSERT_NE(object, nullptr);
+    auto* modifier = object->GetComponent<EntityModifierCom>();
+    EXPECT_FLOAT_EQ(modifier->chance, 0.25f);
+    ASSERT_EQ(modifier->attributeLevelUpItems.size(), 1u);
+    EXPECT_EQ(modifier->attributeLevelUpItems[0].key->key, "Damage");
+    EXPECT_EQ(modifier->attributeLevelUpItems[0].overlapType, AttributeValueType::Overlap);
+
+    testsupport::LogCapture log;
+    auto bad = make("data/attributes/Armour.json");
+    EXPECT_EQ(engine::Instantiate(*bad), nullptr);
+    EXPECT_EQ(
+        log.Count("templates/Mob.json: component EntityModifierCom, field 'attributeLevelUpItems[0].key': "
+                  "no data asset 'data/attributes/Armour.json'"),
+        1);
 }
 
 }  // namespace
