@@ -40,10 +40,12 @@ bool HasSoundExtension(std::string_view path) {
 // The file a path names, relative to the sounds folder: as given when it has an extension,
 // else the first of .wav and .ogg that exists (the .wav name when neither does, for the message).
 std::string Resolve(const std::string& key) {
-    if (HasSoundExtension(key)) return key;
+    if (HasSoundExtension(key))
+        return key;
     std::error_code ec;
     for (const char* extension : {".wav", ".ogg"}) {
-        if (std::filesystem::exists(engine::Assets::Path("sounds/" + key + extension), ec)) return key + extension;
+        if (std::filesystem::exists(engine::Assets::Path("sounds/" + key + extension), ec))
+            return key + extension;
     }
     return key + ".wav";
 }

@@ -137,6 +137,16 @@ SDL_Rect Renderer::DesignViewport() const {
     return {(w - vw) / 2, (h - vh) / 2, vw, vh};
 }
 
+SDL_FPoint Renderer::WindowToOutput(float x, float y) const {
+    int w = 0, h = 0;
+    if (window)
+        SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0)
+        return {x, y};
+    return {x * static_cast<float>(OutputWidth()) / static_cast<float>(w),
+            y * static_cast<float>(OutputHeight()) / static_cast<float>(h)};
+}
+
 int Renderer::AddOverlay(std::function<void(SDL_Renderer*)> draw) {
     overlays.push_back({nextOverlayId, std::move(draw)});
     return nextOverlayId++;
