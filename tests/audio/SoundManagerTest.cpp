@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/PlayRecorder.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
@@ -14,19 +15,10 @@ namespace {
 // A sound manager on its own object, with every start of a voice recorded.
 class SoundManagerTest : public testsupport::EngineTest {
 protected:
-    struct Played {
-        audio::AudioClipPtr clip;
-        engine::Vec3 position;
-        float volume;
-        bool oneShot;
-    };
-
     void SetUp() override {
         EngineTest::SetUp();
         audio::AudioSystem::Open(true);
-        listener = audio::AudioSystem::AddListener([this](const audio::AudioSystem::PlayEvent& e) {
-            played.push_back({e.clip, e.position, e.volume, e.oneShot});
-        });
+        recorder = std::make_unique<audiotest::PlayRecorder>();
         a = audio::AudioClip::Silence("a", 0.1f);
         b = audio::AudioClip::Silence("b", 0.1f);
         x = audio::AudioClip::Silence("x", 10.0f);
@@ -34,25 +26,14 @@ protected:
         manager = &engine::Engine::Instance().CreateObject("SoundManager").AddComponent<SoundManager>();
     }
     void TearDown() override {
-        audio::AudioSystem::RemoveListener(listener);
+        recorder.reset();
         EngineTest::TearDown();
         audio::AudioSystem::Close();
     }
 
-    // One-shots of `clip` so far.
-    int Shots(const audio::AudioClipPtr& clip) const {
-        int n = 0;
-        for (auto& p : played)
-            n += p.oneShot && p.clip == clip ? 1 : 0;
-        return n;
-    }
-    // Starts of `clip` on the music source so far.
-    int MusicStarts(const audio::AudioClipPtr& clip) const {
-        int n = 0;
-        for (auto& p : played)
-            n += !p.oneShot && p.clip == clip ? 1 : 0;
-        return n;
-    }
+    int Shots(const audio::AudioClipPtr& clip) const { return recorder->Shots(clip); }
+    int MusicStarts(const audio::AudioClipPtr& clip) const { return recorder->SourceStarts(clip); }
+    const std::vector<audiotest::PlayRecorder::Played>& Played() const { return recorder->All(); }
     audio::AudioSource& Music() const { return *manager->BGMSource(); }
     std::vector<audio::AudioClipPtr> ContextClips() const {
         std::vector<audio::AudioClipPtr> clips;
@@ -63,8 +44,7 @@ protected:
     // Frames of 1/60 s until the next throttle tick has run (a tick needs more than 0.04 s).
     void NextTick() { Frames(3); }
 
-    int listener = 0;
-    std::vector<Played> played;
+    std::unique_ptr<audiotest::PlayRecorder> recorder;
     SoundManager* manager = nullptr;
     audio::AudioClipPtr a, b;  // effects of 0.1 s
     audio::AudioClipPtr x;     // music of 10 s
@@ -118,7 +98,7 @@ TEST_F(SoundManagerTest, TicksComeEveryThirdFrameAndPlayEachClipOnce) {
     manager->PlaySound(a);
     manager->PlaySound(b);
     Frames(2);
-    EXPECT_TRUE(played.empty());
+    EXPECT_TRUE(Played().empty());
     Frames(1);  // 0.05 s > 0.04 s: tick 1 plays a and b
     EXPECT_EQ(Shots(a), 1);
     EXPECT_EQ(Shots(b), 1);
@@ -152,7 +132,7 @@ TEST_F(SoundManagerTest, NothingIsIgnoredAndPausedGameTimeStillPlays) {
     manager->PlaySound(a);
     NextTick();
     EXPECT_EQ(Shots(a), 1);
-    EXPECT_EQ(played.size(), 1u);
+    EXPECT_EQ(Played().size(), 1u);
 }
 
 TEST_F(SoundManagerTest, OneShotsPlayAtTheMainCameraWithTheSoundVolume) {
@@ -165,17 +145,17 @@ TEST_F(SoundManagerTest, OneShotsPlayAtTheMainCameraWithTheSoundVolume) {
     manager->soundVolume = 0.5f;
     manager->PlaySound(b);
     NextTick();
-    ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].position, (engine::Vec3{1, 2, -10}));
-    EXPECT_FLOAT_EQ(played[0].volume, 0.5f);   // global 0.5 x sound 1 on a fresh install
-    EXPECT_FLOAT_EQ(played[1].volume, 0.25f);  // the values at the moment of the tick
+    ASSERT_EQ(Played().size(), 2u);
+    EXPECT_EQ(Played()[0].position, (engine::Vec3{1, 2, -10}));
+    EXPECT_FLOAT_EQ(Played()[0].volume, 0.5f);   // global 0.5 x sound 1 on a fresh install
+    EXPECT_FLOAT_EQ(Played()[1].volume, 0.25f);  // the values at the moment of the tick
 }
 
 TEST_F(SoundManagerTest, WithoutAMainCameraOneShotsPlayAtTheOrigin) {
     manager->PlaySound(a);
     NextTick();
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].position, (engine::Vec3{0, 0, 0}));
+    ASSERT_EQ(Played().size(), 1u);
+    EXPECT_EQ(Played()[0].position, (engine::Vec3{0, 0, 0}));
 }
 
 // ---------------------------------------------------------------- the music

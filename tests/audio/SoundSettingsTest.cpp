@@ -1,28 +1,18 @@
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "support/TestSupport.h"
+#include "support/GameProcess.h"
 
 namespace {
 
-// The built game, started headless on a data folder, as a player's shell would.
+// The built game, started headless on a data folder for a few frames.
 int RunGame(const std::filesystem::path& dataDir, std::string& output) {
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-                                (testsupport::BuildDir() / "cave-merge").string() +
-                                "' --headless --frames 5 --data-dir '" + dataDir.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto run =
+        testsupport::RunGameProcess("--headless --frames 5 --data-dir '" + dataDir.string() + "'");
+    output = run.output;
+    return run.exitCode;
 }
 
 nlohmann::json ReadJson(const std::filesystem::path& file) {

@@ -1,6 +1,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "PlayRecorder.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -15,35 +16,19 @@ namespace {
 // Headless audio (the silent backend) with a record of every voice that starts.
 class AudioTest : public testsupport::EngineTest {
 protected:
-    struct Played {
-        audio::AudioClipPtr clip;
-        engine::Vec3 position;
-        float volume;
-        bool oneShot;
-    };
-
     void SetUp() override {
         EngineTest::SetUp();
         audio::AudioSystem::Open(true);
-        listener = audio::AudioSystem::AddListener([this](const audio::AudioSystem::PlayEvent& e) {
-            played.push_back({e.clip, e.position, e.volume, e.oneShot});
-        });
+        recorder = std::make_unique<audiotest::PlayRecorder>();
     }
     void TearDown() override {
-        audio::AudioSystem::RemoveListener(listener);
+        recorder.reset();
         EngineTest::TearDown();
         audio::AudioSystem::Close();
     }
+    const std::vector<audiotest::PlayRecorder::Played>& Played() const { return recorder->All(); }
 
-    audio::AudioSource& NewSource(audio::AudioClipPtr clip, bool loop = false) {
-        auto& source = engine::Engine::Instance().CreateObject("Source").AddComponent<audio::AudioSource>();
-        source.SetClip(std::move(clip));
-        source.SetLoop(loop);
-        return source;
-    }
-
-    int listener = 0;
-    std::vector<Played> played;
+    std::unique_ptr<audiotest::PlayRecorder> recorder;
 };
 
 TEST_F(AudioTest, ShippedClipLoadsOnceByAnySpellingWithItsLength) {
@@ -96,11 +81,11 @@ TEST_P(BadSoundTest, LogsOneLineNamingTheFileOnceAndTheGameGoesOn) {
     EXPECT_NE(log.Lines()[0].text.find(file.string()), std::string::npos) << log.Lines()[0].text;
 
     // A source without its clip plays nothing and breaks nothing.
-    auto& source = NewSource(audio::AudioClip::Load(path));
+    auto& source = audiotest::NewSource(audio::AudioClip::Load(path));
     source.Play();
     EXPECT_FALSE(source.IsPlaying());
     audio::PlayClipAtPoint(nullptr, {}, 1);
-    EXPECT_TRUE(played.empty());
+    EXPECT_TRUE(Played().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadSoundTest,
@@ -112,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadSoundTest,
 // The silent backend keeps the timing of a real device: a clip that does not loop plays for
 // its length of unscaled time.
 TEST_F(AudioTest, ClipStopsWhenItsLengthHasPassedOnUnscaledTime) {
-    auto& source = NewSource(audio::AudioClip::Silence("half", 0.5f));
+    auto& source = audiotest::NewSource(audio::AudioClip::Silence("half", 0.5f));
     engine::Time::SetTimeScale(0);  // game time paused: audio goes on
     source.Play();
     EXPECT_TRUE(source.IsPlaying());
@@ -123,7 +108,7 @@ TEST_F(AudioTest, ClipStopsWhenItsLengthHasPassedOnUnscaledTime) {
 }
 
 TEST_F(AudioTest, LoopingPlaysOnAndStopsWithItsPassWhenLoopingEnds) {
-    auto& source = NewSource(audio::AudioClip::Silence("half", 0.5f), true);
+    auto& source = audiotest::NewSource(audio::AudioClip::Silence("half", 0.5f), true);
     source.Play();
     Frames(40);  // 0.67 s: into the second pass
     EXPECT_TRUE(source.IsPlaying());
@@ -138,13 +123,13 @@ TEST_F(AudioTest, LoopingPlaysOnAndStopsWithItsPassWhenLoopingEnds) {
 
 TEST_F(AudioTest, PlayRestartsStopStopsAndANewClipStopsTheOld) {
     auto clip = audio::AudioClip::Silence("one", 1.0f);
-    auto& source = NewSource(clip);
+    auto& source = audiotest::NewSource(clip);
     source.Play();
     Frames(50);
     source.Play();  // from the beginning again: a full second from here
     Frames(50);
     EXPECT_TRUE(source.IsPlaying());
-    EXPECT_EQ(played.size(), 2u);
+    EXPECT_EQ(Played().size(), 2u);
     source.Stop();
     EXPECT_FALSE(source.IsPlaying());
     source.Play();
@@ -157,23 +142,23 @@ TEST_F(AudioTest, PlayRestartsStopStopsAndANewClipStopsTheOld) {
 
 TEST_F(AudioTest, StartsAreReportedWithPositionAndVolume) {
     auto clip = audio::AudioClip::Silence("one", 1.0f);
-    auto& source = NewSource(clip);
+    auto& source = audiotest::NewSource(clip);
     source.Owner().SetPosition({1, 2, 3});
     source.SetVolume(0.25f);
     source.Play();
     audio::PlayClipAtPoint(clip, {4, 5, 6}, 0.5f);
-    ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].clip, clip);
-    EXPECT_FALSE(played[0].oneShot);
-    EXPECT_EQ(played[0].position, (engine::Vec3{1, 2, 3}));
-    EXPECT_FLOAT_EQ(played[0].volume, 0.25f);
-    EXPECT_TRUE(played[1].oneShot);
-    EXPECT_EQ(played[1].position, (engine::Vec3{4, 5, 6}));
-    EXPECT_FLOAT_EQ(played[1].volume, 0.5f);
+    ASSERT_EQ(Played().size(), 2u);
+    EXPECT_EQ(Played()[0].clip, clip);
+    EXPECT_FALSE(Played()[0].oneShot);
+    EXPECT_EQ(Played()[0].position, (engine::Vec3{1, 2, 3}));
+    EXPECT_FLOAT_EQ(Played()[0].volume, 0.25f);
+    EXPECT_TRUE(Played()[1].oneShot);
+    EXPECT_EQ(Played()[1].position, (engine::Vec3{4, 5, 6}));
+    EXPECT_FLOAT_EQ(Played()[1].volume, 0.5f);
 }
 
 TEST_F(AudioTest, DestroyingTheObjectStopsItsSound) {
-    auto& source = NewSource(audio::AudioClip::Silence("long", 10.0f), true);
+    auto& source = audiotest::NewSource(audio::AudioClip::Silence("long", 10.0f), true);
     source.Play();
     engine::Destroy(source.Owner());
     Frames(1);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "PlayRecorder.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -23,12 +24,6 @@ protected:
         EngineTest::TearDown();
         audio::AudioSystem::Close();
     }
-    audio::AudioSource& NewSource(audio::AudioClipPtr clip, bool loop = false) {
-        auto& source = engine::Engine::Instance().CreateObject("Source").AddComponent<audio::AudioSource>();
-        source.SetClip(std::move(clip));
-        source.SetLoop(loop);
-        return source;
-    }
     // Runs frames until `done` holds, for at most five seconds of real time.
     bool Eventually(const std::function<bool()>& done) {
         const Uint64 end = SDL_GetTicks64() + 5000;
@@ -43,7 +38,7 @@ protected:
 };
 
 TEST_F(MixerBackendTest, ASourcePlaysUntilItsClipEndsOrItIsStopped) {
-    auto& source = NewSource(audio::AudioClip::Load("Sfx/merge"));
+    auto& source = audiotest::NewSource(audio::AudioClip::Load("Sfx/merge"));
     source.Play();
     EXPECT_TRUE(source.IsPlaying());
     source.Stop();
@@ -53,7 +48,7 @@ TEST_F(MixerBackendTest, ASourcePlaysUntilItsClipEndsOrItIsStopped) {
 }
 
 TEST_F(MixerBackendTest, LoopingGoesOnUntilTurnedOffThenThePassFinishes) {
-    auto& source = NewSource(audio::AudioClip::Silence("short", 0.05f), true);
+    auto& source = audiotest::NewSource(audio::AudioClip::Silence("short", 0.05f), true);
     source.Play();
     SDL_Delay(150);
     Frames(1);
@@ -63,7 +58,7 @@ TEST_F(MixerBackendTest, LoopingGoesOnUntilTurnedOffThenThePassFinishes) {
 }
 
 TEST_F(MixerBackendTest, LoopingTurnedOnDuringASinglePassKeepsItGoing) {
-    auto& source = NewSource(audio::AudioClip::Silence("short", 0.05f));
+    auto& source = audiotest::NewSource(audio::AudioClip::Silence("short", 0.05f));
     source.Play();
     source.SetLoop(true);
     for (int i = 0; i < 30; ++i) {
@@ -79,7 +74,7 @@ TEST_F(MixerBackendTest, ABurstOfOneShotsLeavesRoomForTheMusic) {
     auto effect = audio::AudioClip::Load("Sfx/target_all_completed");
     for (int i = 0; i < 64; ++i)
         audio::PlayClipAtPoint(effect, {}, 1);
-    auto& music = NewSource(audio::AudioClip::Load("Music/cave_loop"), true);
+    auto& music = audiotest::NewSource(audio::AudioClip::Load("Music/cave_loop"), true);
     music.Play();
     EXPECT_TRUE(music.IsPlaying());
 }
@@ -89,7 +84,7 @@ TEST_F(MixerBackendTest, ClipsOfAClosedOutputPlayNothing) {
     audio::AudioSystem::Close();
     ASSERT_TRUE(audio::AudioSystem::OpenDevice("dummy"));
     EXPECT_EQ(clip->Chunk(), nullptr);
-    auto& source = NewSource(clip);
+    auto& source = audiotest::NewSource(clip);
     source.Play();
     EXPECT_FALSE(source.IsPlaying());
 }

@@ -1,12 +1,11 @@
 #include <SDL_image.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "RenderFixture.h"
 #include "platform/render/Renderer.h"
+#include "support/GameProcess.h"
 
 namespace rendertest {
 namespace {
@@ -48,18 +47,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowScreenshotTest,
                                            WindowCase{"tall", 375, 900}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// The built game, run as a player's shell would.
 int RunGame(const std::string& args, std::string& output) {
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-                                (testsupport::BuildDir() / "cave-merge").string() + "' " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto run = testsupport::RunGameProcess(args);
+    output = run.output;
+    return run.exitCode;
 }
 
 TEST(GameScreenshot, HeadlessRunWritesTheMainSceneAsA750By1334Png) {
