@@ -401,6 +401,7 @@ void AdService::Reset() {
     schedule.clear();
     simulation.reset();
     now = 0;
+    lastAdId = 0;
     initialised = false;
     initDue.reset();
     calls.clear();

@@ -279,6 +279,7 @@ TEST_F(AdServiceTest, ResetForgetsEverything) {
     EXPECT_TRUE(ad->IsDisposed());
     service.Advance(100);
     EXPECT_TRUE(listener->Events().empty());
+    EXPECT_EQ(NewAd()->Info().id, 1) << "ids start again";
 }
 
 TEST_F(AdServiceTest, TheProcessServiceFollowsTheFrameLoop) {

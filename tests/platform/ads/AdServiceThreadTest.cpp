@@ -44,7 +44,8 @@ TEST_F(AdServiceThreadTest, MainDeliveryRunsOnTheAdvancingThread) {
 TEST_F(AdServiceThreadTest, BackgroundDeliveryRunsInOrderOnOneOtherThread) {
     Use(ads::DeliveryThread::Background);
     LoadAndShow();
-    EXPECT_EQ(listener->Events(), (Events{"loaded", "cached", "shown", "complete", "verify true 2 gem 0 ", "closed"}));
+    EXPECT_EQ(listener->Events(),
+              (Events{"loaded", "cached", "shown", "complete", "verify true 2 gem 0 ", "closed"}));
     const auto threads = listener->Threads();
     ASSERT_EQ(threads.size(), 1u);
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());
@@ -57,9 +58,9 @@ TEST_F(AdServiceThreadTest, DisposingWhileTheBackgroundThreadDeliversIsSafe) {
     service.Advance(1);
     ad.reset();
     service.WaitUntilDelivered();
-    // The load event was either delivered before the dispose or dropped; never half of it.
+    // The load event was either delivered as it started before the dispose, or dropped.
     const auto events = listener->Events();
-    EXPECT_TRUE(events.empty() || events == (Events{"loaded", "cached"}) || events == (Events{"loaded"}));
+    EXPECT_TRUE(events.empty() || events == (Events{"loaded", "cached"}));
 }
 
 }  // namespace

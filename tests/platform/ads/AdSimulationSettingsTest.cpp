@@ -67,10 +67,14 @@ TEST_F(AdSimulationSettingsTest, BadValuesKeepTheirDefaultsAndAreNamed) {
         const char* key;
     };
     const Case cases[] = {
-        {R"({"loadDelay": -1})", "loadDelay"},          {R"({"watchTime": "long"})", "watchTime"},
-        {R"({"player": "dance"})", "player"},           {R"({"deliveryThread": 3})", "deliveryThread"},
-        {R"({"rewardVerified": "yes"})", "rewardVerified"}, {R"({"loadErrorCode": 1.5})", "loadErrorCode"},
-        {R"({"loadErrorMessage": 5})", "loadErrorMessage"}, {R"({"surprise": 1})", "surprise"},
+        {R"({"loadDelay": -1})", "loadDelay"},
+        {R"({"watchTime": "long"})", "watchTime"},
+        {R"({"player": "dance"})", "player"},
+        {R"({"deliveryThread": 3})", "deliveryThread"},
+        {R"({"rewardVerified": "yes"})", "rewardVerified"},
+        {R"({"loadErrorCode": 1.5})", "loadErrorCode"},
+        {R"({"loadErrorMessage": 5})", "loadErrorMessage"},
+        {R"({"surprise": 1})", "surprise"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -13,7 +13,8 @@
 // Writes down every event it receives, as short texts, and the threads they arrived on.
 class RecordingListener : public ads::AdLoadListener, public ads::AdInteractionListener {
 public:
-    void OnError(const ads::AdInfo& ad, std::int32_t code, const std::optional<std::string>& message) override {
+    void OnError(const ads::AdInfo& ad, std::int32_t code,
+                 const std::optional<std::string>& message) override {
         Add(ad, fmt::format("error {} {}", code, message.value_or("<none>")));
     }
     void OnRewardVideoCached(const ads::AdInfo& ad) override { Add(ad, "cached"); }
@@ -23,7 +24,8 @@ public:
     void OnVideoComplete(const ads::AdInfo& ad) override { Add(ad, "complete"); }
     void OnVideoError(const ads::AdInfo& ad) override { Add(ad, "videoError"); }
     void OnRewardVerify(const ads::AdInfo& ad, const ads::RewardVerification& v) override {
-        Add(ad, fmt::format("verify {} {} {} {} {}", v.verified, v.rewardAmount, v.rewardName, v.code, v.message));
+        Add(ad, fmt::format("verify {} {} {} {} {}", v.verified, v.rewardAmount, v.rewardName, v.code,
+                            v.message));
     }
     void OnSkippedVideo(const ads::AdInfo& ad) override { Add(ad, "skipped"); }
     void OnAdClick(const ads::AdInfo& ad) override { Add(ad, "clicked"); }
