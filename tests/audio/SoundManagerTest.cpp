@@ -1,5 +1,3 @@
-#include <map>
-
 #include "audio/SoundManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
