@@ -37,18 +37,17 @@ bool HasSoundExtension(std::string_view path) {
                                EqualNoCase(path.substr(path.size() - 4), ".ogg"));
 }
 
-// The file a path names: as given when it has an extension, else the first of .wav and .ogg
-// that exists (the .wav name when neither does, for the message).
-std::filesystem::path Resolve(const std::string& key) {
+// The file a path names, relative to the sounds folder: as given when it has an extension,
+// else the first of .wav and .ogg that exists (the .wav name when neither does, for the message).
+std::string Resolve(const std::string& key) {
     if (HasSoundExtension(key))
-        return engine::Assets::Path("sounds/" + key);
+        return key;
     std::error_code ec;
     for (const char* extension : {".wav", ".ogg"}) {
-        auto candidate = engine::Assets::Path("sounds/" + key + extension);
-        if (std::filesystem::exists(candidate, ec))
-            return candidate;
+        if (std::filesystem::exists(engine::Assets::Path("sounds/" + key + extension), ec))
+            return key + extension;
     }
-    return engine::Assets::Path("sounds/" + key + ".wav");
+    return key + ".wav";
 }
 
 float LengthOf(const Mix_Chunk& chunk) {
@@ -58,8 +57,8 @@ float LengthOf(const Mix_Chunk& chunk) {
 }
 
 // The decoded file, or null after logging why it could not be decoded.
-Mix_Chunk* DecodeFile(const std::string& key) {
-    const auto file = Resolve(key);
+Mix_Chunk* DecodeFile(const std::string& relative) {
+    const auto file = engine::Assets::Path("sounds/" + relative);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         engine::Log::Error(file.string() + ": sound not loaded (no such file)");
@@ -96,9 +95,15 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
     AudioSystem::EnsureOpen();
-    // Failures are kept too, so a missing sound is reported once and not looked for again.
-    Mix_Chunk* chunk = DecodeFile(key);
-    return cache.emplace(key, chunk ? FromChunk(chunk, key) : nullptr).first->second;
+    // Every spelling of a path shares the clip of its file. Failures are kept too, so a missing
+    // sound is reported once and not looked for again.
+    const std::string file = Resolve(key);
+    auto known = cache.find(file);
+    if (known == cache.end()) {
+        Mix_Chunk* chunk = DecodeFile(file);
+        known = cache.emplace(file, chunk ? FromChunk(chunk, file) : nullptr).first;
+    }
+    return cache.emplace(key, known->second).first->second;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Silence(std::string name, float seconds) {

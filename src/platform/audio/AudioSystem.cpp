@@ -20,6 +20,10 @@ namespace audio {
 namespace {
 
 constexpr int MixChannels = 32;
+// Channels 0 to 7 belong to audio sources (the music among them), so that a burst of one-shots
+// can never keep a source from starting; one-shots share the others.
+constexpr int SourceChannels = 8;
+constexpr int SourceGroup = 1;
 
 enum class Backend { Closed, Mixer, Silent };
 
@@ -80,6 +84,8 @@ bool OpenMixer(const char* driver) {
     State& s = S();
     Mix_QuerySpec(&s.frequency, &s.format, &s.channels);
     Mix_AllocateChannels(MixChannels);
+    Mix_ReserveChannels(SourceChannels);
+    Mix_GroupChannels(0, SourceChannels - 1, SourceGroup);
     s.channelOwner.assign(MixChannels, 0);
     Mix_Init(MIX_INIT_OGG);
     s.mixerOpen = true;
@@ -104,7 +110,8 @@ bool StartChannel(AudioSystem::VoiceId id, Voice& v) {
     Mix_Chunk* chunk = v.clip->Chunk();
     if (!chunk)
         return false;
-    const int channel = Mix_PlayChannel(-1, chunk, v.loop ? -1 : 0);
+    // A free source channel, else any free one.
+    const int channel = Mix_PlayChannel(Mix_GroupAvailable(SourceGroup), chunk, v.loop ? -1 : 0);
     if (channel < 0)
         return false;
     Mix_Volume(channel, ToMixVolume(v.volume));
@@ -177,6 +184,17 @@ void AudioSystem::Open(bool headless) {
         engine::Log::Info(std::string("audio output ") + (driver ? driver : "?") + ", " +
                           std::to_string(s.frequency) + " Hz");
     }
+}
+
+bool AudioSystem::OpenDevice(const char* driver) {
+    Close();
+    State& s = S();
+    if (!OpenMixer(driver))
+        return false;
+    s.backend = Backend::Mixer;
+    ++s.generation;
+    engine::Engine::Instance().AddSubsystem(s.frameStep);
+    return true;
 }
 
 void AudioSystem::EnsureOpen() {

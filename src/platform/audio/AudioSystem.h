@@ -23,6 +23,10 @@ public:
 
     // Opens the output; without a device it opens the silent backend. Always ends open.
     static void Open(bool headless);
+    // Plays through SDL_mixer on the named SDL audio driver, whatever it is; false when it
+    // cannot open. Tests drive the device path with it on SDL's dummy driver, which consumes
+    // the sound in real time.
+    static bool OpenDevice(const char* driver);
     static void Close();
     // Opens the silent backend unless something is open already (clips need an open output).
     static void EnsureOpen();

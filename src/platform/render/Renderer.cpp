@@ -53,6 +53,8 @@ bool Renderer::Open(bool headless) {
     Close();
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         engine::Log::Error(std::string("PNG support could not start: ") + IMG_GetError());
+    // Sprites are mostly drawn smaller or larger than their images: filter them smoothly.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (!(headless ? OpenHeadless() : OpenWindow())) {
         Close();
         return false;
@@ -137,6 +139,16 @@ SDL_Rect Renderer::DesignViewport() const {
     return {(w - vw) / 2, (h - vh) / 2, vw, vh};
 }
 
+SDL_FPoint Renderer::WindowToOutput(float x, float y) const {
+    int w = 0, h = 0;
+    if (window)
+        SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0)
+        return {x, y};
+    return {x * static_cast<float>(OutputWidth()) / static_cast<float>(w),
+            y * static_cast<float>(OutputHeight()) / static_cast<float>(h)};
+}
+
 int Renderer::AddOverlay(std::function<void(SDL_Renderer*)> draw) {
     overlays.push_back({nextOverlayId, std::move(draw)});
     return nextOverlayId++;
@@ -187,8 +199,10 @@ void Renderer::RenderFrame() {
 
 // The design viewport of the last frame, scaled to 750 x 1334. The caller frees it.
 SDL_Surface* Renderer::CaptureDesign() {
-    if (surface)
+    if (surface) {
+        SDL_RenderFlush(renderer);  // drawing may still be queued
         return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+    }
     // A window's back buffer is gone once it was presented: draw the same frame again.
     DrawFrame();
     const SDL_Rect area = DesignViewport();

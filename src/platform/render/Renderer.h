@@ -40,6 +40,9 @@ public:
     SDL_Rect DesignViewport() const;
     // Output pixels per layout unit of the design.
     float DesignScale() const;
+    // A window position (as SDL's mouse and touch events give it) in output pixels; the two
+    // differ on high-density displays. Headless, positions are output pixels already.
+    SDL_FPoint WindowToOutput(float x, float y) const;
 
     // Adds a drawing step that runs after the world's sprites and before the frame is shown or
     // captured, in the order of adding. Returns an id for RemoveOverlay.

@@ -75,6 +75,9 @@ TEST_F(CameraTest, WindowLetterboxesTheDesignAndTheCameraFollows) {
     auto* camera = AddMainCamera().GetComponent<render::Camera>();
     ExpectNear(camera->WorldToScreen({0, 0, 0}), {v.x + v.w / 2.0f, 333.5f});
     EXPECT_NEAR(camera->PixelsPerUnit(), 50, 0.01f);
+    const SDL_FPoint p = r.WindowToOutput(10, 20);  // no high-density display here
+    EXPECT_FLOAT_EQ(p.x, 10);
+    EXPECT_FLOAT_EQ(p.y, 20);
 }
 
 }  // namespace

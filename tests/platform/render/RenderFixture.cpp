@@ -81,7 +81,7 @@ Rgb RenderTest::PixelAfterFrame(int x, int y) {
     return Pixel(x, y);
 }
 
-Rgb RenderTest::PixelOf(SDL_Surface* surface, int x, int y) {
+Rgb PixelOf(SDL_Surface* surface, int x, int y) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     const Uint32 pixel = static_cast<const Uint32*>(argb->pixels)[y * (argb->pitch / 4) + x];
     SDL_FreeSurface(argb);

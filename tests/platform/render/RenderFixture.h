@@ -22,6 +22,9 @@ constexpr Rgb Red{255, 0, 0};
 constexpr Rgb Green{0, 255, 0};
 constexpr Rgb Blue{0, 0, 255};
 
+// A pixel of an image (a loaded screenshot).
+Rgb PixelOf(SDL_Surface* surface, int x, int y);
+
 // An engine test with an assets folder of its own (sprites are written into it) and the
 // headless renderer open.
 class RenderTest : public testsupport::EngineTest {
@@ -43,7 +46,6 @@ protected:
     // Draws one frame and reads an output pixel.
     Rgb PixelAfterFrame(int x, int y);
     static Rgb Pixel(int x, int y);
-    static Rgb PixelOf(SDL_Surface* surface, int x, int y);
 
     std::unique_ptr<testsupport::TempDir> assets;
     std::filesystem::path oldAssetsRoot;

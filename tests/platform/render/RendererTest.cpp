@@ -95,6 +95,9 @@ struct FlipCase {
     float scaleX;
     Rgb left;
 };
+void PrintTo(const FlipCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FlipTest : public RenderTest, public ::testing::WithParamInterface<FlipCase> {};
 

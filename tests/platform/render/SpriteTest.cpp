@@ -16,7 +16,8 @@ TEST_F(SpriteTest, EverySpellingOfAPathGivesTheOneCachedSprite) {
     WriteSprite("Weapons/w_1.png", 60, 40, Red);
     auto sprite = render::Sprite::Load("Weapons/w_1");
     ASSERT_NE(sprite, nullptr);
-    for (const char* path : {"Sprites/Weapons/w_1", "Sprites/Weapons/w_1.png", "sprites/Weapons/w_1", "Weapons/w_1.PNG"})
+    for (const char* path :
+         {"Sprites/Weapons/w_1", "Sprites/Weapons/w_1.png", "sprites/Weapons/w_1", "Weapons/w_1.PNG"})
         EXPECT_EQ(render::Sprite::Load(path), sprite) << path;
     EXPECT_EQ(sprite->Rect().w, 60);
     EXPECT_EQ(sprite->Rect().h, 40);
@@ -58,19 +59,24 @@ struct BadImage {
     const char* name;
     const char* content;  // null: the file does not exist
 };
+void PrintTo(const BadImage& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BadSpriteTest : public RenderTest, public ::testing::WithParamInterface<BadImage> {};
 
 TEST_P(BadSpriteTest, LogsOneLineNamingTheFileOnceAndGivesNull) {
-    if (GetParam().content) WriteFile(std::string("sprites/DigBlocks/") + GetParam().name + ".png", GetParam().content);
+    if (GetParam().content)
+        WriteFile(std::string("sprites/DigBlocks/") + GetParam().name + ".png", GetParam().content);
     testsupport::LogCapture log;
     const std::string path = std::string("Sprites/DigBlocks/") + GetParam().name;
     EXPECT_EQ(render::Sprite::Load(path), nullptr);
     EXPECT_EQ(render::Sprite::Load(path), nullptr);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
-    EXPECT_NE(log.Lines()[0].text.find((assets->Path() / "sprites/DigBlocks" / GetParam().name).string() + ".png"),
-              std::string::npos)
+    EXPECT_NE(
+        log.Lines()[0].text.find((assets->Path() / "sprites/DigBlocks" / GetParam().name).string() + ".png"),
+        std::string::npos)
         << log.Lines()[0].text;
 
     // The game goes on: a renderer without a sprite draws nothing and breaks nothing.
@@ -80,8 +86,10 @@ TEST_P(BadSpriteTest, LogsOneLineNamingTheFileOnceAndGivesNull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, BadSpriteTest,
-                         ::testing::Values(BadImage{"missing", nullptr}, BadImage{"garbage", "this is not a PNG"},
-                                           BadImage{"truncated", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"}, BadImage{"empty", ""}),
+                         ::testing::Values(BadImage{"missing", nullptr},
+                                           BadImage{"garbage", "this is not a PNG"},
+                                           BadImage{"truncated", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"},
+                                           BadImage{"empty", ""}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(SpriteTest, RendererReadsItsAuthoredFields) {
@@ -99,7 +107,8 @@ TEST_F(SpriteTest, RendererReadsItsAuthoredFields) {
 }
 
 TEST_F(SpriteTest, AColourOfTheWrongShapeFailsTheCopyNamingTheField) {
-    auto doc = nlohmann::json::parse(R"({"name": "W", "components": [{"type": "SpriteRenderer", "color": [1, 2]}]})");
+    auto doc = nlohmann::json::parse(
+        R"({"name": "W", "components": [{"type": "SpriteRenderer", "color": [1, 2]}]})");
     auto tpl = engine::Template::FromJson(doc, "w.json");
     testsupport::LogCapture log;
     EXPECT_EQ(engine::Instantiate(*tpl), nullptr);
@@ -126,7 +135,8 @@ TEST_F(SpriteTest, FromRegionCutsALoadedImage) {
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(right->Texture(), whole->Texture());
     EXPECT_FLOAT_EQ(right->WorldWidth(), 1);
-    EXPECT_EQ(render::Sprite::FromRegion(std::shared_ptr<const render::TextureAsset>(), SDL_Rect{}, 100), nullptr);
+    EXPECT_EQ(render::Sprite::FromRegion(std::shared_ptr<const render::TextureAsset>(), SDL_Rect{}, 100),
+              nullptr);
 }
 
 }  // namespace
