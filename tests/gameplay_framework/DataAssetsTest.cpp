@@ -216,7 +216,7 @@ TEST(DataAssetLoadTest, ReadsEveryFieldOfTheFrameworkAssets) {
     ASSERT_EQ(trigger.actions.size(), 2u);
     const auto& sound = dynamic_cast<const PlaySound&>(*trigger.actions[0]);
     ASSERT_NE(sound.clip, nullptr);
-    EXPECT_EQ(sound.clip->Name(), "Sfx/merge");
+    EXPECT_EQ(sound.clip, audio::AudioClip::Load("Sfx/merge"));
     EXPECT_EQ(trigger.actions[1], nullptr);
 }
 
