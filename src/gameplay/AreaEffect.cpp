@@ -32,7 +32,7 @@ void AoEEntity::AddException(Entity& entity) {
         exceptions.emplace_back(&entity);
 }
 
-void AoEEntity::OnTriggerStay(const engine::Contact& contact) {
+void AoEEntity::Report(const engine::Contact& contact) {
     if (!contact.other)
         return;
     Entity* entity = contact.other->GetComponent<Entity>();

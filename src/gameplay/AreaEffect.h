@@ -16,10 +16,10 @@ using AoEOnEntityLeave = std::function<void(AoEEntity& area, Entity& entity)>;
 using AoEOnDestroy = std::function<void(AoEEntity& area)>;
 
 // An effect on every entity inside a trigger shape for a limited time. The physics layer
-// reports each shape that stays inside (trigger stay) during a step; the next step compares
-// those entities with the previous step's and reports entries, leavings, a periodic tick and
-// the area's end through the creator's callbacks. Template fields: "tick", "ticker",
-// "duration" (seconds).
+// reports each shape inside during a step (trigger enter on the step it arrives, trigger stay
+// on every later one); the next step compares those entities with the previous step's and
+// reports entries, leavings, a periodic tick and the area's end through the creator's
+// callbacks. Template fields: "tick", "ticker", "duration" (seconds).
 class AoEEntity : public engine::Component {
 public:
     using EntityList = std::vector<engine::Handle<Entity>>;
@@ -40,8 +40,10 @@ public:
     void AddException(Entity& entity);
 
     void Read(const engine::FieldReader& fields) override;
-    // Lists the entity of the shape's scene object (once per report), unless it is excepted.
-    void OnTriggerStay(const engine::Contact& contact) override;
+    // Each lists the entity of the shape's scene object (once per report) unless it is
+    // excepted: together they report every shape inside once per step.
+    void OnTriggerEnter(const engine::Contact& contact) override { Report(contact); }
+    void OnTriggerStay(const engine::Contact& contact) override { Report(contact); }
     // The area step, before the step's contacts are reported: enter, leave, tick, swap the
     // lists, count down the duration. A failing callback is logged; the step goes on.
     void FixedUpdate() override;
@@ -50,6 +52,7 @@ public:
     void Step(float dt);
 
 private:
+    void Report(const engine::Contact& contact);
     bool IsException(const Entity* entity) const;
     template <class Fn>
     void Guarded(Fn&& callback);
