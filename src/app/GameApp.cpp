@@ -68,7 +68,9 @@ int RunGame(const Options& options) {
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
     if (!InitSdl(options.headless)) return 1;
-    if (char* base = SDL_GetBasePath()) {
+    if (options.assetsDir) {
+        engine::Assets::SetRoot(*options.assetsDir);
+    } else if (char* base = SDL_GetBasePath()) {
         engine::Assets::LocateFrom(std::filesystem::path(base) / "cave-merge");
         SDL_free(base);
     }

@@ -14,6 +14,8 @@ struct Options {
     std::optional<long> frames;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint64_t> seed;
+    // Not a command-line option: tests point the game at a modified copy of the assets.
+    std::optional<std::filesystem::path> assetsDir;
     bool help = false;
     bool version = false;
 };

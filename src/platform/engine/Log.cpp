@@ -42,7 +42,23 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
     return spdlog::level::info;
 }
 
-void Write(LogLevel level, std::string_view message) {
+// One call is one line: line breaks inside a message are written as " | ".
+std::string OneLine(std::string_view message) {
+    std::string line;
+    line.reserve(message.size());
+    for (char c : message) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            line += " | ";
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+void Write(LogLevel level, std::string_view raw) {
+    const std::string message = OneLine(raw);
     LogState& s = State();
     std::map<int, Log::Listener> listeners;
     {

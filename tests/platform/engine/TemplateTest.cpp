@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Assets.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Template.h"
+#include "support/TestSupport.h"
+
+using engine::Engine;
+using engine::SceneObject;
+
+namespace {
+
+// A component with authored fields, one of them a reference to another object of the copy.
+class Authored : public engine::Component {
+public:
+    void Read(const engine::FieldReader& fields) override {
+        speed = fields.Float("speed", 1);
+        label = fields.String("label");
+        partner = fields.ObjectRef("partner");
+        partnerSeenInAwake = false;
+    }
+    void Awake() override { partnerSeenInAwake = partner != nullptr; }
+    float speed = 0;
+    std::string label;
+    SceneObject* partner = nullptr;
+    bool partnerSeenInAwake = false;
+};
+
+// Asset files written into a temporary assets folder.
+class TemplateTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::ComponentRegistry::Register<Authored>("Authored");
+        assets = std::make_unique<testsupport::TempDir>();
+        previousRoot = engine::Assets::Root();
+        engine::Assets::SetRoot(assets->Path());
+    }
+    void TearDown() override {
+        engine::Assets::SetRoot(previousRoot);
+        EngineTest::TearDown();
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        const auto path = assets->Path() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    std::unique_ptr<testsupport::TempDir> assets;
+    std::filesystem::path previousRoot;
+};
+
+TEST_F(TemplateTest, CopyReadsFieldsAndResolvesReferencesBeforeCreation) {
+    Write("templates/pair.json", R"({"name": "Pair", "position": [1, 2],
+        "components": [{"type": "Authored", "speed": 3.5, "label": "hi", "partner": {"ref": "Left/Inner"}}],
+        "children": [{"name": "Left", "children": [{"name": "Inner"}]}]})");
+    SceneObject* root = engine::Instantiate(engine::Template::Get("templates/pair.json"));
+    ASSERT_NE(root, nullptr);
+    auto* a = root->GetComponent<Authored>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(a->speed, 3.5f);
+    EXPECT_EQ(a->label, "hi");
+    EXPECT_EQ(a->partner, root->Find("Left/Inner"));
+    EXPECT_TRUE(a->partnerSeenInAwake);
+    EXPECT_FLOAT_EQ(root->Position().y, 2);
+
+    SceneObject* second = engine::Instantiate(engine::Template::Get("templates/pair.json"));
+    EXPECT_EQ(second->GetComponent<Authored>()->partner, second->Find("Left/Inner")) << "each copy has its own";
+}
+
+struct BadTemplate {
+    const char* name;
+    const char* text;
+    const char* problem;
+};
+
+class BadTemplateTest : public TemplateTest, public ::testing::WithParamInterface<BadTemplate> {};
+
+TEST_P(BadTemplateTest, FaultIsOneLogLineNamingFileAndProblemAndLeavesNothing) {
+    testsupport::LogCapture log;
+    Write("templates/bad.json", GetParam().text);
+    SceneObject* copy = nullptr;
+    try {
+        copy = engine::Instantiate(engine::Template::Get("templates/bad.json"));
+    } catch (const engine::AssetError& e) {
+        engine::Log::Error(e.what());  // as the scene loader reports it
+    }
+    EXPECT_EQ(copy, nullptr);
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_NE(log.Lines()[0].text.find("bad.json"), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find(GetParam().problem), std::string::npos) << log.Lines()[0].text;
+    Frames(1);
+    EXPECT_TRUE(Engine::Instance().Objects().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BadTemplateTest,
+    ::testing::Values(BadTemplate{"InvalidJson", "{\"name\": ", "invalid JSON"},
+                      BadTemplate{"UnknownType", R"({"components": [{"type": "NoSuchThing"}]})", "NoSuchThing"},
+                      BadTemplate{"WrongFieldKind", R"({"components": [{"type": "Authored", "speed": "fast"}]})",
+                                  "speed"},
+                      BadTemplate{"DanglingReference",
+                                  R"({"components": [{"type": "Authored", "partner": {"ref": "Nobody"}}]})",
+                                  "Nobody"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TemplateTest, SceneLoadAdvancesOverFramesAndKeepsMarkedObjects) {
+    Write("scenes/A.json", R"({"objects": [{"name": "fromA"}]})");
+    Write("scenes/B.json", R"({"objects": [{"name": "fromB", "components": [{"type": "Authored",
+        "partner": {"ref": "other"}}]}, {"name": "other"}]})");
+    ASSERT_TRUE(engine::SceneManager::LoadScene("A"));
+    SceneObject& kept = Engine::Instance().CreateObject("kept");
+    kept.SetKeepAcrossLoads(true);
+
+    auto op = engine::SceneManager::LoadSceneAsync("B");
+    std::vector<float> progress;
+    for (int i = 0; i < 10 && !op->isDone; ++i) {
+        Frames(1);
+        progress.push_back(op->progress);
+    }
+    ASSERT_TRUE(op->isDone);
+    EXPECT_GT(progress.size(), 2u) << "progress advances over several frames";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_EQ(Engine::Instance().FindObject("fromA"), nullptr);
+    EXPECT_NE(Engine::Instance().FindObject("fromB"), nullptr);
+    EXPECT_EQ(Engine::Instance().FindObject("fromB")->GetComponent<Authored>()->partner,
+              Engine::Instance().FindObject("other"));
+    EXPECT_EQ(Engine::Instance().FindObject("kept"), &kept);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "B");
+}
+
+TEST_F(TemplateTest, LaterLoadSupersedesOneStillRunning) {
+    Write("scenes/A.json", R"({"objects": [{"name": "fromA"}]})");
+    Write("scenes/B.json", R"({"objects": [{"name": "fromB"}]})");
+    auto first = engine::SceneManager::LoadSceneAsync("A");
+    Frames(1);
+    auto second = engine::SceneManager::LoadSceneAsync("B");
+    Frames(5);
+    EXPECT_TRUE(first->superseded);
+    EXPECT_FALSE(first->isDone);
+    EXPECT_TRUE(second->isDone);
+    EXPECT_EQ(Engine::Instance().FindObject("fromA"), nullptr);
+    EXPECT_NE(Engine::Instance().FindObject("fromB"), nullptr);
+}
+
+TEST_F(TemplateTest, UnreadableSceneFailsTheLoadWithOneLine) {
+    testsupport::LogCapture log;
+    auto op = engine::SceneManager::LoadSceneAsync("Missing");
+    Frames(2);
+    EXPECT_TRUE(op->failed);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("Missing.json"));
+}
+
+}  // namespace
