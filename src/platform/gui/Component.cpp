@@ -95,6 +95,24 @@ Transition& Component::AddTransition(std::unique_ptr<Transition> transition) {
     return *transitions.back();
 }
 
+void Component::ApplyPositionGears(const Controller& controller) {
+    const int page = controller.SelectedIndex();
+    for (auto& c : children) {
+        for (const auto& [controllerName, positions] : c->positionGears) {
+            if (controllerName == controller.name && page >= 0 && page < static_cast<int>(positions.size()))
+                c->SetPosition(positions[static_cast<std::size_t>(page)]);
+        }
+    }
+}
+
+void Component::OnSizeChanged(Vec2 oldSize) {
+    const float dw = Width() - oldSize.x, dh = Height() - oldSize.y;
+    for (auto& c : children) {
+        if (c->relateWidth || c->relateHeight)
+            c->SetSize(c->Width() + (c->relateWidth ? dw : 0), c->Height() + (c->relateHeight ? dh : 0));
+    }
+}
+
 void Component::Dispose() {
     if (IsDisposed())
         return;

@@ -56,6 +56,9 @@ public:
     // binding classes find their children here.
     virtual void ConstructFromResource() {}
 
+    // Moves the children that have positions for the controller's page there.
+    void ApplyPositionGears(const Controller& controller);
+
     void Dispose() override;
     void Render(const DrawContext& context) const override;
     Widget* HitTest(Vec2 local) override;
@@ -63,6 +66,7 @@ public:
 
 protected:
     const std::vector<std::unique_ptr<Widget>>& Children() const { return children; }
+    void OnSizeChanged(Vec2 oldSize) override;
 
 private:
     std::vector<std::unique_ptr<Widget>> children;

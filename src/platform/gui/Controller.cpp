@@ -1,11 +1,15 @@
 #include "platform/gui/Controller.h"
 
+#include "platform/gui/Component.h"
+
 namespace gui {
 
 void Controller::SetSelectedIndex(int index) {
     if (index < 0 || index >= PageCount() || index == selected)
         return;
     selected = index;
+    if (parent)
+        parent->ApplyPositionGears(*this);
     EventContext context;
     onChanged.Call(context);
 }

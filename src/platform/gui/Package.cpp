@@ -191,6 +191,8 @@ private:
                 ++index;
             }
         }
+        for (int i = 0; i < c.NumControllers(); ++i)
+            c.ApplyPositionGears(*c.GetControllerAt(i));
         if (auto it = def.find("transitions"); it != def.end()) {
             if (!it->is_array())
                 Fail(where, "'transitions' must be a list");
@@ -259,6 +261,40 @@ private:
         w->SetVisible(Flag(spec, "visible", true, where));
         w->SetTouchable(Flag(spec, "touchable", w->Touchable(), where));
         w->group = Str(spec, "group", "", where);
+        const std::string relate = Str(spec, "relate", "", where);
+        if (relate == "size" || relate == "width")
+            w->relateWidth = true;
+        if (relate == "size" || relate == "height")
+            w->relateHeight = true;
+        if (!relate.empty() && !w->relateWidth && !w->relateHeight)
+            Fail(where, "'relate' must be size, width or height");
+        if (auto g = spec.find("gearXY"); g != spec.end()) {
+            if (!g->is_object())
+                Fail(where, "'gearXY' must map controller names to positions per page");
+            for (auto& [controller, list] : g->items()) {
+                std::vector<Vec2> positions;
+                if (!list.is_array())
+                    Fail(where, "the positions of a gearXY must be a list");
+                for (const json& p : list) {
+                    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                        Fail(where, "each gearXY position must be two numbers");
+                    positions.push_back({p[0].get<float>(), p[1].get<float>()});
+                }
+                w->positionGears.emplace_back(controller, positions);
+            }
+        }
+        // An instance of an item may choose the pages of the item's controllers.
+        if (auto p = spec.find("pages"); p != spec.end() && !src.empty()) {
+            auto* c = dynamic_cast<Component*>(w.get());
+            if (!p->is_object() || !c)
+                Fail(where, "'pages' must map the item's controller names to page indexes");
+            for (auto& [controller, page] : p->items()) {
+                Controller* ctrl = c->GetController(controller);
+                if (!ctrl || !page.is_number_integer())
+                    Fail(where, "'pages' names no controller '" + controller + "' of the item");
+                ctrl->SetSelectedIndex(page.get<int>());
+            }
+        }
         if (auto g = spec.find("gear"); g != spec.end()) {
             if (!g->is_object())
                 Fail(where, "'gear' must map controller names to page lists");

@@ -16,9 +16,10 @@ Widget::~Widget() = default;
 void Widget::SetSize(float w, float h) {
     if (w == width && h == height)
         return;
+    const Vec2 old{width, height};
     width = w;
     height = h;
-    OnSizeChanged();
+    OnSizeChanged(old);
 }
 
 bool Widget::IsDisplayed() const {

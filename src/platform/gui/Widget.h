@@ -72,6 +72,11 @@ public:
     // Visibility pages: shown only while each named controller of the parent is on one of the
     // listed pages.
     std::vector<std::pair<std::string, std::vector<int>>> gears;
+    // Positions per page: when the named controller of the parent changes page, the widget
+    // moves to the position listed for that page.
+    std::vector<std::pair<std::string, std::vector<Vec2>>> positionGears;
+    // Follows the parent's size: when the parent grows, the widget grows (or moves) as much.
+    bool relateWidth = false, relateHeight = false;
 
     // Shown by itself: visible, its gears allow it and its group is shown. Parents not counted.
     bool IsDisplayed() const;
@@ -118,7 +123,7 @@ public:
 
 protected:
     virtual void Draw(const DrawContext& /*context*/) const {}
-    virtual void OnSizeChanged() {}
+    virtual void OnSizeChanged(Vec2 /*oldSize*/) {}
 
 private:
     friend class Component;

@@ -1,0 +1,6 @@
+#include "ui/HowToPlayPanel.h"
+
+void HowToPlayPanel::OnInit() {
+    BaseView::OnInit();
+    if (view) view->m_mask->onClick.Set([this] { Dispose(); });
+}
