@@ -8,7 +8,8 @@
 void DialogPanel::OnInit() {
     BaseView::OnInit();
     GameUtils::PauseGameTime(this);
-    if (!view) return;
+    if (!view)
+        return;
     view->m_btnSubmit->onClick.Add([this] { OnSubmitClicked(); });
     view->m_btnCancel->onClick.Add([this] { OnCancelClicked(); });
 }
@@ -17,7 +18,8 @@ void DialogPanel::SetData(DialogType dialogType, const std::string& title, const
                           Action submit, Action cancel) {
     if (view) {
         const int page = static_cast<int>(dialogType);
-        if (page == 0 || page == 1) view->m_cType->SetSelectedIndex(page);
+        if (page == 0 || page == 1)
+            view->m_cType->SetSelectedIndex(page);
         view->m_title->SetText(title);
         view->m_lblContent->SetText(content);
     }
@@ -25,9 +27,13 @@ void DialogPanel::SetData(DialogType dialogType, const std::string& title, const
     cancelCallback = std::move(cancel);
 }
 
-void DialogPanel::OnSubmitClicked() { CallAndDispose(submitCallback); }
+void DialogPanel::OnSubmitClicked() {
+    CallAndDispose(submitCallback);
+}
 
-void DialogPanel::OnCancelClicked() { CallAndDispose(cancelCallback); }
+void DialogPanel::OnCancelClicked() {
+    CallAndDispose(cancelCallback);
+}
 
 void DialogPanel::CallAndDispose(Action action) {
     if (action) {
@@ -46,7 +52,8 @@ void DialogPanel::CallAndDispose(Action action) {
 }
 
 void DialogPanel::Dispose() {
-    if (IsDisposed()) return;
+    if (IsDisposed())
+        return;
     BaseView::Dispose();
     GameUtils::ResumeGameTime(this);
 }

@@ -2,5 +2,6 @@
 
 void HowToPlayPanel::OnInit() {
     BaseView::OnInit();
-    if (view) view->m_mask->onClick.Set([this] { Dispose(); });
+    if (view)
+        view->m_mask->onClick.Set([this] { Dispose(); });
 }

@@ -5,14 +5,18 @@
 
 using B = UiBinding;
 
-std::unique_ptr<UI_BuyButton> UI_BuyButton::CreateInstance() { return B::Create<UI_BuyButton>("BuyButton"); }
+std::unique_ptr<UI_BuyButton> UI_BuyButton::CreateInstance() {
+    return B::Create<UI_BuyButton>("BuyButton");
+}
 
 void UI_BuyButton::ConstructFromResource() {
     gui::Button::ConstructFromResource();
     m_cImage = B::Controller(*this, 1);
 }
 
-std::unique_ptr<UI_ResFloatText> UI_ResFloatText::CreateInstance() { return B::Create<UI_ResFloatText>("ResFloatText"); }
+std::unique_ptr<UI_ResFloatText> UI_ResFloatText::CreateInstance() {
+    return B::Create<UI_ResFloatText>("ResFloatText");
+}
 
 void UI_ResFloatText::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -22,7 +26,9 @@ void UI_ResFloatText::ConstructFromResource() {
     m_t0 = B::Transition(*this, 0);
 }
 
-std::unique_ptr<UI_ExpBar> UI_ExpBar::CreateInstance() { return B::Create<UI_ExpBar>("ExpBar"); }
+std::unique_ptr<UI_ExpBar> UI_ExpBar::CreateInstance() {
+    return B::Create<UI_ExpBar>("ExpBar");
+}
 
 void UI_ExpBar::ConstructFromResource() {
     gui::ProgressBar::ConstructFromResource();
@@ -30,7 +36,9 @@ void UI_ExpBar::ConstructFromResource() {
     m_lblExp = B::Child<gui::TextField>(*this, 4, "text");
 }
 
-std::unique_ptr<UI_CaveInfoCom> UI_CaveInfoCom::CreateInstance() { return B::Create<UI_CaveInfoCom>("CaveInfoCom"); }
+std::unique_ptr<UI_CaveInfoCom> UI_CaveInfoCom::CreateInstance() {
+    return B::Create<UI_CaveInfoCom>("CaveInfoCom");
+}
 
 void UI_CaveInfoCom::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -42,7 +50,9 @@ void UI_CaveInfoCom::ConstructFromResource() {
     m_g1 = B::Child<gui::Group>(*this, 6, "group");
 }
 
-std::unique_ptr<UI_DialogPanel> UI_DialogPanel::CreateInstance() { return B::Create<UI_DialogPanel>("DialogPanel"); }
+std::unique_ptr<UI_DialogPanel> UI_DialogPanel::CreateInstance() {
+    return B::Create<UI_DialogPanel>("DialogPanel");
+}
 
 void UI_DialogPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -54,7 +64,9 @@ void UI_DialogPanel::ConstructFromResource() {
     m_t0 = B::Transition(*this, 0);
 }
 
-std::unique_ptr<UI_EnhanceItemView> UI_EnhanceItemView::CreateInstance() { return B::Create<UI_EnhanceItemView>("EnhanceItemView"); }
+std::unique_ptr<UI_EnhanceItemView> UI_EnhanceItemView::CreateInstance() {
+    return B::Create<UI_EnhanceItemView>("EnhanceItemView");
+}
 
 void UI_EnhanceItemView::ConstructFromResource() {
     gui::Button::ConstructFromResource();
@@ -63,7 +75,9 @@ void UI_EnhanceItemView::ConstructFromResource() {
     m_lblNum = B::Child<gui::TextField>(*this, 5, "text");
 }
 
-std::unique_ptr<UI_EnhancePanel> UI_EnhancePanel::CreateInstance() { return B::Create<UI_EnhancePanel>("EnhancePanel"); }
+std::unique_ptr<UI_EnhancePanel> UI_EnhancePanel::CreateInstance() {
+    return B::Create<UI_EnhancePanel>("EnhancePanel");
+}
 
 void UI_EnhancePanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -78,7 +92,9 @@ void UI_EnhancePanel::ConstructFromResource() {
     m_lblLevel = B::Child<gui::TextField>(*this, 13, "text");
 }
 
-std::unique_ptr<UI_GameMainPanel> UI_GameMainPanel::CreateInstance() { return B::Create<UI_GameMainPanel>("GameMainPanel"); }
+std::unique_ptr<UI_GameMainPanel> UI_GameMainPanel::CreateInstance() {
+    return B::Create<UI_GameMainPanel>("GameMainPanel");
+}
 
 void UI_GameMainPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -123,7 +139,9 @@ void UI_GameMainPanel::ConstructFromResource() {
     m_conRes = B::Child<gui::Component>(*this, 44, "component");
 }
 
-std::unique_ptr<UI_GameTargetPanel> UI_GameTargetPanel::CreateInstance() { return B::Create<UI_GameTargetPanel>("GameTargetPanel"); }
+std::unique_ptr<UI_GameTargetPanel> UI_GameTargetPanel::CreateInstance() {
+    return B::Create<UI_GameTargetPanel>("GameTargetPanel");
+}
 
 void UI_GameTargetPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -137,21 +155,27 @@ void UI_GameTargetPanel::ConstructFromResource() {
     m_lblAllContent = B::Child<gui::TextField>(*this, 11, "text");
 }
 
-std::unique_ptr<UI_HowToPlayPanel> UI_HowToPlayPanel::CreateInstance() { return B::Create<UI_HowToPlayPanel>("HowToPlayPanel"); }
+std::unique_ptr<UI_HowToPlayPanel> UI_HowToPlayPanel::CreateInstance() {
+    return B::Create<UI_HowToPlayPanel>("HowToPlayPanel");
+}
 
 void UI_HowToPlayPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
     m_mask = B::Child<gui::Component>(*this, 0, "component");
 }
 
-std::unique_ptr<UI_PanelTitle> UI_PanelTitle::CreateInstance() { return B::Create<UI_PanelTitle>("PanelTitle"); }
+std::unique_ptr<UI_PanelTitle> UI_PanelTitle::CreateInstance() {
+    return B::Create<UI_PanelTitle>("PanelTitle");
+}
 
 void UI_PanelTitle::ConstructFromResource() {
     gui::Component::ConstructFromResource();
     m_title = B::Child<gui::TextField>(*this, 1, "text");
 }
 
-std::unique_ptr<UI_LabelPanel> UI_LabelPanel::CreateInstance() { return B::Create<UI_LabelPanel>("LabelPanel"); }
+std::unique_ptr<UI_LabelPanel> UI_LabelPanel::CreateInstance() {
+    return B::Create<UI_LabelPanel>("LabelPanel");
+}
 
 void UI_LabelPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -159,7 +183,9 @@ void UI_LabelPanel::ConstructFromResource() {
     m_panel = B::Child<UI_PanelTitle>(*this, 2, "UI_PanelTitle");
 }
 
-std::unique_ptr<UI_LoadingPanel> UI_LoadingPanel::CreateInstance() { return B::Create<UI_LoadingPanel>("LoadingPanel"); }
+std::unique_ptr<UI_LoadingPanel> UI_LoadingPanel::CreateInstance() {
+    return B::Create<UI_LoadingPanel>("LoadingPanel");
+}
 
 void UI_LoadingPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -167,14 +193,18 @@ void UI_LoadingPanel::ConstructFromResource() {
     m_lblProg = B::Child<gui::TextField>(*this, 2, "text");
 }
 
-std::unique_ptr<UI_NormalItemView> UI_NormalItemView::CreateInstance() { return B::Create<UI_NormalItemView>("NormalItemView"); }
+std::unique_ptr<UI_NormalItemView> UI_NormalItemView::CreateInstance() {
+    return B::Create<UI_NormalItemView>("NormalItemView");
+}
 
 void UI_NormalItemView::ConstructFromResource() {
     gui::Component::ConstructFromResource();
     m_imgIcon = B::Child<gui::Loader>(*this, 1, "loader");
 }
 
-std::unique_ptr<UI_SettingPanel> UI_SettingPanel::CreateInstance() { return B::Create<UI_SettingPanel>("SettingPanel"); }
+std::unique_ptr<UI_SettingPanel> UI_SettingPanel::CreateInstance() {
+    return B::Create<UI_SettingPanel>("SettingPanel");
+}
 
 void UI_SettingPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -185,7 +215,9 @@ void UI_SettingPanel::ConstructFromResource() {
     m_lblDesc = B::Child<gui::RichTextField>(*this, 12, "rich text");
 }
 
-std::unique_ptr<UI_SingleTextTip> UI_SingleTextTip::CreateInstance() { return B::Create<UI_SingleTextTip>("SingleTextTip"); }
+std::unique_ptr<UI_SingleTextTip> UI_SingleTextTip::CreateInstance() {
+    return B::Create<UI_SingleTextTip>("SingleTextTip");
+}
 
 void UI_SingleTextTip::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -193,7 +225,9 @@ void UI_SingleTextTip::ConstructFromResource() {
     m_tStart = B::Transition(*this, 0);
 }
 
-std::unique_ptr<UI_TipsPanel> UI_TipsPanel::CreateInstance() { return B::Create<UI_TipsPanel>("TipsPanel"); }
+std::unique_ptr<UI_TipsPanel> UI_TipsPanel::CreateInstance() {
+    return B::Create<UI_TipsPanel>("TipsPanel");
+}
 
 void UI_TipsPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
@@ -214,13 +248,15 @@ std::vector<std::string> UiBinding::TakeFaults() {
 
 gui::Controller* UiBinding::Controller(gui::Component& self, int index) {
     gui::Controller* c = self.GetControllerAt(index);
-    if (!c) Fault(self, "controller " + std::to_string(index), "missing", "a controller");
+    if (!c)
+        Fault(self, "controller " + std::to_string(index), "missing", "a controller");
     return c;
 }
 
 gui::Transition* UiBinding::Transition(gui::Component& self, int index) {
     gui::Transition* t = self.GetTransitionAt(index);
-    if (!t) Fault(self, "transition " + std::to_string(index), "missing", "a transition");
+    if (!t)
+        Fault(self, "transition " + std::to_string(index), "missing", "a transition");
     return t;
 }
 
@@ -234,13 +270,14 @@ void UiBinding::ReportWrongClass(std::string_view itemName) {
 
 std::string UiBinding::DescribeWidget(const gui::Widget& w) {
     std::string d(gui::KindName(w.Kind()));
-    if (!w.itemName.empty()) d += " of item '" + w.itemName + "'";
+    if (!w.itemName.empty())
+        d += " of item '" + w.itemName + "'";
     return d + " named '" + w.name + "'";
 }
 
 void UiBinding::Fault(const gui::Component& self, const std::string& what, const std::string& found,
                       std::string_view expected) {
-    const std::string fault = "item '" + self.itemName + "' (" + self.resourceUrl + ") " + what + ": expected " +
-                              std::string(expected) + ", found " + found;
+    const std::string fault = "item '" + self.itemName + "' (" + self.resourceUrl + ") " + what +
+                              ": expected " + std::string(expected) + ", found " + found;
     Faults().push_back(fault);
 }

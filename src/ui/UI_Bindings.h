@@ -25,7 +25,8 @@ public:
     static T* Child(gui::Component& self, int index, std::string_view expected) {
         gui::Widget* w = self.GetChildAt(index);
         T* typed = dynamic_cast<T*>(w);
-        if (!typed) Fault(self, "child " + std::to_string(index), w ? DescribeWidget(*w) : "missing", expected);
+        if (!typed)
+            Fault(self, "child " + std::to_string(index), w ? DescribeWidget(*w) : "missing", expected);
         return typed;
     }
     static gui::Controller* Controller(gui::Component& self, int index);
@@ -36,7 +37,8 @@ public:
     template <class T>
     static std::unique_ptr<T> Create(std::string_view itemName) {
         std::unique_ptr<gui::Widget> w = CreateItem(itemName);
-        if (!w) return nullptr;
+        if (!w)
+            return nullptr;
         if (auto* typed = dynamic_cast<T*>(w.get())) {
             w.release();
             return std::unique_ptr<T>(typed);

@@ -166,11 +166,11 @@ void ScriptRunner::BeforeFrame(float delta) {
         step();
         return;
     }
+    // A wait that ends in this frame lets the next commands run in it.
     if (waitFrames > 0) {
-        --waitFrames;
-        return;
-    }
-    if (waitSeconds > 0) {
+        if (--waitFrames > 0)
+            return;
+    } else if (waitSeconds > 0) {
         waitSeconds -= delta;
         if (waitSeconds > 1e-4f)
             return;

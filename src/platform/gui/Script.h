@@ -47,7 +47,9 @@ public:
 
     // `delta`: the unscaled time of the frame about to run.
     void BeforeFrame(float delta);
-    bool Done() const { return next >= script.commands.size() && pending.empty(); }
+    bool Done() const {
+        return next >= script.commands.size() && pending.empty() && waitFrames == 0 && waitSeconds <= 0;
+    }
     bool Failed() const { return failed; }
     const std::string& Error() const { return error; }
 
