@@ -241,8 +241,8 @@ def game_main_panel(item_id):
     grid_x, cell_w, cell_h, gap_x, gap_y = 33, 104, 84, 12, 4
     grid_w = 6 * cell_w + 5 * gap_x  # 684
     grid_h = 3 * cell_h + 2 * gap_y  # 260
-    weapon_row, weapon_grid = 484, 566
-    tool_row, tool_grid = 836, 924
+    weapon_row, weapon_grid = 478, 570
+    tool_row, tool_grid = 838, 930
     ground_y = tool_grid + grid_h + 4  # directly below the digger grid
     pitch = cell_w + gap_x  # the dig ground is six blocks of one cell pitch
     ground_x = grid_x - gap_x // 2
@@ -266,31 +266,31 @@ def game_main_panel(item_id):
     children += [
         text("lblStoneReady", [0, tool_grid + 96], [W, 60], "矿工准备出发！", font=34, align="center", stroke=3,
              bold=True, color=GOLD, gear={"cStoneReady": [1]}, touchable=False),            # 12
-        placeholder("playGround", [0, 232], [W, 248]),                                       # 13
+        placeholder("playGround", [0, 226], [W, 248]),                                       # 13
     ]
     for i in range(5):                                                                        # 14-18
-        children.append(placeholder(f"pMob_{i}", [75 + 150 * i, 318], [8, 8]))
+        children.append(placeholder(f"pMob_{i}", [75 + 150 * i, 310], [8, 8]))
     children += [
-        graph("hudBg", [0, 0], [W, 232], fill="#1A1528E8", touchable=False),                  # 19
-        placeholder("pShootPoint", [371, 456], [8, 8]),                                       # 20
+        graph("hudBg", [0, 0], [W, 226], fill="#1A1528E8", touchable=False),                  # 19
+        placeholder("pShootPoint", [375, 452], [8, 8]),                                       # 20
         {"kind": "group", "name": "gMeta"},                                                   # 21
-        text("lblCaveCaption", [20, 160], [110, 64], "洞穴", font=28, stroke=2, color="#CFC6E6",
+        text("lblCaveCaption", [20, 156], [80, 64], "洞穴", font=28, stroke=2, color="#CFC6E6",
              group="gMeta2", touchable=False),                                                # 22
-        text("lblCaveLevel", [90, 160], [90, 64], "0", font=40, stroke=2, bold=True, color=GOLD,
+        text("lblCaveLevel", [88, 156], [70, 64], "0", font=40, align="center", stroke=2, bold=True, color=GOLD,
              group="gMeta2", touchable=False),                                                # 23
         graph("digGround", [ground_x, ground_y], [6 * pitch, H - ground_y], shape="empty", touchable=False),  # 24
         {"kind": "group", "name": "gMeta2"},                                                  # 25
-        text("lblCaveInfo", [180, 160], [70, 64], "层", font=28, stroke=2, color="#CFC6E6", group="gMeta2",
+        text("lblCaveInfo", [160, 156], [70, 64], "层", font=28, stroke=2, color="#CFC6E6", group="gMeta2",
              touchable=False),                                                                # 26
-        text("lblDepth", [560, 160], [176, 64], "深度 {value=0.00}", font=26, align="right", stroke=2,
+        text("lblDepth", [560, 156], [176, 64], "深度 {value=0.00}", font=26, align="right", stroke=2,
              vars_=True, touchable=False),                                                    # 27
         text("lblPlayTime", [520, 4], [214, 56], "{h=00}:{m=00}:{s=00}", font=30, align="right", stroke=2,
              vars_=True, group="gMeta", touchable=False),                                     # 28
-        graph("weaponGridBg", [grid_x - 10, weapon_grid - 8], [grid_w + 20, grid_h + 16], fill="#221C34C8",
+        graph("weaponGridBg", [grid_x - 8, weapon_grid - 5], [grid_w + 16, grid_h + 10], fill="#221C34C8",
               radius=18, touchable=False),                                                    # 29
         {"kind": "list", "name": "lstItem0", "xy": [grid_x, weapon_grid], "size": [grid_w, grid_h],
          "item": "NormalItemView", "columns": 6, "columnGap": gap_x, "lineGap": gap_y, "numItems": 18},  # 30
-        graph("toolGridBg", [grid_x - 10, tool_grid - 8], [grid_w + 20, grid_h + 16], fill="#221C3450",
+        graph("toolGridBg", [grid_x - 8, tool_grid - 5], [grid_w + 16, grid_h + 10], fill="#221C3450",
               radius=18, touchable=False),                                                    # 31
         {"kind": "list", "name": "lstItem1", "xy": [grid_x, tool_grid], "size": [grid_w, grid_h],
          "item": "NormalItemView", "columns": 6, "columnGap": gap_x, "lineGap": gap_y, "numItems": 18},  # 32
@@ -309,8 +309,8 @@ def game_main_panel(item_id):
     for i, (n, title, src) in enumerate(labels):                                              # 37-41
         children.append(instance(src, n, [14 + 147 * i, 66], [136, 84], title=title))
     children += [
-        instance("CaveInfoCom", "caveInfoCom", [250, 157]),                                   # 42
-        graph("battleLine", [0, 478], [W, 4], fill="#E8B95A60", touchable=False),             # 43
+        instance("CaveInfoCom", "caveInfoCom", [240, 153]),                                   # 42
+        graph("battleLine", [0, 472], [W, 3], fill="#E8B95A60", touchable=False),             # 43
         {"kind": "component", "name": "conRes", "xy": [0, 0], "size": [W, H], "opaque": False,
          "touchable": False, "batching": True},                                               # 44
     ]

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "audio/SoundManager.h"
+#include "framework/GameLocator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 
@@ -40,6 +42,25 @@ void SettingPanel::OnInit() {
     if (!view)
         return;
     view->m_mask->onClick.Set([this] { Dispose(); });
+    GameLocator* locator = GameLocator::Instance();
+    if (SoundManager* sound = locator ? locator->SoundManager : nullptr) {
+        view->m_sGlobal->SetValue(sound->globalVolume);
+        view->m_sGlobal->SetMax(1);
+        view->m_sMusic->SetValue(sound->bgmVolume);
+        view->m_sMusic->SetMax(1);
+        view->m_sSE->SetValue(sound->soundVolume);
+        view->m_sSE->SetMax(1);
+        // Every movement stores all three volumes and applies them at once.
+        auto follow = [sound](gui::Slider* slider, float SoundManager::*volume) {
+            slider->onChanged.Add([sound, slider, volume] {
+                sound->*volume = slider->Value();
+                sound->ApplyVolume();
+            });
+        };
+        follow(view->m_sGlobal, &SoundManager::globalVolume);
+        follow(view->m_sMusic, &SoundManager::bgmVolume);
+        follow(view->m_sSE, &SoundManager::soundVolume);
+    }
     view->m_lblDesc->onClickLink.Add([](gui::EventContext& context) {
         if (const auto* url = std::any_cast<std::string>(&context.data))
             OpenLink(*url);

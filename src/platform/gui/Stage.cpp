@@ -6,6 +6,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/TextField.h"
+#include "platform/render/Renderer.h"
 
 namespace gui {
 namespace {
@@ -109,16 +110,39 @@ void Stage::FlushGraveyard() {
 }
 
 void Stage::SetOutput(SDL_FRect newViewport, float pixelsPerUnit) {
-    viewport = newViewport;
-    scale = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+    fixedViewport = newViewport;
+    fixedScale = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+    Sync();
+}
+
+void Stage::Sync() const {
+    SDL_FRect v = fixedViewport;
+    float s = fixedScale;
+    if (outputSource && outputSource(v, s) && s > 0) {
+        viewport = v;
+        scale = s;
+        return;
+    }
+    viewport = fixedViewport;
+    scale = fixedScale;
 }
 
 Vec2 Stage::RootToGlobal(Vec2 p) const {
+    Sync();
     return {viewport.x + p.x * scale, viewport.y + p.y * scale};
 }
 
 Vec2 Stage::GlobalToRoot(Vec2 p) const {
+    Sync();
     return {(p.x - viewport.x) / scale, (p.y - viewport.y) / scale};
+}
+
+engine::Vec3 Stage::RootToWorld(Vec2 p) {
+    return {(p.x - DesignWidth / 2) / UnitsPerWorldUnit, (DesignHeight / 2 - p.y) / UnitsPerWorldUnit, 0};
+}
+
+Vec2 Stage::WorldToRoot(engine::Vec3 world) {
+    return {world.x * UnitsPerWorldUnit + DesignWidth / 2, DesignHeight / 2 - world.y * UnitsPerWorldUnit};
 }
 
 void Stage::SetWorldMapping(ScreenToWorldFn toWorld, WorldToScreenFn toScreen) {
@@ -129,15 +153,13 @@ void Stage::SetWorldMapping(ScreenToWorldFn toWorld, WorldToScreenFn toScreen) {
 engine::Vec3 Stage::GlobalToWorld(Vec2 global) const {
     if (screenToWorld)
         return screenToWorld(global);
-    const Vec2 p = GlobalToRoot(global);
-    return {(p.x - DesignWidth / 2) / UnitsPerWorldUnit, (DesignHeight / 2 - p.y) / UnitsPerWorldUnit, 0};
+    return RootToWorld(GlobalToRoot(global));
 }
 
 Vec2 Stage::WorldToGlobal(engine::Vec3 world) const {
     if (worldToScreen)
         return worldToScreen(world);
-    return RootToGlobal(
-        {world.x * UnitsPerWorldUnit + DesignWidth / 2, DesignHeight / 2 - world.y * UnitsPerWorldUnit});
+    return RootToGlobal(WorldToRoot(world));
 }
 
 Stage::Touch& Stage::TouchFor(int id) {
@@ -288,27 +310,15 @@ void Stage::PointerUp(Vec2 global, int touchId) {
 }
 
 bool Stage::HandleSdlEvent(const SDL_Event& event) {
-    SDL_Renderer* renderer = Device::Renderer();
-    // Window coordinates to output pixels (they differ on high-density screens).
-    auto toOutput = [renderer](float wx, float wy) {
-        float kx = 1, ky = 1;
-        if (renderer) {
-            int ow = 0, oh = 0, ww = 0, wh = 0;
-            SDL_GetRendererOutputSize(renderer, &ow, &oh);
-            if (SDL_Window* window = SDL_RenderGetWindow(renderer))
-                SDL_GetWindowSize(window, &ww, &wh);
-            if (ww > 0 && wh > 0) {
-                kx = static_cast<float>(ow) / static_cast<float>(ww);
-                ky = static_cast<float>(oh) / static_cast<float>(wh);
-            }
-        }
-        return Vec2{wx * kx, wy * ky};
+    const render::Renderer& output = render::Renderer::Instance();
+    auto toOutput = [&output](float wx, float wy) {
+        const SDL_FPoint p = output.WindowToOutput(wx, wy);
+        return Vec2{p.x, p.y};
     };
-    auto fingerToOutput = [renderer](float nx, float ny) {
-        int ow = static_cast<int>(DesignWidth), oh = static_cast<int>(DesignHeight);
-        if (renderer)
-            SDL_GetRendererOutputSize(renderer, &ow, &oh);
-        return Vec2{nx * static_cast<float>(ow), ny * static_cast<float>(oh)};
+    // Finger positions are fractions of the window.
+    auto fingerToOutput = [&output](float nx, float ny) {
+        return Vec2{nx * static_cast<float>(output.OutputWidth()),
+                    ny * static_cast<float>(output.OutputHeight())};
     };
     // Touch screens also send mouse events made from the touches; the finger events count.
     constexpr int MouseTouch = 0;
@@ -369,6 +379,7 @@ void Stage::LateUpdate() {
 }
 
 void Stage::Draw(SDL_Renderer* renderer) {
+    Sync();
     Device::Attach(renderer);
     Canvas canvas(renderer);
     SDL_Rect clip{static_cast<int>(viewport.x), static_cast<int>(viewport.y),

@@ -41,13 +41,26 @@ public:
     // Where the design lands in the output: its rectangle in output pixels and the output
     // pixels per layout unit.
     void SetOutput(SDL_FRect viewport, float pixelsPerUnit);
-    SDL_FRect OutputViewport() const { return viewport; }
-    float PixelsPerUnit() const { return scale; }
+    // Asked before each conversion and each frame for the current output mapping; when it
+    // answers false, the mapping of SetOutput stays.
+    using OutputSource = std::function<bool(SDL_FRect& viewport, float& pixelsPerUnit)>;
+    void SetOutputSource(OutputSource source) { outputSource = std::move(source); }
+    SDL_FRect OutputViewport() const {
+        Sync();
+        return viewport;
+    }
+    float PixelsPerUnit() const {
+        Sync();
+        return scale;
+    }
     Vec2 RootToGlobal(Vec2 p) const;
     Vec2 GlobalToRoot(Vec2 p) const;
 
+    // The design mapping: 100 layout units per world unit, the design centred on the origin.
+    static engine::Vec3 RootToWorld(Vec2 root);
+    static Vec2 WorldToRoot(engine::Vec3 world);
     // Between global coordinates and the world, through the main camera (the design mapping
-    // of 100 layout units per world unit, centred on the origin, when no camera is set).
+    // when no camera is set).
     using ScreenToWorldFn = std::function<engine::Vec3(Vec2 global)>;
     using WorldToScreenFn = std::function<Vec2(engine::Vec3 world)>;
     void SetWorldMapping(ScreenToWorldFn toWorld, WorldToScreenFn toScreen);
@@ -92,6 +105,7 @@ private:
         bool clickCancelled = false;
     };
     Touch& TouchFor(int id);
+    void Sync() const;
     void Bubble(const std::vector<engine::Handle<Widget>>& chain, EventListener Widget::*event,
                 EventContext& context) const;
 
@@ -99,8 +113,11 @@ private:
     std::vector<std::unique_ptr<Widget>> graveyard;
     std::vector<Touch> touches;
     int currentTouch = 0;
-    SDL_FRect viewport{0, 0, DesignWidth, DesignHeight};
-    float scale = 1;
+    mutable SDL_FRect viewport{0, 0, DesignWidth, DesignHeight};
+    mutable float scale = 1;
+    SDL_FRect fixedViewport{0, 0, DesignWidth, DesignHeight};
+    float fixedScale = 1;
+    OutputSource outputSource;
     ScreenToWorldFn screenToWorld;
     WorldToScreenFn worldToScreen;
     int lastDrawCalls = 0;

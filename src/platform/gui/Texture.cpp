@@ -45,6 +45,15 @@ void Device::Release() {
     State().renderer = nullptr;
 }
 
+void Device::Forget() {
+    for (auto& weak : State().made) {
+        if (auto t = weak.lock())
+            t->texture = nullptr;
+    }
+    State().made.clear();
+    State().renderer = nullptr;
+}
+
 SDL_Renderer* Device::Renderer() {
     return State().renderer;
 }
@@ -72,6 +81,15 @@ std::shared_ptr<Texture> Texture::Wrap(SDL_Texture* texture, int width, int heig
     t->external = texture;
     t->region = {0, 0, width, height};
     t->destroyMethod = method;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Wrap(std::function<SDL_Texture*()> provider, int width, int height) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->self = t;
+    t->provider = std::move(provider);
+    t->region = {0, 0, width, height};
+    t->destroyMethod = DestroyMethod::None;
     return t;
 }
 
@@ -124,6 +142,8 @@ SDL_Texture* Texture::Native() const {
         return parent->Native();
     if (external)
         return external;
+    if (provider)
+        return provider();
     if (!surface)
         return nullptr;
     if (!uploaded || !uploaded->Get())

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ public:
     static void Attach(SDL_Renderer* renderer);
     // Destroys every texture the toolkit made; call it before the renderer is destroyed.
     static void Release();
+    // Forgets every texture the toolkit made without destroying it: for when the renderer has
+    // already been destroyed (with its textures).
+    static void Forget();
     static SDL_Renderer* Renderer();
     // A texture of the current renderer holding a copy of `surface`; null without a renderer.
     static std::shared_ptr<NativeTexture> Upload(SDL_Surface* surface);
@@ -50,6 +54,9 @@ public:
     // Wraps an engine texture of `width` x `height` pixels. With DestroyMethod::None releasing
     // the UI texture never destroys the engine texture.
     static std::shared_ptr<Texture> Wrap(SDL_Texture* texture, int width, int height, DestroyMethod method);
+    // Wraps an engine texture that is asked for anew at every draw (it may be made again when
+    // the renderer is reopened). Such a root never destroys what it shows.
+    static std::shared_ptr<Texture> Wrap(std::function<SDL_Texture*()> provider, int width, int height);
     // A PNG of the UI art, read once per path; null (with a log line) when it cannot be read.
     static std::shared_ptr<Texture> FromFile(const std::filesystem::path& file);
     // The region `rect` (pixels, origin top-left) of `root`'s texture.
@@ -75,7 +82,8 @@ private:
     std::weak_ptr<Texture> self;
     std::shared_ptr<Texture> parent;  // the root, for a region
     SDL_Texture* external = nullptr;  // an engine texture
-    SDL_Surface* surface = nullptr;   // UI art, uploaded on demand
+    std::function<SDL_Texture*()> provider;
+    SDL_Surface* surface = nullptr;  // UI art, uploaded on demand
     mutable std::shared_ptr<NativeTexture> uploaded;
     SDL_Rect region{0, 0, 0, 0};
     bool rotated = false;
