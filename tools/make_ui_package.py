@@ -217,23 +217,30 @@ def enhance_panel(item_id):
     px, py, pw, ph = 35, 150, 680, 1060
     return {"id": item_id, "name": "EnhancePanel", "kind": "component", "size": [W, H],
             "children": [
-                graph("mask", [0, 0], [W, H], fill=MASK),
-                instance("ResFloatText", "comStone", [px + 440, py + 34], pages={"cResType": 1}, touchable=False),
-                graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),
-                text("title", [px + 30, py + 24], [300, 60], "强化", font=42, bold=True, color=GOLD, stroke=2),
-                {"kind": "list", "name": "lstItems", "xy": [px + 14, py + 100], "size": [652, 490],
-                 "item": "EnhanceItemView", "columns": 2, "columnGap": 12, "lineGap": 12},
-                graph("detail", [px + 20, py + 610], [pw - 40, 420], fill="#1E1930", radius=20),
-                instance("TextBox", "lblContent", [px + 40, py + 740], [pw - 80, 150], touchable=False),
-                instance("ResFloatText", "comPrice", [px + 250, py + 912], pages={"cResType": 1},
-                         touchable=False),
-                text("lblPriceCaption", [px + 40, py + 912], [200, 40], "升级价格", font=26, color="#CFC6E6"),
-                text("lblName", [px + 150, py + 630], [360, 50], "", font=34, bold=True, stroke=1),
-                instance("GreenButton", "btnSubmit", [px + 300, py + 960], [170, 84], title="升级"),
-                instance("GreyButton", "btnCancel", [px + 490, py + 960], [170, 84], title="关闭"),
-                {"kind": "loader", "name": "imgIcon", "xy": [px + 40, py + 630], "size": [96, 96], "fill": "scale"},
-                text("lblLevel", [px + 150, py + 680], [360, 44], "当前等级 {value=0}", font=26, vars_=True,
-                     color=GOLD),
+                {"kind": "component", "name": "bg", "xy": [0, 0], "size": [W, H], "children": [      # 0
+                    graph("mask", [0, 0], [W, H], fill=MASK),
+                    graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),
+                    graph("detail", [px + 20, py + 596], [pw - 40, 444], fill="#1E1930", radius=20)]},
+                instance("ResFloatText", "comStone", [px + 470, py + 34], pages={"cResType": 1},
+                         touchable=False),                                                    # 1
+                text("title", [px + 30, py + 24], [300, 60], "强化", font=42, bold=True, color=GOLD,
+                     stroke=2),                                                               # 2
+                text("lblStoneCaption", [px + 350, py + 34], [110, 40], "拥有", font=26, align="right",
+                     color="#CFC6E6"),                                                        # 3
+                {"kind": "list", "name": "lstItems", "xy": [px + 14, py + 100], "size": [652, 480],
+                 "item": "EnhanceItemView", "columns": 2, "columnGap": 12, "lineGap": 12},    # 4
+                text("lblDescCaption", [px + 40, py + 730], [200, 36], "", font=24, color="#CFC6E6"),  # 5
+                instance("TextBox", "lblContent", [px + 40, py + 740], [pw - 80, 144], touchable=False),  # 6
+                instance("ResFloatText", "comPrice", [px + 250, py + 896], pages={"cResType": 1},
+                         touchable=False),                                                    # 7
+                text("lblPriceCaption", [px + 40, py + 896], [200, 40], "升级价格", font=26, color="#CFC6E6"),  # 8
+                text("lblName", [px + 150, py + 616], [360, 50], "", font=34, bold=True, stroke=1),  # 9
+                instance("GreenButton", "btnSubmit", [px + 290, py + 946], [170, 84], title="升级"),  # 10
+                instance("GreyButton", "btnCancel", [px + 476, py + 946], [170, 84], title="关闭"),   # 11
+                {"kind": "loader", "name": "imgIcon", "xy": [px + 40, py + 616], "size": [96, 96],
+                 "fill": "scale"},                                                            # 12
+                text("lblLevel", [px + 150, py + 668], [360, 44], "当前等级 {value=0}", font=26, vars_=True,
+                     color=GOLD),                                                             # 13
             ]}
 
 
