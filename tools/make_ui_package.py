@@ -100,9 +100,11 @@ def helpers():
         progress_item("HealthBar", (300, 30), "#E0443A", frame="#00000080"),
         progress_item("TimerBar", (300, 18), "#F0C040"),
         {"name": "VolumeSlider", "kind": "slider", "size": [440, 84], "min": 0, "max": 1, "value": 1, "children": [
-            graph("track", [22, 34], [396, 16], fill="#120E1C", radius=8),
-            graph("bar", [22, 34], [396, 16], fill="#F0A030", radius=8),
-            graph("grip", [0, 20], [44, 44], shape="ellipse", fill="#FFF4DC", line="#7A3E0C", line_size=4),
+            # The slider itself takes every touch on it; its parts only show the value.
+            graph("track", [22, 34], [396, 16], fill="#120E1C", radius=8, touchable=False),
+            graph("bar", [22, 34], [396, 16], fill="#F0A030", radius=8, touchable=False),
+            graph("grip", [0, 20], [44, 44], shape="ellipse", fill="#FFF4DC", line="#7A3E0C", line_size=4,
+                  touchable=False),
         ]},
     ]
 

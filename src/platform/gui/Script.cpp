@@ -148,6 +148,37 @@ Vec2 ScriptRunner::CentreOf(const Widget& widget) {
     return widget.LocalToGlobal({widget.Width() / 2, widget.Height() / 2});
 }
 
+Vec2 ScriptRunner::TouchPointOf(const Widget& widget) {
+    // Where a player would tap: the centre, unless something covers it there; then the point
+    // nearest the centre, on a grid over the widget, where the widget itself takes the touch.
+    auto reaches = [&widget](Vec2 global) {
+        for (const Widget* w = Stage::Instance().HitTest(global); w; w = w->Parent()) {
+            if (w == &widget)
+                return true;
+        }
+        return false;
+    };
+    const Vec2 centre = CentreOf(widget);
+    if (reaches(centre))
+        return centre;
+    constexpr int Steps = 16;
+    Vec2 best = centre;
+    float bestDistance = -1;
+    for (int i = 0; i <= Steps; ++i) {
+        for (int j = 0; j <= Steps; ++j) {
+            const Vec2 local{widget.Width() * (0.02f + 0.96f * static_cast<float>(i) / Steps),
+                             widget.Height() * (0.02f + 0.96f * static_cast<float>(j) / Steps)};
+            const Vec2 global = widget.LocalToGlobal(local);
+            const float d = (global - centre).Length();
+            if ((bestDistance < 0 || d < bestDistance) && reaches(global)) {
+                best = global;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
 void ScriptRunner::Fail(const ScriptCommand& command, const std::string& problem) {
     failed = true;
     error = script.file + " line " + std::to_string(command.line) + ": '" + command.text + "': " + problem;
@@ -210,7 +241,7 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             Widget* w = Resolve(c.path);
             if (!w)
                 return Fail(c, "names no widget");
-            const Vec2 at = CentreOf(*w);
+            const Vec2 at = TouchPointOf(*w);
             // Down in this frame, up in the next, as a quick tap.
             pending.push_back([&stage, at] { stage.PointerDown(at); });
             pending.push_back([&stage, at] { stage.PointerUp(at); });
@@ -223,7 +254,7 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             Widget* to = Resolve(c.path2);
             if (!to)
                 return Fail(c, "the second path names no widget");
-            const Vec2 a = CentreOf(*from), b = CentreOf(*to);
+            const Vec2 a = TouchPointOf(*from), b = TouchPointOf(*to);
             pending.push_back([&stage, a] { stage.PointerDown(a); });
             for (int i = 1; i <= DragSteps; ++i) {
                 const float k = static_cast<float>(i) / DragSteps;

@@ -36,9 +36,9 @@ struct Script {
 };
 
 // Plays a script through the stage's pointer input, so a scripted click or drag is what a
-// player's would be. Called once at the start of every frame, in the input step. A line that
-// names no widget (or a screenshot that cannot be written) fails the run: the message names
-// the line and the application quits with exit code 2.
+// player's would be: a touch of a widget lands where the widget can be seen. Called once at the start of
+// every frame, in the input step. A line that names no widget (or a screenshot that cannot be written) fails
+// the run: the message names the line and the application quits with exit code 2.
 class ScriptRunner {
 public:
     explicit ScriptRunner(Script script);
@@ -57,6 +57,9 @@ public:
     static Widget* Resolve(std::string_view path);
     // The centre of a widget in global coordinates.
     static Vec2 CentreOf(const Widget& widget);
+    // Where a scripted touch of the widget lands: its centre, or, when something covers the
+    // centre, the visible point of the widget nearest to it (the centre when none is visible).
+    static Vec2 TouchPointOf(const Widget& widget);
 
 private:
     void Fail(const ScriptCommand& command, const std::string& problem);
