@@ -1,3 +1,5 @@
+#include <SDL.h>
+
 #include <any>
 #include <string>
 #include <vector>
@@ -185,6 +187,54 @@ TEST_F(InputTest, SliderFollowsThePointerAlongItsTrackAndReportsChanges) {
     stage.PointerMove({100 + 20 + 400 + 50, 300});  // beyond the end
     stage.PointerUp({100 + 20 + 400 + 50, 300});
     EXPECT_FLOAT_EQ(slider.Value(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+SDL_Event MouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST_F(InputTest, SdlMouseAndFingerEventsReachTheWidgets) {
+    gui::Component& content = ShowContent();
+    auto& button = Add<gui::Button>(content, "button", 0, 0, 375, 667);
+    int clicks = 0;
+    button.onClick.Add([&] { ++clicks; });
+    gui::Stage& stage = gui::Stage::Instance();
+    EXPECT_TRUE(stage.HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 100)));
+    EXPECT_TRUE(stage.HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONUP, 110, 100)));
+    EXPECT_EQ(clicks, 1);
+    // Mouse events that SDL makes from touches are left to the finger events.
+    EXPECT_FALSE(stage.HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_TOUCH_MOUSEID)));
+    EXPECT_FALSE(stage.HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONUP, 100, 100, SDL_TOUCH_MOUSEID)));
+    EXPECT_EQ(clicks, 1);
+    // Finger positions are fractions of the output (750 x 1334 with nothing open).
+    stage.HandleSdlEvent(Finger(SDL_FINGERDOWN, 0.1f, 0.1f));
+    stage.HandleSdlEvent(Finger(SDL_FINGERUP, 0.1f, 0.1f));
+    EXPECT_EQ(clicks, 2);
+    stage.HandleSdlEvent(Finger(SDL_FINGERDOWN, 0.9f, 0.9f));
+    stage.HandleSdlEvent(Finger(SDL_FINGERUP, 0.9f, 0.9f));
+    EXPECT_EQ(clicks, 2) << "outside the button";
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    EXPECT_FALSE(stage.HandleSdlEvent(other));
 }
 
 }  // namespace
