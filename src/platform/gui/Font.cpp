@@ -11,6 +11,10 @@ namespace gui {
 namespace {
 
 struct FontCache {
+    ~FontCache() {
+        for (auto& [key, font] : open)
+            TTF_CloseFont(font);
+    }
     std::map<std::tuple<int, bool, int>, TTF_Font*> open;
     bool failed = false;
     long rendered = 0;
