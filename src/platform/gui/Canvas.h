@@ -16,8 +16,9 @@ struct Transform {
 };
 
 // The drawing target of one frame of the toolkit: an SDL renderer plus the draw calls the
-// widgets make. Inside a batch the calls are collected and sent grouped by texture, so that
-// a container of many small items costs few texture switches.
+// widgets make (texture copies and solid rectangles, the two fast paths of every SDL renderer,
+// the software one included). Inside a batch the calls are collected and sent grouped by
+// texture, so that a container of many small items costs few texture switches.
 class Canvas {
 public:
     explicit Canvas(SDL_Renderer* target) : renderer(target) {}
@@ -31,28 +32,25 @@ public:
     void DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color tint,
                      float alpha);
     void FillRect(const SDL_FRect& dst, Color color, float alpha);
-    void FillRoundRect(const SDL_FRect& dst, float radius, Color color, float alpha);
-    void FillEllipse(const SDL_FRect& dst, Color color, float alpha);
-    // An outline `width` pixels wide inside `dst`.
-    void StrokeRoundRect(const SDL_FRect& dst, float radius, float width, Color color, float alpha);
 
     void BeginBatch();
     void EndBatch();
 
     // Draw calls sent to the renderer so far, and how often the texture changed between two
-    // consecutive calls (shapes count as "no texture").
+    // consecutive calls (solid rectangles count as "no texture").
     int DrawCalls() const { return drawCalls; }
     int TextureSwitches() const { return textureSwitches; }
 
 private:
     struct Command {
-        SDL_Texture* texture = nullptr;
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
+        SDL_Texture* texture = nullptr;  // null: a solid rectangle
+        SDL_Rect src{0, 0, 0, 0};
+        bool wholeTexture = true;
+        SDL_FRect dst{0, 0, 0, 0};
+        SDL_Color color{255, 255, 255, 255};
     };
-    void Submit(Command command);
+    void Submit(const Command& command);
     void Send(const Command& command);
-    void AddRoundRectFan(Command& c, const SDL_FRect& r, float radius, SDL_Color color) const;
 
     SDL_Renderer* renderer;
     int batchDepth = 0;

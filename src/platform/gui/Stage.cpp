@@ -392,6 +392,7 @@ void Stage::Draw(SDL_Renderer* renderer) {
     if (renderer)
         SDL_RenderSetClipRect(renderer, nullptr);
     lastDrawCalls = canvas.DrawCalls();
+    lastTextureSwitches = canvas.TextureSwitches();
 }
 
 void Stage::Clear() {

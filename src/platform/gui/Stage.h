@@ -87,7 +87,9 @@ public:
     void Update(float unscaledDelta);
     // Draws every window and the drag agent onto `renderer` at the current output mapping.
     void Draw(SDL_Renderer* renderer);
+    // What the last Draw sent: draw calls, and how often the texture changed between two.
     int LastDrawCalls() const { return lastDrawCalls; }
+    int LastTextureSwitches() const { return lastTextureSwitches; }
 
     // Removes every window (tests, shutdown).
     void Clear();
@@ -121,6 +123,7 @@ private:
     ScreenToWorldFn screenToWorld;
     WorldToScreenFn worldToScreen;
     int lastDrawCalls = 0;
+    int lastTextureSwitches = 0;
 };
 
 }  // namespace gui

@@ -1,8 +1,11 @@
 #include "platform/gui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "platform/engine/Assets.h"
+#include "platform/gui/Shapes.h"
 
 namespace gui {
 
@@ -19,26 +22,36 @@ void Graph::Draw(const DrawContext& context) const {
         return;
     const SDL_FRect r = context.ToOutput({0, 0, Width(), Height()});
     const float k = context.transform.sx;
-    if (shape == ShapeType::Ellipse) {
-        if (lineSize > 0) {
-            context.canvas.FillEllipse(r, lineColor, context.alpha);
-            const float l = lineSize * k;
-            context.canvas.FillEllipse({r.x + l, r.y + l, r.w - 2 * l, r.h - 2 * l}, fillColor,
-                                       context.alpha);
-        } else {
-            context.canvas.FillEllipse(r, fillColor, context.alpha);
-        }
+    const bool plain = shape == ShapeType::Rect && cornerRadius <= 0 && lineSize <= 0;
+    if (plain) {
+        context.canvas.FillRect(r, fillColor, context.alpha);
         return;
     }
-    if (lineSize > 0) {
-        // The outline as a larger shape under the fill keeps rounded corners round.
-        context.canvas.FillRoundRect(r, cornerRadius * k, lineColor, context.alpha);
-        const float l = lineSize * k;
-        context.canvas.FillRoundRect({r.x + l, r.y + l, r.w - 2 * l, r.h - 2 * l},
-                                     std::max(0.0f, cornerRadius - lineSize) * k, fillColor, context.alpha);
-    } else {
-        context.canvas.FillRoundRect(r, cornerRadius * k, fillColor, context.alpha);
+    const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+    if (w <= 0 || h <= 0)
+        return;
+    auto colour = [](Color c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+               std::to_string(c.a);
+    };
+    const std::string key =
+        std::to_string(w) + "x" + std::to_string(h) + (shape == ShapeType::Ellipse ? "e" : "r") +
+        std::to_string(std::lround(cornerRadius * k * 10)) + ":" +
+        std::to_string(std::lround(lineSize * k * 10)) + ":" + colour(fillColor) + ":" + colour(lineColor);
+    if (!picture || !picture->Get() || key != pictureKey) {
+        picture.reset();
+        if (SDL_Surface* s = RasterizeShape(w, h, shape == ShapeType::Ellipse, cornerRadius * k, lineSize * k,
+                                            fillColor, lineColor)) {
+            picture = Device::Upload(s);
+            SDL_FreeSurface(s);
+        }
+        pictureKey = key;
     }
+    if (picture && picture->Get())
+        context.canvas.DrawTexture(
+            picture->Get(), nullptr,
+            {std::round(r.x), std::round(r.y), static_cast<float>(w), static_cast<float>(h)}, Color{},
+            context.alpha);
 }
 
 void Image::Draw(const DrawContext& context) const {

@@ -23,6 +23,11 @@ public:
 
 protected:
     void Draw(const DrawContext& context) const override;
+
+private:
+    // The shape drawn once at its output size and kept until its look or size changes.
+    mutable std::shared_ptr<NativeTexture> picture;
+    mutable std::string pictureKey;
 };
 
 // A picture of the UI art; without a texture it fills its box with its colour (when opaque).

@@ -4,6 +4,7 @@
 
 #include "GuiTest.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/Shapes.h"
 #include "platform/gui/Texture.h"
 #include "support/Offscreen.h"
 
@@ -93,12 +94,13 @@ TEST_F(DrawTest, BatchingGroupsTheDrawsOfAContainerByTexture) {
         l.SetTexture(i % 2 ? tex1 : tex2);
     }
     gui::Stage::Instance().Draw(screen.Renderer());
-    const int unbatched = gui::Stage::Instance().LastDrawCalls();
+    const int unbatched = gui::Stage::Instance().LastTextureSwitches();
     container.SetBatchingEnabled(true);
     gui::Stage::Instance().Draw(screen.Renderer());
-    const int batched = gui::Stage::Instance().LastDrawCalls();
-    EXPECT_EQ(unbatched, 40);
-    EXPECT_EQ(batched, 2);
+    const int batched = gui::Stage::Instance().LastTextureSwitches();
+    EXPECT_EQ(unbatched, 39);
+    EXPECT_EQ(batched, 1);
+    EXPECT_EQ(gui::Stage::Instance().LastDrawCalls(), 40) << "every item is still drawn";
     SDL_DestroyTexture(t1);
     SDL_DestroyTexture(t2);
 }
@@ -113,6 +115,34 @@ TEST_F(DrawTest, DisposedWidgetsLiveUntilTheEndOfTheFrame) {
     EXPECT_NE(handle.Get(), nullptr) << "still alive while its handler may run";
     gui::Stage::Instance().Update(0);
     EXPECT_EQ(handle.Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+SDL_Color At(SDL_Surface* s, int x, int y) {
+    Uint32 v = 0;
+    SDL_memcpy(&v, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
+    SDL_Color c;
+    SDL_GetRGBA(v, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+TEST(Shapes, RoundedRectanglesHaveSmoothCornersAndAnOutline) {
+    SDL_Surface* s = gui::RasterizeShape(100, 60, false, 20, 4, {255, 0, 0, 255}, {0, 0, 255, 255});
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(At(s, 0, 0).a, 0) << "outside the rounded corner";
+    EXPECT_EQ(At(s, 50, 30).r, 255) << "the fill inside";
+    EXPECT_EQ(At(s, 50, 1).b, 255) << "the outline along the edge";
+    const SDL_Color edge = At(s, 6, 6);  // on the corner's curve: partly covered
+    EXPECT_GT(edge.a, 0);
+    SDL_FreeSurface(s);
+    SDL_Surface* e = gui::RasterizeShape(40, 40, true, 0, 0, {0, 255, 0, 128}, {});
+    EXPECT_EQ(At(e, 20, 20).a, 128);
+    EXPECT_EQ(At(e, 1, 1).a, 0);
+    SDL_FreeSurface(e);
+    EXPECT_EQ(gui::RasterizeShape(0, 10, false, 0, 0, {}, {}), nullptr);
 }
 
 }  // namespace
