@@ -105,6 +105,14 @@ Vec2 Widget::GlobalToLocal(Vec2 p) const {
     return RootToLocal(Stage::Instance().GlobalToRoot(p));
 }
 
+Vec2 Widget::WorldToLocal(engine::Vec3 world) const {
+    return GlobalToLocal(Stage::Instance().WorldToGlobal(world));
+}
+
+engine::Vec3 Widget::LocalToWorld(Vec2 p) const {
+    return Stage::Instance().GlobalToWorld(LocalToGlobal(p));
+}
+
 Vec2 Widget::TransformPoint(Vec2 p, const Widget* target) const {
     const Vec2 root = LocalToRoot(p);
     return target ? target->RootToLocal(root) : root;

@@ -98,6 +98,10 @@ public:
     Vec2 RootToLocal(Vec2 p) const;
     Vec2 LocalToGlobal(Vec2 p) const;
     Vec2 GlobalToLocal(Vec2 p) const;
+    // A world position (through the stage's world mapping, the main camera in the game) in this
+    // widget's coordinates, and back.
+    Vec2 WorldToLocal(engine::Vec3 world) const;
+    engine::Vec3 LocalToWorld(Vec2 p) const;
     // A point of this widget in the local coordinates of `target` (the root when null).
     Vec2 TransformPoint(Vec2 p, const Widget* target) const;
 

@@ -44,6 +44,15 @@ TEST_F(DrawTest, TheWorldMapsOntoTheDesignWithoutACamera) {
     const Vec2 back = stage.WorldToGlobal({1, -2, 0});
     EXPECT_NEAR(back.x, 475, 1e-3);
     EXPECT_NEAR(back.y, 867, 1e-3);
+    // A container's own coordinates, both ways (floating texts are placed so).
+    gui::Component& content = ShowContent();
+    auto& container = Add<gui::Component>(content, "container", 100, 200, 300, 300);
+    const Vec2 local = container.WorldToLocal({1, -2, 0});
+    EXPECT_NEAR(local.x, 375, 1e-3);
+    EXPECT_NEAR(local.y, 667, 1e-3);
+    const engine::Vec3 world = container.LocalToWorld(local);
+    EXPECT_NEAR(world.x, 1, 1e-4);
+    EXPECT_NEAR(world.y, -2, 1e-4);
 }
 
 TEST_F(DrawTest, RegionsOfOneTextureShareItsRoot) {
