@@ -86,8 +86,6 @@ void Pace(std::chrono::steady_clock::time_point frameStart) {
     if (elapsed < frame) std::this_thread::sleep_for(frame - elapsed);
 }
 
-}  // namespace
-
 // The script of --script, read before anything starts: a bad line ends the run with code 2.
 bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner) {
     if (!options.script) return true;
@@ -104,6 +102,8 @@ bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner
     });
     return true;
 }
+
+}  // namespace
 
 int RunGame(const Options& options) {
     std::optional<gui::ScriptRunner> script;
