@@ -47,6 +47,7 @@ bool GameBinder::AddPackage(std::string_view file) {
     // Every bound item is built once with its binding class; the bindings report what does
     // not match.
     std::vector<std::string> faults;
+    UiBinding::CollectFaults(true);
     UiBinding::TakeFaults();
     for (const Binding& b : Bindings()) {
         const gui::PackageItem* item = gui::Package::GetItemByUrl(b.url);
@@ -58,6 +59,7 @@ bool GameBinder::AddPackage(std::string_view file) {
         for (std::string& f : UiBinding::TakeFaults())
             faults.push_back(std::move(f));
     }
+    UiBinding::CollectFaults(false);
     if (faults.empty())
         return true;
     std::string message = std::string(file) + ": the UI package does not fit the game's bindings: ";

@@ -238,7 +238,16 @@ std::vector<std::string>& Faults() {
     static std::vector<std::string> faults;
     return faults;
 }
+
+bool& Collecting() {
+    static bool collecting = false;
+    return collecting;
+}
 }  // namespace
+
+void UiBinding::CollectFaults(bool collect) {
+    Collecting() = collect;
+}
 
 std::vector<std::string> UiBinding::TakeFaults() {
     std::vector<std::string> out = std::move(Faults());
@@ -279,5 +288,8 @@ void UiBinding::Fault(const gui::Component& self, const std::string& what, const
                       std::string_view expected) {
     const std::string fault = "item '" + self.itemName + "' (" + self.resourceUrl + ") " + what +
                               ": expected " + std::string(expected) + ", found " + found;
-    Faults().push_back(fault);
+    if (Collecting())
+        Faults().push_back(fault);
+    else
+        engine::Log::Error("UI package Game: " + fault);
 }

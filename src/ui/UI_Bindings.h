@@ -18,6 +18,9 @@
 // (and logged) with the item and the index.
 class UiBinding {
 public:
+    // While collecting, binding faults are kept for TakeFaults (the package check reports them
+    // together); otherwise each is logged at once.
+    static void CollectFaults(bool collect);
     // Faults found since the last call, one text each; the list is emptied.
     static std::vector<std::string> TakeFaults();
 
