@@ -51,30 +51,34 @@ protected:
     // Shape fields changed: rebuild the shapes before the next step.
     void MarkShapeChanged() { shapeDirty = true; }
     void ReadCommon(const engine::FieldReader& fields);
-    std::vector<b2Fixture*> fixtures;
 
 private:
     friend class World;
+    enum class Placed : std::uint8_t { Nowhere, OnBody, OwnStatic, OwnSensor };
+
+    // Kept by the world; what every step reads comes first, together.
+    std::uint64_t bodyEpoch = 0;      // the world's body epoch when `attached` was resolved
+    std::uint64_t fingerprint = 0;    // the chain up to `attached` (or the root) then
+    Rigidbody2D* attached = nullptr;  // the nearest body on the object or a parent
+    Placement shapePlacement;         // where the current shapes were placed (own body: in the
+                                      // world; on a body: relative to it)
+    Placed placed = Placed::Nowhere;
+    bool shapeDirty = true;
+    bool isTrigger = false;
+    bool placedSolid = false;  // the shapes were placed as solid (not trigger) ones
+    bool registered = false;
+    Rigidbody2D* placedWith = nullptr;  // the body that carries our shapes (OnBody)
+    b2Body* ownBody = nullptr;          // the collider's own body, when it has one
+    std::size_t registryIndex = 0;
+
+    // Authored.
     engine::Vec2 offset;
     float friction = 0.4f;
     float bounciness = 0;
     float density = 1;
-    bool isTrigger = false;
 
-    // Kept by the world.
-    enum class Placed { Nowhere, OnBody, OwnStatic, OwnSensor };
-    Placed placed = Placed::Nowhere;
-    Rigidbody2D* attached = nullptr;    // the nearest body on the object or a parent
-    Rigidbody2D* placedWith = nullptr;  // the body that carries our shapes (OnBody)
-    bool placedSolid = false;           // the shapes were placed as solid (not trigger) ones
-    b2Body* ownBody = nullptr;          // the collider's own body, when it has one
-    std::size_t registryIndex = 0;
-    bool registered = false;
-    bool shapeDirty = true;
-    std::uint64_t bodyEpoch = 0;    // the world's body epoch when `attached` was resolved
-    std::uint64_t fingerprint = 0;  // the chain up to `attached` (or the root) then
-    Placement shapePlacement;       // the placement the current shapes were built for
-    Placement bodyPlacement;        // own body: the world placement it was last moved to
+protected:
+    std::vector<b2Fixture*> fixtures;
 };
 
 // A rectangle of "size" ([w, h], default [1, 1]) centred on the offset.

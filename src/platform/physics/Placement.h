@@ -1,13 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/engine/Math.h"
-
-namespace engine {
-class SceneObject;
-}
+#include "platform/engine/SceneObject.h"
 
 namespace physics {
 
@@ -22,7 +18,13 @@ struct Placement {
 
     bool operator==(const Placement&) const = default;
     // Maps a point given in the placed object's own axes.
-    engine::Vec2 Apply(engine::Vec2 local) const;
+    engine::Vec2 Apply(engine::Vec2 local) const {
+        engine::Vec2 scaled{local.x * scale.x, local.y * scale.y};
+        // Rotating by zero degrees is exact, so skipping the trigonometry changes no result.
+        if (rotation != 0)
+            scaled = engine::Rotate(scaled, rotation);
+        return position + scaled;
+    }
 };
 
 // The chain of objects between a scene object and one of its ancestors, read in one pass:
@@ -37,19 +39,47 @@ struct ChainReading {
 
 class ChainReader {
 public:
+    // The fingerprint of a chain without objects (an object read up to itself).
+    static constexpr std::uint64_t EmptyFingerprint = 0xcbf29ce484222325ULL;
+
     // Reads `object` up to `top` (exclusive; null reads up to the root). The placement starts
     // from `start`: the world origin for a root walk, or the ancestor's own scale for a walk
     // relative to an ancestor (whose position and rotation the body carries).
     ChainReading Read(const engine::SceneObject& object, const engine::SceneObject* top,
                       Placement start = {});
+    // The same, for a whole chain up to the root, reusing the reading of the previous call's
+    // parent when the object shares it (the blocks of one column). Valid only while no
+    // transform changes: call BeginPass before each pass over the scene.
+    [[gnu::always_inline]] ChainReading ReadInPass(const engine::SceneObject& object) {
+        const engine::SceneObject* parent = object.Parent();
+        if (!parent)
+            return Extend(ChainReading{{}, EmptyFingerprint, true}, object);
+        if (parent != passParent) {
+            passParentReading = Read(*parent, nullptr);
+            passParent = parent;
+        }
+        return Extend(passParentReading, object);
+    }
+    void BeginPass() { passParent = nullptr; }
+
+    // One more object below a reading: the engine's transform rule, the activity and the
+    // fingerprint, in one step.
+    [[gnu::always_inline]] static ChainReading Extend(const ChainReading& parent,
+                                                      const engine::SceneObject& o) {
+        ChainReading r;
+        const engine::Vec3 local = o.LocalPosition();
+        const engine::Vec3 scale = o.LocalScale();
+        r.placement.position = parent.placement.Apply(local.XY());
+        r.placement.rotation = parent.placement.rotation + o.LocalRotation();
+        r.placement.scale = {parent.placement.scale.x * scale.x, parent.placement.scale.y * scale.y};
+        r.active = parent.active && o.ActiveSelf() && !o.IsDestroying();
+        r.fingerprint = (parent.fingerprint ^ reinterpret_cast<std::uintptr_t>(&o)) * 0x100000001b3ULL;
+        return r;
+    }
 
 private:
-    // Reused between calls so that reading a deep hierarchy allocates only the first time.
-    std::vector<const engine::SceneObject*> chain;
+    const engine::SceneObject* passParent = nullptr;
+    ChainReading passParentReading;
 };
-
-// One step of the engine's transform rule: the child's placement from its parent's.
-Placement Compose(const Placement& parent, engine::Vec3 localPosition, float localRotation,
-                  engine::Vec3 localScale);
 
 }  // namespace physics

@@ -100,7 +100,7 @@ void Rigidbody2D::SetMass(float value) {
     if (!(value > 0))
         return;
     mass = value;
-    massDirty = true;
+    World::Instance().RefreshBody(*this);
 }
 
 void Rigidbody2D::SetFixedRotation(bool value) {

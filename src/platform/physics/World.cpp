@@ -82,6 +82,10 @@ int World::BodyCount() const {
     return world->GetBodyCount();
 }
 
+int World::ContactCount() const {
+    return world->GetContactCount();
+}
+
 std::size_t World::OverlappingTriggerPairs() const {
     return static_cast<std::size_t>(
         std::count_if(touching.begin(), touching.end(), [](const TouchingPair& p) { return p.trigger; }));
@@ -103,10 +107,13 @@ void World::FixedStep() {
 }
 
 void World::SyncTransforms() {
+    reader.BeginPass();
     for (std::size_t i = 0; i < bodies.size(); ++i)
         SyncBody(*bodies[i]);
     for (std::size_t i = 0; i < colliders.size(); ++i)
         SyncCollider(*colliders[i]);
+    if (!bodiesChanged)
+        return;
     // A body that gained its first solid shape (or lost its last) changed how Box2D simulates
     // it, and with that where its triggers belong: place them again.
     if (UpdateBodyTypes()) {
@@ -117,17 +124,26 @@ void World::SyncTransforms() {
         if (bodies[i]->massDirty)
             ApplyMass(*bodies[i]);
     }
+    bodiesChanged = false;
+}
+
+void World::BodyChanged(Rigidbody2D& rb) {
+    rb.massDirty = true;
+    bodiesChanged = true;
 }
 
 void World::SyncBody(Rigidbody2D& rb) {
-    const bool active = rb.IsActiveAndEnabled();
+    // Activity is read along the way (a component destroyed on its own leaves at the end of
+    // the frame, through its OnDestroy).
+    const ChainReading reading = reader.ReadInPass(rb.Owner());
+    const bool active = rb.enabled && reading.active;
     if (active != rb.active) {
         rb.body->SetEnabled(active);
         rb.active = active;
     }
     if (!active)
         return;
-    const Placement p = reader.Read(rb.Owner(), nullptr).placement;
+    const Placement& p = reading.placement;
     if (p == rb.scenePlacement)
         return;
     if (p.position != rb.scenePlacement.position || p.rotation != rb.scenePlacement.rotation) {
@@ -148,34 +164,39 @@ Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
     return nullptr;
 }
 
+[[gnu::always_inline]] inline ChainReading World::ReadFor(const Collider2D& c, const Rigidbody2D* rb) {
+    // The shapes are placed relative to the body that carries them (the body's own scale
+    // applies to them), or in the world when there is no body.
+    if (!rb)
+        return reader.ReadInPass(c.Owner());
+    const Placement start{{0, 0}, 0, rb->scenePlacement.scale};
+    // Most colliders sit on their body's own object: nothing lies between them.
+    if (&rb->Owner() == &c.Owner())
+        return ChainReading{start, ChainReader::EmptyFingerprint, true};
+    return reader.Read(c.Owner(), &rb->Owner(), start);
+}
+
 void World::SyncCollider(Collider2D& c) {
-    if (!c.IsActiveAndEnabled()) {
+    // Which body the collider belongs to changes only when a body comes or goes, or when an
+    // object between the collider and its body changes parent; both are cheap to notice.
+    if (c.bodyEpoch != bodyEpoch) {
+        c.attached = ResolveBody(c);
+        c.bodyEpoch = bodyEpoch;
+        c.fingerprint = ReadFor(c, c.attached).fingerprint;
+    }
+    ChainReading reading = ReadFor(c, c.attached);
+    if (reading.fingerprint != c.fingerprint) {
+        c.attached = ResolveBody(c);
+        reading = ReadFor(c, c.attached);
+        c.fingerprint = reading.fingerprint;
+    }
+    Rigidbody2D* rb = c.attached;
+    // Below the body the reading tells the activity; the body knows its own and its parents'.
+    if (!c.enabled || !reading.active || (rb && !rb->active)) {
         if (c.placed != Collider2D::Placed::Nowhere)
             Unplace(c);
         return;
     }
-    // The shapes are placed relative to the body that carries them (the body's own scale
-    // applies to them), or in the world when there is no body.
-    auto read = [&](const Rigidbody2D* rb) {
-        if (!rb)
-            return reader.Read(c.Owner(), nullptr);
-        return reader.Read(c.Owner(), &rb->Owner(), Placement{{0, 0}, 0, rb->scenePlacement.scale});
-    };
-    // Which body the collider belongs to changes only when a body comes or goes, or when an
-    // object between the collider and its body changes parent; both are cheap to notice.
-    ChainReading reading;
-    bool stale = c.bodyEpoch != bodyEpoch;
-    if (!stale) {
-        reading = read(c.attached);
-        stale = reading.fingerprint != c.fingerprint;
-    }
-    if (stale) {
-        c.attached = ResolveBody(c);
-        c.bodyEpoch = bodyEpoch;
-        reading = read(c.attached);
-        c.fingerprint = reading.fingerprint;
-    }
-    Rigidbody2D* rb = c.attached;
 
     using Placed = Collider2D::Placed;
     // Solid shapes always join the body; triggers only when Box2D simulates it as dynamic, as
@@ -192,13 +213,18 @@ void World::SyncCollider(Collider2D& c) {
         }
         return;
     }
-    const Placement placed = rb ? Within(rb->scenePlacement, reading.placement) : reading.placement;
+    // The collider's own body stands where its object is; its shapes carry the scale.
+    // (Referred to, not copied: this runs for every static collider on every step.)
+    Placement within;
+    if (rb)
+        within = Within(rb->scenePlacement, reading.placement);
+    const Placement& placed = rb ? within : reading.placement;
     if (c.shapeDirty || c.placed != target || placed.scale != c.shapePlacement.scale) {
         Unplace(c);
         Place(c, target, placed);
-    } else if (placed.position != c.bodyPlacement.position || placed.rotation != c.bodyPlacement.rotation) {
+    } else if (!(placed == c.shapePlacement)) {
         MoveBody(*c.ownBody, placed);
-        c.bodyPlacement = placed;
+        c.shapePlacement = placed;
     }
     // A trigger of a moving static or kinematic body moves with it through the step.
     if (target == Placed::OwnSensor && rb && rb->active)
@@ -212,7 +238,7 @@ void World::Unplace(Collider2D& c) {
             c.placedWith->body->DestroyFixture(f);
         if (c.placedSolid)
             --c.placedWith->solidColliders;
-        c.placedWith->massDirty = true;
+        BodyChanged(*c.placedWith);
         c.fixtures.clear();
     } else if (c.ownBody) {
         c.fixtures.clear();
@@ -233,11 +259,10 @@ void World::Place(Collider2D& c, Collider2D::Placed target, const Placement& pla
         c.placedWith = c.attached;
         if (!c.isTrigger)
             ++c.attached->solidColliders;
-        c.attached->massDirty = true;
+        BodyChanged(*c.attached);
     } else {
         body = CreateOwnBody(target == Placed::OwnSensor, placement);
         c.ownBody = body;
-        c.bodyPlacement = placement;
         shapeFrame = Placement{{0, 0}, 0, placement.scale};
     }
     b2FixtureDef def;
@@ -294,7 +319,7 @@ void World::ApplyBodySettings(Rigidbody2D& rb) {
         b.SetLinearVelocity({0, 0});
         b.SetAngularVelocity(0);
     }
-    rb.massDirty = true;
+    BodyChanged(rb);
 }
 
 bool World::UpdateBodyTypes() {
@@ -605,6 +630,10 @@ bool World::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
     const Collider2D* b = ColliderOf(fixtureB);
     if (!a || !b)
         return true;
+    // Two triggers never report each other: the game's triggers look for solid shapes, and
+    // clustered bullets would otherwise overlap one another on every step.
+    if (fixtureA->IsSensor() && fixtureB->IsSensor())
+        return false;
     // The colliders of one object, or of one body, never touch each other (a trigger's own
     // body would otherwise overlap its object's solid shapes).
     if (&a->Owner() == &b->Owner())
@@ -652,7 +681,8 @@ void World::Deliver(ContactKind kind, const engine::Handle<Collider2D>& own,
                     engine::Vec2 relativeVelocity) {
     Collider2D* self = own.Get();
     Collider2D* that = other.Get();
-    if (!self || !that || self->Owner().IsDestroying() || that->Owner().IsDestroying())
+    // Also drops colliders destroyed, disabled or deactivated by an earlier report.
+    if (!self || !that || !self->IsActiveAndEnabled() || !that->IsActiveAndEnabled())
         return;
     const engine::Contact contact{&that->Owner(), that, self, point, normal, relativeVelocity};
     SendTo(self->Owner(), kind, contact);

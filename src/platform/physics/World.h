@@ -38,7 +38,7 @@ struct RaycastHit {
 // body that Box2D simulates as dynamic: a body that carries only triggers is simulated as a
 // weightless dynamic body (no gravity, never asleep, moved only by the code or its velocity),
 // and a trigger on a static or solid kinematic body gets such a body of its own that follows
-// its scene object.
+// its scene object. Two triggers never report each other; triggers report solid shapes.
 class World final : public engine::Subsystem,
                     private b2ContactListener,
                     private b2ContactFilter,
@@ -64,8 +64,10 @@ public:
     // Every collider whose shapes contain the point.
     std::vector<Collider2D*> OverlapPoint(engine::Vec2 point, bool hitTriggers = true);
 
-    // Bodies in the Box2D world (scene bodies and the colliders' own bodies); for checks.
+    // Bodies in the Box2D world (scene bodies and the colliders' own bodies), and its contacts
+    // (pairs of shapes whose bounds overlap); for checks and measurements.
     int BodyCount() const;
+    int ContactCount() const;
     // Trigger pairs that currently overlap; for checks.
     std::size_t OverlappingTriggerPairs() const;
 
@@ -110,6 +112,7 @@ private:
     void SyncBody(Rigidbody2D& body);
     void SyncCollider(Collider2D& collider);
     Rigidbody2D* ResolveBody(const Collider2D& collider) const;
+    ChainReading ReadFor(const Collider2D& collider, const Rigidbody2D* body);
     void Unplace(Collider2D& collider);
     void Place(Collider2D& collider, Collider2D::Placed target, const Placement& relative);
     b2Body* CreateOwnBody(bool sensor, const Placement& placement);
@@ -117,6 +120,8 @@ private:
     void ApplyBodySettings(Rigidbody2D& body);
     void ApplyMass(Rigidbody2D& body);
     bool UpdateBodyTypes();
+    // The body's shapes, type or mass changed: settle its type and mass before the step.
+    void BodyChanged(Rigidbody2D& body);
     void WriteBack();
     void SweepContinuousTriggers();
     void Sweep(Rigidbody2D& body);
@@ -151,6 +156,7 @@ private:
     ChainReader reader;
     std::uint64_t bodyEpoch = 1;  // changes whenever a body joins or leaves
     std::uint64_t stepIndex = 0;
+    bool bodiesChanged = false;
 };
 
 }  // namespace physics

@@ -11,12 +11,13 @@ namespace {
 
 using physics::BodyType;
 
-// The shape a code-moved trigger runs into.
+// What a code-moved kinematic body runs into. One of the two is a trigger: the mover, or the
+// target when the target is (an area the mover walks into).
 struct TargetCase {
     const char* name;
     std::optional<BodyType> body;  // none: a collider without a body (static)
-    bool trigger;
-    bool movedByCode;  // the target too is moved by the code on every step
+    bool trigger;                  // the target is the trigger; the mover is solid
+    bool movedByCode;              // the target too is moved by the code on every step
 };
 
 class CodeMovedTrigger : public PhysicsTest, public ::testing::WithParamInterface<TargetCase> {};
@@ -43,7 +44,7 @@ TEST_P(CodeMovedTrigger, ReportsEnterOnceAndStayOnEveryFollowingStep) {
 
     auto& sensor = Make("Sensor", {SensorX(0), 0});
     Body(sensor, BodyType::Kinematic);
-    Box(sensor, {0.5f, 0.5f}, true);
+    Box(sensor, {0.5f, 0.5f}, !param.trigger);
     sensor.AddComponent<Mover>().path = [](int step) { return engine::Vec3{SensorX(step), 0, 0}; };
 
     for (int step = 0; step <= 30; ++step) {
@@ -66,11 +67,11 @@ TEST_P(CodeMovedTrigger, ReportsEnterOnceAndStayOnEveryFollowingStep) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, CodeMovedTrigger,
     ::testing::Values(TargetCase{"StaticCollider", std::nullopt, false, false},
-                      TargetCase{"StaticTrigger", std::nullopt, true, false},
+                      TargetCase{"StaticTriggerArea", std::nullopt, true, false},
                       TargetCase{"StaticBody", BodyType::Static, false, false},
                       TargetCase{"CodeMovedStaticCollider", std::nullopt, false, true},
                       TargetCase{"CodeMovedKinematicSolid", BodyType::Kinematic, false, true},
-                      TargetCase{"CodeMovedKinematicTrigger", BodyType::Kinematic, true, true},
+                      TargetCase{"CodeMovedKinematicTriggerArea", BodyType::Kinematic, true, true},
                       TargetCase{"DynamicWithoutGravity", BodyType::Dynamic, false, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -90,6 +91,21 @@ TEST_F(TriggerTest, ATriggerMovedByItsVelocityReportsStaticShapes) {
     // Inside for about 1.2 units at 0.2 per step: one stay each step after the enter.
     EXPECT_GE(Seen(bullet).stays.size(), 4u);
     EXPECT_LE(Seen(bullet).stays.size(), 7u);
+}
+
+TEST_F(TriggerTest, TwoTriggersNeverReportEachOther) {
+    auto& area = Make("Area", {0, 0});
+    Box(area, {2, 2}, true);
+    auto& bullet = Make("Bullet", {0, 0});
+    Body(bullet, BodyType::Kinematic);
+    Circle(bullet, 0.1f, true);
+    auto& other = Make("OtherBullet", {0.05f, 0});
+    Body(other, BodyType::Kinematic);
+    Circle(other, 0.1f, true);
+    Step(3);
+    for (auto* o : {&area, &bullet, &other})
+        EXPECT_TRUE(Seen(*o).enters.empty()) << o->name;
+    EXPECT_EQ(World().ContactCount(), 0) << "no pair is even considered";
 }
 
 TEST_F(TriggerTest, AContinuousTriggerReportsTheThinShapesItCrossedBetweenSteps) {
