@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"
@@ -16,7 +17,11 @@ struct Placement {
     float rotation = 0;
     engine::Vec2 scale{1, 1};
 
-    bool operator==(const Placement&) const = default;
+    // Bit for bit: the layer compares placements it computed itself, from the same inputs,
+    // to see whether anything moved (a 0 that turns into -0 counts as a move, harmlessly).
+    bool operator==(const Placement& other) const {
+        return std::memcmp(this, &other, sizeof(Placement)) == 0;
+    }
     // Maps a point given in the placed object's own axes.
     engine::Vec2 Apply(engine::Vec2 local) const {
         engine::Vec2 scaled{local.x * scale.x, local.y * scale.y};

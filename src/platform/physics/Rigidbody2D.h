@@ -1,5 +1,6 @@
 #pragma once
 
+#include <box2d/b2_body.h>
 #include <box2d/b2_math.h>
 
 #include <cstdint>
@@ -94,6 +95,7 @@ private:
     bool massDirty = true;
     bool sweepReady = false;  // a continuous body has a pose from the previous step
     b2Transform sweepFrom;
+    b2BodyType simulatedAs = b2_dynamicBody;  // how Box2D simulates it (see World)
 };
 
 }  // namespace physics

@@ -94,10 +94,8 @@ std::size_t World::OverlappingTriggerPairs() const {
 // ---- the step ----
 
 void World::FixedStep() {
-    for (Rigidbody2D* rb : bodies) {
-        if (rb->continuous)
-            rb->sweepFrom = rb->body->GetTransform();
-    }
+    for (Rigidbody2D* rb : continuousBodies)
+        rb->sweepFrom = rb->body->GetTransform();
     SyncTransforms();
     ++stepIndex;
     world->Step(engine::Time::FixedDeltaTime, VelocityIterations, PositionIterations);
@@ -176,7 +174,25 @@ Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
     return reader.Read(c.Owner(), &rb->Owner(), start);
 }
 
+bool World::Settled(const Collider2D& c) {
+    // The usual case on most steps: nothing about the collider changed since the last one.
+    if (c.bodyEpoch != bodyEpoch || c.shapeDirty || !c.enabled)
+        return false;
+    if (!c.attached) {
+        if (c.placed != (c.isTrigger ? Collider2D::Placed::OwnSensor : Collider2D::Placed::OwnStatic))
+            return false;
+        const ChainReading reading = reader.ReadInPass(c.Owner());
+        return reading.active && reading.fingerprint == c.fingerprint &&
+               reading.placement == c.shapePlacement;
+    }
+    const Rigidbody2D& rb = *c.attached;
+    return &rb.Owner() == &c.Owner() && rb.active && c.placed == Collider2D::Placed::OnBody &&
+           c.placedWith == &rb && c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+}
+
 void World::SyncCollider(Collider2D& c) {
+    if (Settled(c))
+        return;
     // Which body the collider belongs to changes only when a body comes or goes, or when an
     // object between the collider and its body changes parent; both are cheap to notice.
     if (c.bodyEpoch != bodyEpoch) {
@@ -202,7 +218,7 @@ void World::SyncCollider(Collider2D& c) {
     // Solid shapes always join the body; triggers only when Box2D simulates it as dynamic, as
     // it reports no overlaps of a static or kinematic body with other static or kinematic ones.
     Placed target = c.isTrigger ? Placed::OwnSensor : Placed::OwnStatic;
-    if (rb && (!c.isTrigger || rb->body->GetType() == b2_dynamicBody))
+    if (rb && (!c.isTrigger || rb->simulatedAs == b2_dynamicBody))
         target = Placed::OnBody;
 
     if (target == Placed::OnBody) {
@@ -306,6 +322,7 @@ void World::ApplyBodySettings(Rigidbody2D& rb) {
     const b2BodyType want = Box2DType(rb);
     if (b.GetType() != want)
         b.SetType(want);
+    rb.simulatedAs = want;
     const bool dynamic = rb.type == BodyType::Dynamic;
     const bool carrier = !dynamic && want == b2_dynamicBody;
     b.SetGravityScale(dynamic ? rb.gravityScale : 0.0f);
@@ -325,7 +342,7 @@ void World::ApplyBodySettings(Rigidbody2D& rb) {
 bool World::UpdateBodyTypes() {
     bool changed = false;
     for (Rigidbody2D* rb : bodies) {
-        if (rb->body->GetType() != Box2DType(*rb)) {
+        if (rb->simulatedAs != Box2DType(*rb)) {
             ApplyBodySettings(*rb);
             changed = true;
         }
@@ -399,10 +416,10 @@ b2Vec2 ShapeCentre(const b2Shape& shape) {
 }  // namespace
 
 void World::SweepContinuousTriggers() {
-    for (Rigidbody2D* rb : bodies) {
+    for (Rigidbody2D* rb : continuousBodies) {
         // A body's first step has no path yet: it may have been created somewhere else and
         // placed by the code since (a template copy).
-        if (!rb->continuous || !rb->active) {
+        if (!rb->active) {
             rb->sweepReady = false;
         } else if (!rb->sweepReady) {
             rb->sweepReady = true;
@@ -482,6 +499,7 @@ void World::Register(Rigidbody2D& rb) {
     rb.registryIndex = bodies.size();
     bodies.push_back(&rb);
     rb.registered = true;
+    TrackContinuous(rb);
     ++bodyEpoch;
 }
 
@@ -505,6 +523,7 @@ void World::Unregister(Rigidbody2D& rb) {
     bodies[rb.registryIndex]->registryIndex = rb.registryIndex;
     bodies.pop_back();
     rb.registered = false;
+    TrackContinuous(rb);
     ++bodyEpoch;
 }
 
@@ -527,11 +546,25 @@ void World::Unregister(Collider2D& c) {
     colliders.pop_back();
     c.attached = nullptr;
     c.registered = false;
+    ++departures;
 }
 
 void World::RefreshBody(Rigidbody2D& rb) {
-    if (rb.body)
-        ApplyBodySettings(rb);
+    if (!rb.body)
+        return;
+    ApplyBodySettings(rb);
+    TrackContinuous(rb);
+}
+
+void World::TrackContinuous(Rigidbody2D& rb) {
+    const auto listed = std::find(continuousBodies.begin(), continuousBodies.end(), &rb);
+    const bool wanted = rb.registered && rb.continuous;
+    if (wanted && listed == continuousBodies.end()) {
+        rb.sweepReady = false;
+        continuousBodies.push_back(&rb);
+    } else if (!wanted && listed != continuousBodies.end()) {
+        continuousBodies.erase(listed);
+    }
 }
 
 void World::SceneUnloading() {
@@ -557,6 +590,7 @@ void World::EngineReset() {
         c->registered = false;
     }
     bodies.clear();
+    continuousBodies.clear();
     colliders.clear();
     pending.clear();
     touching.clear();
@@ -685,26 +719,28 @@ void World::Deliver(ContactKind kind, const engine::Handle<Collider2D>& own,
     if (!self || !that || !self->IsActiveAndEnabled() || !that->IsActiveAndEnabled())
         return;
     const engine::Contact contact{&that->Owner(), that, self, point, normal, relativeVelocity};
-    SendTo(self->Owner(), kind, contact);
+    if (!SendTo(self->Owner(), kind, contact, own, other))
+        return;
     // The body's object hears of its colliders' contacts too, when they sit on its children.
-    self = own.Get();
-    if (self && self->attached && &self->attached->Owner() != &self->Owner()) {
-        SendTo(self->attached->Owner(), kind, contact);
-    }
+    if (self->attached && &self->attached->Owner() != &self->Owner())
+        SendTo(self->attached->Owner(), kind, contact, own, other);
 }
 
-void World::SendTo(engine::SceneObject& target, ContactKind kind, const engine::Contact& contact) {
-    const engine::Handle<engine::SceneObject> alive(&target);
-    const engine::Handle<engine::SceneObject> otherAlive(contact.other);
+bool World::SendTo(engine::SceneObject& target, ContactKind kind, const engine::Contact& contact,
+                   const engine::Handle<Collider2D>& own, const engine::Handle<Collider2D>& other) {
+    // The target is the collider's object or an ancestor of it, and the other object carries
+    // the other collider: while both colliders live, so do both objects. A callback that frees
+    // objects (a scene replaced on the spot) unregisters colliders, which `departures` counts.
     for (std::size_t i = 0;; ++i) {
-        if (!alive || !otherAlive || target.IsDestroying() || contact.other->IsDestroying())
-            return;
+        if (target.IsDestroying() || contact.other->IsDestroying())
+            return false;
         const auto& components = target.Components();
         if (i >= components.size())
-            return;
+            return true;
         engine::Component& c = *components[i];
         if (!c.IsActiveAndEnabled())
             continue;
+        const std::uint64_t before = departures;
         switch (kind) {
             case ContactKind::CollisionEnter:
                 c.OnCollisionEnter(contact);
@@ -716,6 +752,8 @@ void World::SendTo(engine::SceneObject& target, ContactKind kind, const engine::
                 c.OnTriggerStay(contact);
                 break;
         }
+        if (departures != before && (own.IsDestroyed() || other.IsDestroyed()))
+            return false;
     }
 }
 

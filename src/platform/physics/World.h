@@ -108,9 +108,12 @@ private:
     void Unregister(Collider2D& collider);
     // Applies the body's type and settings to its Box2D body (after an authored change).
     void RefreshBody(Rigidbody2D& body);
+    // Keeps `continuousBodies` in line with the body's flag and registration.
+    void TrackContinuous(Rigidbody2D& body);
 
     void SyncBody(Rigidbody2D& body);
     void SyncCollider(Collider2D& collider);
+    bool Settled(const Collider2D& collider);
     Rigidbody2D* ResolveBody(const Collider2D& collider) const;
     ChainReading ReadFor(const Collider2D& collider, const Rigidbody2D* body);
     void Unplace(Collider2D& collider);
@@ -129,7 +132,9 @@ private:
     void Deliver(ContactKind kind, const engine::Handle<Collider2D>& own,
                  const engine::Handle<Collider2D>& other, engine::Vec2 point, engine::Vec2 normal,
                  engine::Vec2 relativeVelocity);
-    static void SendTo(engine::SceneObject& target, ContactKind kind, const engine::Contact& contact);
+    // False once the report must stop (an object of it is going or gone).
+    bool SendTo(engine::SceneObject& target, ContactKind kind, const engine::Contact& contact,
+                const engine::Handle<Collider2D>& own, const engine::Handle<Collider2D>& other);
     TouchingPair* FindPair(const Collider2D* a, const Collider2D* b);
 
     // Box2D callbacks: record only, never change the world.
@@ -141,6 +146,7 @@ private:
 
     std::unique_ptr<b2World> world;
     std::vector<Rigidbody2D*> bodies;
+    std::vector<Rigidbody2D*> continuousBodies;  // the bodies of `bodies` that are continuous
     std::vector<Collider2D*> colliders;
     std::vector<PendingContact> pending;
     std::vector<TouchingPair> touching;
@@ -157,6 +163,7 @@ private:
     std::uint64_t bodyEpoch = 1;  // changes whenever a body joins or leaves
     std::uint64_t stepIndex = 0;
     bool bodiesChanged = false;
+    std::uint64_t departures = 0;  // colliders unregistered so far
 };
 
 }  // namespace physics
