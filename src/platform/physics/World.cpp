@@ -570,8 +570,12 @@ void World::TrackContinuous(Rigidbody2D& rb) {
 void World::SceneUnloading() {
     // The old scene's objects are going; their bodies go with them (their components'
     // destruction). Nothing buffered may reach the new scene.
-    pending.clear();
-    stays.clear();
+    if (dispatching) {
+        abandoned = true;
+    } else {
+        pending.clear();
+        stays.clear();
+    }
 }
 
 void World::EngineReset() {
@@ -592,9 +596,8 @@ void World::EngineReset() {
     bodies.clear();
     continuousBodies.clear();
     colliders.clear();
-    pending.clear();
     touching.clear();
-    stays.clear();
+    SceneUnloading();  // the buffered reports go too (at the end of a dispatch in progress)
     world.reset();
     CreateWorld();
     ++bodyEpoch;
@@ -685,29 +688,34 @@ void World::SayGoodbye(b2Fixture* fixture) {
 
 void World::Dispatch() {
     // Callbacks may destroy objects (at the end of the frame) or even replace the scene, so
-    // every report checks its colliders again before it is delivered.
-    for (std::size_t i = 0; i < pending.size(); ++i) {
+    // every report checks its colliders again before it is delivered, and a replaced scene
+    // ends the reports (SceneUnloading sets `abandoned`; the lists stay intact meanwhile, as
+    // the report in progress refers into them).
+    dispatching = true;
+    abandoned = false;
+    for (std::size_t i = 0; i < pending.size() && !abandoned; ++i) {
         const PendingContact& e = pending[i];
         Deliver(e.kind, e.a, e.b, e.point, e.normal, e.velocityB - e.velocityA);
-        if (i >= pending.size())
-            break;
-        const PendingContact& again = pending[i];
-        Deliver(again.kind, again.b, again.a, again.point, -again.normal, again.velocityA - again.velocityB);
+        if (!abandoned)
+            Deliver(e.kind, e.b, e.a, e.point, -e.normal, e.velocityA - e.velocityB);
     }
     pending.clear();
     // Stays: pairs that began to overlap on an earlier step and still do.
     stays.clear();
-    for (const auto& p : touching) {
-        if (p.trigger && p.sinceStep < stepIndex)
-            stays.push_back({p.handleA, p.handleB});
+    if (!abandoned) {
+        for (const auto& p : touching) {
+            if (p.trigger && p.sinceStep < stepIndex)
+                stays.push_back({p.handleA, p.handleB});
+        }
     }
-    for (std::size_t i = 0; i < stays.size(); ++i) {
+    for (std::size_t i = 0; i < stays.size() && !abandoned; ++i) {
         Deliver(ContactKind::TriggerStay, stays[i].a, stays[i].b, {}, {}, {});
-        if (i >= stays.size())
-            break;
-        Deliver(ContactKind::TriggerStay, stays[i].b, stays[i].a, {}, {}, {});
+        if (!abandoned)
+            Deliver(ContactKind::TriggerStay, stays[i].b, stays[i].a, {}, {}, {});
     }
     stays.clear();
+    dispatching = false;
+    abandoned = false;
 }
 
 void World::Deliver(ContactKind kind, const engine::Handle<Collider2D>& own,

@@ -163,6 +163,8 @@ private:
     std::uint64_t bodyEpoch = 1;  // changes whenever a body joins or leaves
     std::uint64_t stepIndex = 0;
     bool bodiesChanged = false;
+    bool dispatching = false;      // reports are being delivered
+    bool abandoned = false;        // the scene went while they were
     std::uint64_t departures = 0;  // colliders unregistered so far
 };
 
