@@ -187,7 +187,8 @@ bool World::Settled(const Collider2D& c) {
     }
     const Rigidbody2D& rb = *c.attached;
     return &rb.Owner() == &c.Owner() && rb.active && c.placed == Collider2D::Placed::OnBody &&
-           c.placedWith == &rb && c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+           c.placedWith == &rb && (!c.isTrigger || rb.simulatedAs == b2_dynamicBody) &&
+           c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
 }
 
 void World::SyncCollider(Collider2D& c) {
@@ -381,13 +382,12 @@ void World::WriteBack() {
         rb->lastPosition = position;
         rb->lastAngle = angle;
         if (!o.Parent()) {
-            // A root object's local placement is its world placement: set it and note what the
-            // next step will read, without reading the hierarchy again.
+            // A root object's local placement is its world placement.
             o.SetLocalPosition({position.x, position.y, o.LocalPosition().z});
             if (turned)
                 o.SetLocalRotation(angle * units::RadiansToDegrees);
-            rb->scenePlacement.position = position;
-            rb->scenePlacement.rotation = o.LocalRotation();
+            // Note what the next step will read, exactly as it will read it.
+            rb->scenePlacement = ChainReader::Extend({{}, ChainReader::EmptyFingerprint, true}, o).placement;
         } else {
             o.SetPosition({position.x, position.y, o.Position().z});
             if (turned)

@@ -159,6 +159,27 @@ TEST_F(TriggerTest, ATriggerOnASolidKinematicBodyStillReportsStaticShapes) {
     EXPECT_EQ(Seen(aura).stays.size(), 1u);
 }
 
+TEST_F(TriggerTest, ABodyTurnedKinematicKeepsItsTriggerReportingStaticShapes) {
+    // A solid shape and a trigger on one object: while the body is dynamic Box2D sees the
+    // trigger against everything; once kinematic, the trigger needs a body of its own.
+    auto& mob = Make("Mob", {-3, 0});
+    auto& body = Body(mob, BodyType::Dynamic);
+    body.SetGravityScale(0);
+    Box(mob, {0.2f, 0.2f});
+    Circle(mob, 0.5f, true);
+    auto& wall = Make("Wall", {0, 0});
+    Box(wall, {1, 1});
+    Step();
+    body.SetType(BodyType::Kinematic);
+    Step();
+    mob.SetPosition(engine::Vec3{-0.6f, 0, 0});
+    Step();
+    ASSERT_EQ(Recorder::From(Seen(mob).enters, &wall), 1);
+    Step();
+    EXPECT_EQ(Recorder::From(Seen(mob).stays, &wall), 1);
+    EXPECT_TRUE(Seen(mob).collisions.empty()) << "kinematic and static solids do not collide";
+}
+
 TEST_F(TriggerTest, KeepsItsBookkeepingWhenShapesLeaveAreDisabledOrDie) {
     auto& area = Make("Area", {0, 0});
     Box(area, {2, 2}, true);
