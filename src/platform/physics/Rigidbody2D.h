@@ -3,13 +3,11 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_math.h>
 
-#include <cstdint>
+#include <cstddef>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/physics/Placement.h"
-
-class b2Body;
 
 namespace physics {
 
@@ -20,8 +18,10 @@ class World;
 enum class BodyType { Dynamic, Kinematic, Static };
 
 // Makes its scene object (and the colliders on it and on its children without a body of their
-// own) one rigid body of the physics world. Dynamic bodies write their pose back to the scene
-// object after every physics step; moving the scene object in code moves the body.
+// own) one rigid body of the physics world. A body that moves (dynamic, or kinematic with a
+// velocity) writes its pose back to the scene object after every physics step; moving the
+// scene object in code moves the body before the next step (a jump: velocity is kept). A
+// disabled body, or one on an inactive object, leaves the simulation with its colliders.
 //
 // Authored fields: "bodyType" ("Dynamic", "Kinematic" or "Static"), "gravityScale", "mass",
 // "linearDrag", "angularDrag", "fixedRotation", "continuous", "sleepingAllowed", "velocity"

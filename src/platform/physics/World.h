@@ -27,18 +27,32 @@ struct RaycastHit {
 
 // The physics world of the loaded scene on Box2D, stepped once per physics step after the
 // components' physics callbacks. Each step: bring bodies and colliders in line with the scene
-// objects the code moved, step the world, write the dynamic bodies' poses back to their scene
-// objects, then report the step's contacts to the components of both scene objects
-// (collision start, trigger enter, and trigger stay for every pair that entered on an
-// earlier step and still overlaps). Box2D itself forbids world changes while it steps, so the
-// contacts are buffered during the step and reported after it.
+// objects the code moved, step the world, write the moving bodies' poses back to their scene
+// objects, then report the step's contacts. Box2D forbids world changes while it steps, so
+// the contacts are buffered during the step and reported after it, when callbacks may do
+// anything (destroy objects, set velocities, copy templates).
+//
+// Reports, to every enabled component of both colliders' objects (and of the body's object
+// when a collider sits on a child of its body), one per pair of colliders however many
+// shapes touch:
+// - OnCollisionEnter when two solid shapes begin to touch (one of them on a dynamic body);
+// - OnTriggerEnter when a trigger and a solid shape begin to overlap, and OnTriggerStay on
+//   every later step while they still do (none on the step of the enter; none on leaving).
+// A report whose objects are being destroyed, or whose collider was disabled by an earlier
+// report, is dropped. Two triggers never report each other, and solid shapes of two
+// non-dynamic bodies never collide (as in Box2D).
 //
 // Box2D reports nothing between two bodies that are both static or kinematic. So that a
 // code-moved trigger still reports static and kinematic shapes, every trigger shape sits on a
 // body that Box2D simulates as dynamic: a body that carries only triggers is simulated as a
 // weightless dynamic body (no gravity, never asleep, moved only by the code or its velocity),
 // and a trigger on a static or solid kinematic body gets such a body of its own that follows
-// its scene object. Two triggers never report each other; triggers report solid shapes.
+// its scene object.
+//
+// A collider without a body gets a static body of its own, moved when its object (or a
+// parent) moves. When many such colliders move together every step (a scrolling column),
+// a kinematic Rigidbody2D on their common parent makes them one body: one move instead of
+// one per collider.
 class World final : public engine::Subsystem,
                     private b2ContactListener,
                     private b2ContactFilter,
