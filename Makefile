@@ -24,10 +24,11 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# The ad tests (suites named Ad...) and any test named Tsan, under ThreadSanitizer.
 tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
-	ctest --preset tsan -j $(JOBS) -R 'Ad|Tsan'
+	ctest --preset tsan -j $(JOBS) -R '(^|/)Ad[A-Z]|Tsan'
 
 bench: build
 	@for b in build/bench/*; do echo "== $$b"; $$b; done

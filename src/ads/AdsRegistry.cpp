@@ -1,3 +1,8 @@
 #include "ads/AdsRegistry.h"
 
-void RegisterAdsComponents() {}
+#include "ads/AdManager.h"
+#include "platform/engine/ComponentRegistry.h"
+
+void RegisterAdsComponents() {
+    engine::ComponentRegistry::Register<AdManager>("AdManager");
+}

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/GameComponents.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
@@ -15,6 +16,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 
@@ -45,10 +48,24 @@ void PumpEvents() {
     }
 }
 
+// The window (or the headless frame) and the audio output; false when nothing can be drawn.
+bool OpenOutputs(bool headless) {
+    if (!render::Renderer::Instance().Open(headless)) return false;
+    audio::AudioSystem::Open(headless);
+    return true;
+}
+
+void CloseOutputs() {
+    render::Sprite::ClearCache();
+    render::Renderer::Instance().Close();
+    audio::AudioSystem::Close();
+}
+
 void Shutdown() {
     engine::Engine::Instance().Reset();
     engine::Settings::Flush();
     engine::Template::ClearCache();
+    CloseOutputs();
     engine::Log::CloseFile();
     SDL_Quit();
 }
@@ -82,6 +99,10 @@ int RunGame(const Options& options) {
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
     if (options.seed) engine::Random::Seed(*options.seed);
     RegisterAllComponents();
+    if (!OpenOutputs(options.headless)) {
+        Shutdown();
+        return 1;
+    }
 
     if (!engine::SceneManager::LoadScene("Boot")) {
         Shutdown();
@@ -103,9 +124,12 @@ int RunGame(const Options& options) {
         if (options.frames && frame >= *options.frames) engine::Application::Quit(0);
         if (!options.headless) Pace(frameStart);
     }
+    bool screenshotFailed = false;
+    if (options.screenshot) screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
     // The quitting flow: components see the quit (the game saves) before anything is torn down.
     engine::Engine::Instance().DispatchApplicationQuit();
-    const int code = engine::Application::ExitCode();
+    int code = engine::Application::ExitCode();
+    if (code == 0 && screenshotFailed) code = 1;  // the asked-for file is missing; say so
     Shutdown();
     return code;
 }

@@ -20,6 +20,7 @@ std::string Usage() {
            "  --frames N          quit (as the application would) after N frames\n"
            "  --data-dir DIR      the persistent data folder (save file, settings, log)\n"
            "  --seed N            seed of the random generator\n"
+           "  --screenshot FILE   write the last frame as PNG when the run ends\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -55,6 +56,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--data-dir") {
             if (!value(v)) return result;
             o.dataDir = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return result;
+            o.screenshot = v;
         } else if (arg == "--seed") {
             std::uint64_t n = 0;
             if (!value(v)) return result;

@@ -1,5 +1,10 @@
 #include "platform/audio/AudioModule.h"
 
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/ComponentRegistry.h"
+
 namespace audio {
-void RegisterComponents() {}
+void RegisterComponents() {
+    engine::ComponentRegistry::Register<AudioSource>("AudioSource");
+}
 }  // namespace audio

@@ -1,0 +1,337 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+namespace audio {
+namespace {
+
+constexpr int MixChannels = 32;
+// Channels 0 to 7 belong to audio sources (the music among them), so that a burst of one-shots
+// can never keep a source from starting; one-shots share the others.
+constexpr int SourceChannels = 8;
+constexpr int SourceGroup = 1;
+
+enum class Backend { Closed, Mixer, Silent };
+
+struct Voice {
+    AudioClipPtr clip;
+    bool loop = false;
+    float volume = 1;
+    double startTime = 0;       // silent: unscaled seconds when it started
+    int channel = -1;           // mixer: the channel it plays on
+    bool channelLoops = false;  // mixer: the channel was started looping
+    Uint32 startTicks = 0;      // mixer: when the channel started
+};
+
+// Runs the per-frame upkeep of the mixer's voices.
+class FrameStep : public engine::Subsystem {
+public:
+    void LateUpdate() override { AudioSystem::Update(); }
+};
+
+struct State {
+    Backend backend = Backend::Closed;
+    bool mixerOpen = false;
+    int generation = 0;
+    int frequency = 44100;
+    int channels = 2;
+    Uint16 format = AUDIO_S16SYS;
+    std::unordered_map<AudioSystem::VoiceId, Voice> voices;
+    std::vector<AudioSystem::VoiceId> channelOwner;  // voice on each mixer channel; 0 for one-shots
+    AudioSystem::VoiceId nextVoice = 1;
+    std::vector<std::pair<int, AudioSystem::Listener>> listeners;
+    int nextListener = 1;
+    FrameStep frameStep;
+};
+
+State& S() {
+    // Never destroyed: clips kept in static caches may still be released during exit.
+    static State* state = new State();
+    return *state;
+}
+
+double Now() {
+    return engine::Time::UnscaledTimeSinceStart();
+}
+
+int ToMixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool OpenMixer(const char* driver) {
+    if (driver)
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    State& s = S();
+    Mix_QuerySpec(&s.frequency, &s.format, &s.channels);
+    Mix_AllocateChannels(MixChannels);
+    Mix_ReserveChannels(SourceChannels);
+    Mix_GroupChannels(0, SourceChannels - 1, SourceGroup);
+    s.channelOwner.assign(MixChannels, 0);
+    Mix_Init(MIX_INIT_OGG);
+    s.mixerOpen = true;
+    return true;
+}
+
+// A device that plays into nothing is no device: its timing is not the game's.
+bool IsNullDriver() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const std::string_view name = driver ? driver : "";
+    return name == "dummy" || name == "disk";
+}
+
+bool OwnsChannel(AudioSystem::VoiceId id, const Voice& v) {
+    const State& s = S();
+    return v.channel >= 0 && v.channel < static_cast<int>(s.channelOwner.size()) &&
+           s.channelOwner[v.channel] == id;
+}
+
+// Starts the mixer channel of a voice; false when no channel is free or the clip is gone.
+bool StartChannel(AudioSystem::VoiceId id, Voice& v) {
+    Mix_Chunk* chunk = v.clip->Chunk();
+    if (!chunk)
+        return false;
+    // A free source channel, else any free one.
+    const int channel = Mix_PlayChannel(Mix_GroupAvailable(SourceGroup), chunk, v.loop ? -1 : 0);
+    if (channel < 0)
+        return false;
+    Mix_Volume(channel, ToMixVolume(v.volume));
+    if (channel < static_cast<int>(S().channelOwner.size()))
+        S().channelOwner[channel] = id;
+    v.channel = channel;
+    v.channelLoops = v.loop;
+    v.startTicks = SDL_GetTicks();
+    return true;
+}
+
+// Seconds into the current pass of the clip.
+double Elapsed(const Voice& v) {
+    if (S().backend == Backend::Mixer)
+        return (SDL_GetTicks() - v.startTicks) / 1000.0;
+    return Now() - v.startTime;
+}
+
+// Whether the voice is still sounding (a voice asked to loop counts, as it will go on).
+bool Sounding(AudioSystem::VoiceId id, const Voice& v) {
+    if (v.loop)
+        return true;
+    if (S().backend == Backend::Mixer)
+        return OwnsChannel(id, v) && Mix_Playing(v.channel);
+    return Now() - v.startTime < v.clip->Length();
+}
+
+void ReleaseChannel(AudioSystem::VoiceId id, const Voice& v) {
+    if (S().backend != Backend::Mixer || !OwnsChannel(id, v))
+        return;
+    Mix_HaltChannel(v.channel);
+    S().channelOwner[v.channel] = 0;
+}
+
+// The voice, or null once it has ended (ended voices are forgotten here).
+Voice* Find(AudioSystem::VoiceId id) {
+    auto& voices = S().voices;
+    auto it = voices.find(id);
+    if (it == voices.end())
+        return nullptr;
+    if (!Sounding(id, it->second)) {
+        voices.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+}  // namespace
+
+void AudioSystem::Open(bool headless) {
+    Close();
+    State& s = S();
+    bool silent = true;
+    if (!headless) {
+        if (OpenMixer(nullptr)) {
+            silent = IsNullDriver();
+        } else {
+            engine::Log::Info(std::string("no audio device (") + Mix_GetError() +
+                              "); the game plays silently");
+        }
+    }
+    // The silent backend still decodes through the mixer, on SDL's device that plays nothing.
+    if (!s.mixerOpen && !OpenMixer("dummy"))
+        engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
+    s.backend = silent ? Backend::Silent : Backend::Mixer;
+    ++s.generation;
+    engine::Engine::Instance().AddSubsystem(s.frameStep);
+    if (!silent) {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        engine::Log::Info(std::string("audio output ") + (driver ? driver : "?") + ", " +
+                          std::to_string(s.frequency) + " Hz");
+    }
+}
+
+bool AudioSystem::OpenDevice(const char* driver) {
+    Close();
+    State& s = S();
+    if (!OpenMixer(driver))
+        return false;
+    s.backend = Backend::Mixer;
+    ++s.generation;
+    engine::Engine::Instance().AddSubsystem(s.frameStep);
+    return true;
+}
+
+void AudioSystem::EnsureOpen() {
+    if (S().backend == Backend::Closed)
+        Open(true);
+}
+
+void AudioSystem::Close() {
+    State& s = S();
+    if (s.backend == Backend::Closed)
+        return;
+    engine::Engine::Instance().RemoveSubsystem(s.frameStep);
+    s.voices.clear();
+    AudioClip::ClearCache();
+    if (s.mixerOpen) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.mixerOpen = false;
+    }
+    s.channelOwner.clear();
+    s.backend = Backend::Closed;
+}
+
+bool AudioSystem::IsOpen() {
+    return S().backend != Backend::Closed;
+}
+bool AudioSystem::IsSilent() {
+    return S().backend != Backend::Mixer;
+}
+int AudioSystem::Generation() {
+    return S().mixerOpen ? S().generation : -1;
+}
+int AudioSystem::Frequency() {
+    return S().frequency;
+}
+int AudioSystem::Channels() {
+    return S().channels;
+}
+int AudioSystem::BytesPerSample() {
+    return SDL_AUDIO_BITSIZE(S().format) / 8;
+}
+
+AudioSystem::VoiceId AudioSystem::Start(const AudioClipPtr& clip, bool loop, float volume) {
+    if (!clip)
+        return 0;
+    EnsureOpen();
+    State& s = S();
+    const VoiceId id = s.nextVoice++;
+    Voice v{clip, loop, volume, Now()};
+    if (s.backend == Backend::Mixer && !StartChannel(id, v))
+        return 0;
+    s.voices.emplace(id, std::move(v));
+    return id;
+}
+
+void AudioSystem::Stop(VoiceId voice) {
+    auto& voices = S().voices;
+    auto it = voices.find(voice);
+    if (it == voices.end())
+        return;
+    ReleaseChannel(voice, it->second);
+    voices.erase(it);
+}
+
+bool AudioSystem::IsPlaying(VoiceId voice) {
+    return Find(voice) != nullptr;
+}
+
+void AudioSystem::SetLoop(VoiceId voice, bool loop) {
+    Voice* v = Find(voice);
+    if (!v || v->loop == loop)
+        return;
+    v->loop = loop;
+    if (loop)
+        return;  // a single pass that should loop restarts when it ends (Update)
+    // Looping stops: the voice ends with the pass that is playing now.
+    const double length = v->clip->Length();
+    const double into = length > 0 ? std::fmod(Elapsed(*v), length) : 0;
+    if (S().backend == Backend::Silent) {
+        v->startTime = Now() - into;
+    } else if (v->channelLoops && OwnsChannel(voice, *v)) {
+        Mix_ExpireChannel(v->channel, std::max(1, static_cast<int>((length - into) * 1000)));
+    }
+}
+
+void AudioSystem::SetVolume(VoiceId voice, float volume) {
+    Voice* v = Find(voice);
+    if (!v)
+        return;
+    v->volume = volume;
+    if (S().backend == Backend::Mixer && OwnsChannel(voice, *v))
+        Mix_Volume(v->channel, ToMixVolume(volume));
+}
+
+void AudioSystem::PlayOneShot(const AudioClipPtr& clip, engine::Vec3 position, float volume) {
+    if (!clip)
+        return;
+    EnsureOpen();
+    if (S().backend == Backend::Mixer) {
+        if (Mix_Chunk* chunk = clip->Chunk()) {
+            const int channel = Mix_PlayChannel(-1, chunk, 0);
+            if (channel >= 0) {
+                Mix_Volume(channel, ToMixVolume(volume));
+                if (channel < static_cast<int>(S().channelOwner.size()))
+                    S().channelOwner[channel] = 0;
+            }
+        }
+    }
+    NotifyPlay({clip, position, volume, false, true});
+}
+
+void AudioSystem::Update() {
+    State& s = S();
+    if (s.backend != Backend::Mixer)
+        return;
+    for (auto& [id, v] : s.voices) {
+        // A voice asked to loop while its single pass played goes on with a looping pass.
+        if (v.loop && !v.channelLoops && !(OwnsChannel(id, v) && Mix_Playing(v.channel)))
+            StartChannel(id, v);
+    }
+}
+
+int AudioSystem::AddListener(Listener listener) {
+    S().listeners.emplace_back(S().nextListener, std::move(listener));
+    return S().nextListener++;
+}
+
+void AudioSystem::RemoveListener(int id) {
+    std::erase_if(S().listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void AudioSystem::NotifyPlay(const PlayEvent& event) {
+    const auto listeners = S().listeners;
+    for (const auto& [id, listener] : listeners)
+        listener(event);
+}
+
+}  // namespace audio

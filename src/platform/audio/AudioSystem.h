@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/engine/Math.h"
+
+namespace audio {
+
+class AudioClip;
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+// The audio output: SDL_mixer on a real device, or a silent backend when there is no device,
+// when the device is SDL's dummy one, or headless. The silent backend decodes clips the same
+// way and keeps the same timing: a voice that does not loop plays until its clip's length has
+// passed on unscaled time, so everything that waits for a sound to end behaves alike.
+//
+// A voice is one playback of a clip; audio sources and one-shots start voices.
+class AudioSystem {
+public:
+    using VoiceId = std::uint64_t;
+
+    // Opens the output; without a device it opens the silent backend. Always ends open.
+    static void Open(bool headless);
+    // Plays through SDL_mixer on the named SDL audio driver, whatever it is; false when it
+    // cannot open. Tests drive the device path with it on SDL's dummy driver, which consumes
+    // the sound in real time.
+    static bool OpenDevice(const char* driver);
+    static void Close();
+    // Opens the silent backend unless something is open already (clips need an open output).
+    static void EnsureOpen();
+    static bool IsOpen();
+    static bool IsSilent();
+    // Counts the openings; decoded clips belong to the opening they were made in.
+    static int Generation();
+    // The output's sample format, for decoding and lengths.
+    static int Frequency();
+    static int Channels();
+    static int BytesPerSample();
+
+    // Starts a voice from the beginning of the clip; 0 when nothing could start.
+    static VoiceId Start(const AudioClipPtr& clip, bool loop, float volume);
+    static void Stop(VoiceId voice);
+    static bool IsPlaying(VoiceId voice);
+    static void SetLoop(VoiceId voice, bool loop);
+    static void SetVolume(VoiceId voice, float volume);
+
+    // Plays a clip once, at a world position, with a volume. Everything is heard at the one
+    // listener, so the position does not pan the sound.
+    static void PlayOneShot(const AudioClipPtr& clip, engine::Vec3 position, float volume);
+
+    // Listeners see every voice that starts (one-shots and sources alike); tests use them.
+    struct PlayEvent {
+        const AudioClipPtr& clip;
+        engine::Vec3 position;
+        float volume;
+        bool loop;
+        bool oneShot;
+    };
+    using Listener = std::function<void(const PlayEvent&)>;
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
+    static void NotifyPlay(const PlayEvent& event);
+
+    // Once per frame: restarts voices that were asked to loop after they had started once.
+    static void Update();
+};
+
+// One-shot playback of a clip at a position with a volume.
+inline void PlayClipAtPoint(const AudioClipPtr& clip, engine::Vec3 position, float volume = 1) {
+    AudioSystem::PlayOneShot(clip, position, volume);
+}
+
+}  // namespace audio

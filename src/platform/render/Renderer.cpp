@@ -1,0 +1,255 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace render {
+namespace {
+
+constexpr int WindowWidth = 450;
+constexpr int WindowHeight = 800;
+
+// The window's first size: 450 x 800, smaller when the display cannot show that much.
+SDL_Point FirstWindowSize() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0)
+        return {WindowWidth, WindowHeight};
+    const float fit = std::min(1.0f, static_cast<float>(usable.h) * 0.9f / WindowHeight);
+    return {static_cast<int>(WindowWidth * fit), static_cast<int>(WindowHeight * fit)};
+}
+
+SDL_Surface* NewFrameSurface(int width, int height) {
+    return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+}  // namespace
+
+// The renderer's part of the engine's frame.
+class Renderer::FrameStep : public engine::Subsystem {
+public:
+    void Render() override { Renderer::Instance().RenderFrame(); }
+};
+
+Renderer& Renderer::Instance() {
+    // Never destroyed: cached sprites may release their textures during the program's exit.
+    static Renderer* instance = new Renderer();
+    return *instance;
+}
+
+Renderer::Renderer() : frameStep(std::make_unique<FrameStep>()) {}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::Open(bool headless) {
+    Close();
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        engine::Log::Error(std::string("PNG support could not start: ") + IMG_GetError());
+    // Sprites are mostly drawn smaller or larger than their images: filter them smoothly.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (!(headless ? OpenHeadless() : OpenWindow())) {
+        Close();
+        return false;
+    }
+    ++generation;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    engine::Log::Info(std::string("renderer ") + (info.name ? info.name : "?") + ", " +
+                      std::to_string(OutputWidth()) + " x " + std::to_string(OutputHeight()) +
+                      (headless ? " (headless)" : ""));
+    engine::Engine::Instance().AddSubsystem(*frameStep);
+    return true;
+}
+
+bool Renderer::OpenHeadless() {
+    surface = NewFrameSurface(DesignWidth, DesignHeight);
+    if (surface)
+        renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer)
+        engine::Log::Error(std::string("the headless frame could not be made: ") + SDL_GetError());
+    return renderer != nullptr;
+}
+
+bool Renderer::OpenWindow() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::Log::Error(std::string("no video: ") + SDL_GetError());
+        return false;
+    }
+    const SDL_Point size = FirstWindowSize();
+    window = SDL_CreateWindow("Cave Merge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        engine::Log::Error(std::string("the window could not be opened: ") + SDL_GetError());
+        return false;
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer)
+        engine::Log::Error(std::string("the window has no renderer: ") + SDL_GetError());
+    return renderer != nullptr;
+}
+
+void Renderer::Close() {
+    engine::Engine::Instance().RemoveSubsystem(*frameStep);
+    // Destroying the SDL renderer destroys every texture made for it.
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (surface)
+        SDL_FreeSurface(surface);
+    if (window)
+        SDL_DestroyWindow(window);
+    renderer = nullptr;
+    surface = nullptr;
+    window = nullptr;
+}
+
+int Renderer::OutputWidth() const {
+    int w = DesignWidth, h = DesignHeight;
+    if (renderer)
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    return w;
+}
+
+int Renderer::OutputHeight() const {
+    int w = DesignWidth, h = DesignHeight;
+    if (renderer)
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    return h;
+}
+
+float Renderer::DesignScale() const {
+    return std::min(static_cast<float>(OutputWidth()) / DesignWidth,
+                    static_cast<float>(OutputHeight()) / DesignHeight);
+}
+
+SDL_Rect Renderer::DesignViewport() const {
+    const int w = OutputWidth(), h = OutputHeight();
+    const float scale = DesignScale();
+    const int vw = std::min(w, static_cast<int>(std::lround(DesignWidth * scale)));
+    const int vh = std::min(h, static_cast<int>(std::lround(DesignHeight * scale)));
+    return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
+
+SDL_FPoint Renderer::WindowToOutput(float x, float y) const {
+    int w = 0, h = 0;
+    if (window)
+        SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0)
+        return {x, y};
+    return {x * static_cast<float>(OutputWidth()) / static_cast<float>(w),
+            y * static_cast<float>(OutputHeight()) / static_cast<float>(h)};
+}
+
+int Renderer::AddOverlay(std::function<void(SDL_Renderer*)> draw) {
+    overlays.push_back({nextOverlayId, std::move(draw)});
+    return nextOverlayId++;
+}
+
+void Renderer::RemoveOverlay(int id) {
+    std::erase_if(overlays, [id](const Overlay& o) { return o.id == id; });
+}
+
+void Renderer::DrawWorld() {
+    const Camera* camera = Camera::Main();
+    if (!camera)
+        return;
+    const SDL_FRect area = camera->PixelRect();
+    const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
+                        static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
+    const SDL_Color background = camera->backgroundColor.ToSdl();
+    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
+    SDL_RenderFillRect(renderer, &clip);
+    SDL_RenderSetClipRect(renderer, &clip);
+    for (const SpriteRenderer* sprite : SpriteRenderer::InDrawingOrder()) {
+        if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying())
+            sprite->Draw(*camera);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void Renderer::DrawFrame() {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    DrawWorld();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    // An overlay may add or remove overlays while it draws; the frame runs the ones it began with.
+    const std::vector<Overlay> running = overlays;
+    for (const Overlay& overlay : running) {
+        overlay.draw(renderer);
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+}
+
+void Renderer::RenderFrame() {
+    if (!renderer)
+        return;
+    DrawFrame();
+    SDL_RenderPresent(renderer);
+}
+
+// The design viewport of the last frame, scaled to 750 x 1334. The caller frees it.
+SDL_Surface* Renderer::CaptureDesign() {
+    if (surface) {
+        SDL_RenderFlush(renderer);  // drawing may still be queued
+        return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+    }
+    // A window's back buffer is gone once it was presented: draw the same frame again.
+    DrawFrame();
+    const SDL_Rect area = DesignViewport();
+    SDL_Surface* pixels = NewFrameSurface(area.w, area.h);
+    if (!pixels)
+        return nullptr;
+    const int read =
+        SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
+    SDL_RenderPresent(renderer);
+    if (read != 0) {
+        SDL_FreeSurface(pixels);
+        return nullptr;
+    }
+    SDL_Surface* design = pixels;
+    if (area.w != DesignWidth || area.h != DesignHeight) {
+        design = NewFrameSurface(DesignWidth, DesignHeight);
+        if (design && SDL_SoftStretchLinear(pixels, nullptr, design, nullptr) != 0) {
+            SDL_FreeSurface(design);
+            design = nullptr;
+        }
+        SDL_FreeSurface(pixels);
+        if (!design)
+            return nullptr;
+    }
+    SDL_Surface* opaque = SDL_ConvertSurfaceFormat(design, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(design);
+    return opaque;
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& file) {
+    if (!renderer) {
+        engine::Log::Error(file.string() + ": no screenshot written (nothing is being drawn)");
+        return false;
+    }
+    SDL_Surface* frame = CaptureDesign();
+    if (!frame) {
+        engine::Log::Error(file.string() + ": no screenshot written (" + SDL_GetError() + ")");
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    const bool saved = IMG_SavePNG(frame, file.string().c_str()) == 0;
+    SDL_FreeSurface(frame);
+    if (!saved)
+        engine::Log::Error(file.string() + ": no screenshot written (" + IMG_GetError() + ")");
+    return saved;
+}
+
+}  // namespace render

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace render {
+
+// The output: a window with an SDL renderer (accelerated when there is one, software
+// otherwise), or, headless, a 750 x 1334 frame in memory drawn by the software renderer.
+// While open it takes part in every frame: it clears the output, draws every sprite renderer
+// through the main camera in sorting order, runs the overlays (the UI draws through them) and
+// presents the frame. One per process, reached through Instance().
+class Renderer {
+public:
+    static constexpr int DesignWidth = 750;
+    static constexpr int DesignHeight = 1334;
+
+    static Renderer& Instance();
+
+    // Opens the window (resizable, portrait, "Cave Merge") or the headless frame. False with a
+    // log line when it cannot be made; nothing stays open then.
+    bool Open(bool headless);
+    void Close();
+    bool IsOpen() const { return renderer != nullptr; }
+    bool IsHeadless() const { return surface != nullptr; }
+    SDL_Renderer* Sdl() const { return renderer; }
+    SDL_Window* Window() const { return window; }
+    // Counts the openings; textures made for an earlier renderer are known to be gone.
+    int Generation() const { return generation; }
+
+    // Output size in pixels (the design size while nothing is open).
+    int OutputWidth() const;
+    int OutputHeight() const;
+    // Where the 750 x 1334 design is drawn: the largest rectangle of that shape centred in the
+    // output (letterboxed).
+    SDL_Rect DesignViewport() const;
+    // Output pixels per layout unit of the design.
+    float DesignScale() const;
+    // A window position (as SDL's mouse and touch events give it) in output pixels; the two
+    // differ on high-density displays. Headless, positions are output pixels already.
+    SDL_FPoint WindowToOutput(float x, float y) const;
+
+    // Adds a drawing step that runs after the world's sprites and before the frame is shown or
+    // captured, in the order of adding. Returns an id for RemoveOverlay.
+    int AddOverlay(std::function<void(SDL_Renderer*)> draw);
+    void RemoveOverlay(int id);
+
+    // Draws and shows one frame (the engine calls it through the render step).
+    void RenderFrame();
+    // Writes the last frame, as the 750 x 1334 design, to a PNG file. False with a log line
+    // naming the file when it cannot be written.
+    bool SaveScreenshot(const std::filesystem::path& file);
+
+private:
+    Renderer();
+    ~Renderer();
+    bool OpenWindow();
+    bool OpenHeadless();
+    void DrawFrame();
+    void DrawWorld();
+    SDL_Surface* CaptureDesign();
+
+    class FrameStep;
+    std::unique_ptr<FrameStep> frameStep;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    int generation = 0;
+    struct Overlay {
+        int id;
+        std::function<void(SDL_Renderer*)> draw;
+    };
+    std::vector<Overlay> overlays;
+    int nextOverlayId = 1;
+};
+
+}  // namespace render

@@ -1,0 +1,105 @@
+#include "platform/render/SpriteRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Template.h"
+#include "platform/render/AuthoredFields.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+
+namespace render {
+namespace {
+
+// The renderers that are awake; drawing walks this list rather than every component.
+std::vector<SpriteRenderer*>& Listed() {
+    static std::vector<SpriteRenderer*> listed;
+    return listed;
+}
+
+unsigned long NextSequence() {
+    static unsigned long next = 0;
+    return next++;
+}
+
+}  // namespace
+
+SpriteRenderer::SpriteRenderer() : sequence(NextSequence()) {}
+
+SpriteRenderer::~SpriteRenderer() {
+    Unlist();
+}
+
+void SpriteRenderer::Read(const engine::FieldReader& fields) {
+    if (fields.Has("sprite"))
+        sprite = Sprite::Load(fields.String("sprite"));
+    sortingOrder = fields.Int("sortingOrder", 0);
+    color = ReadColor(fields, "color", Color::White());
+    flipX = fields.Bool("flipX", false);
+    flipY = fields.Bool("flipY", false);
+}
+
+void SpriteRenderer::Awake() {
+    if (listed)
+        return;
+    Listed().push_back(this);
+    listed = true;
+}
+
+void SpriteRenderer::OnDestroy() {
+    Unlist();
+}
+
+void SpriteRenderer::Unlist() {
+    if (!listed)
+        return;
+    std::erase(Listed(), this);
+    listed = false;
+}
+
+std::vector<SpriteRenderer*> SpriteRenderer::InDrawingOrder() {
+    std::vector<SpriteRenderer*> order = Listed();
+    std::sort(order.begin(), order.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->sequence < b->sequence;
+    });
+    return order;
+}
+
+engine::Vec2 SpriteRenderer::WorldSize() const {
+    if (!sprite)
+        return {};
+    const engine::Vec3 scale = Owner().LossyScale();
+    return {sprite->WorldWidth() * std::fabs(scale.x), sprite->WorldHeight() * std::fabs(scale.y)};
+}
+
+void SpriteRenderer::Draw(const Camera& camera) const {
+    if (!sprite || color.a <= 0)
+        return;
+    SDL_Texture* texture = sprite->Texture();
+    if (!texture)
+        return;
+    const engine::Vec2 size = WorldSize() * camera.PixelsPerUnit();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    const engine::Vec2 centre = camera.WorldToScreen(Owner().Position());
+    const SDL_FRect target{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+
+    const engine::Vec3 scale = Owner().LossyScale();
+    int flip = SDL_FLIP_NONE;
+    if (flipX != (scale.x < 0))
+        flip |= SDL_FLIP_HORIZONTAL;
+    if (flipY != (scale.y < 0))
+        flip |= SDL_FLIP_VERTICAL;
+
+    const SDL_Color tint = color.ToSdl();
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    const SDL_Rect source = sprite->Rect();
+    // World rotation is counter-clockwise; on the screen, with y down, SDL turns clockwise.
+    SDL_RenderCopyExF(Renderer::Instance().Sdl(), texture, &source, &target, -Owner().Rotation(), nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+}  // namespace render

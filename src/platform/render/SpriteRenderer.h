@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/render/Color.h"
+#include "platform/render/Sprite.h"
+
+namespace render {
+
+class Camera;
+
+// Draws a sprite centred on its scene object, with the object's world position, rotation and
+// lossy scale: its size in world units is the sprite's rectangle divided by its pixels per
+// unit, times the scale (a negative scale mirrors it). Renderers with a lower sorting order are
+// drawn first; equal orders keep the order in which the renderers were created.
+//
+// Authored fields: "sprite" (a sprite path, see Sprite::Load), "sortingOrder" (0),
+// "color" [r, g, b, a] (white), "flipX", "flipY" (false).
+class SpriteRenderer : public engine::Component {
+public:
+    SpriteRenderer();
+    ~SpriteRenderer() override;
+
+    void Read(const engine::FieldReader& fields) override;
+    void Awake() override;
+    void OnDestroy() override;
+
+    std::shared_ptr<const Sprite> sprite;
+    int sortingOrder = 0;
+    Color color;
+    bool flipX = false;
+    bool flipY = false;
+
+    // The sprite's size in world units with the object's scale; zero without a sprite.
+    engine::Vec2 WorldSize() const;
+    // Draws through `camera` onto the open renderer.
+    void Draw(const Camera& camera) const;
+
+    // Every live renderer in drawing order (sorting order, then creation).
+    static std::vector<SpriteRenderer*> InDrawingOrder();
+
+private:
+    void Unlist();
+    unsigned long sequence;
+    bool listed = false;
+};
+
+}  // namespace render

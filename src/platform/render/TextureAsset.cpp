@@ -1,0 +1,54 @@
+#include "platform/render/TextureAsset.h"
+
+#include "platform/engine/Log.h"
+#include "platform/render/Renderer.h"
+
+namespace render {
+
+std::shared_ptr<TextureAsset> TextureAsset::FromSurface(SDL_Surface* pixels, std::string name) {
+    std::shared_ptr<TextureAsset> asset(new TextureAsset());
+    asset->pixels = pixels;
+    asset->width = pixels ? pixels->w : 0;
+    asset->height = pixels ? pixels->h : 0;
+    asset->name = std::move(name);
+    return asset;
+}
+
+std::shared_ptr<TextureAsset> TextureAsset::Borrow(SDL_Texture* texture, std::string name) {
+    std::shared_ptr<TextureAsset> asset(new TextureAsset());
+    asset->borrowed = true;
+    asset->texture = texture;
+    if (texture)
+        SDL_QueryTexture(texture, nullptr, nullptr, &asset->width, &asset->height);
+    asset->name = std::move(name);
+    return asset;
+}
+
+TextureAsset::~TextureAsset() {
+    // A texture of an earlier renderer went with that renderer.
+    if (!borrowed && texture && generation == Renderer::Instance().Generation() &&
+        Renderer::Instance().IsOpen())
+        SDL_DestroyTexture(texture);
+    if (pixels)
+        SDL_FreeSurface(pixels);
+}
+
+SDL_Texture* TextureAsset::Texture() const {
+    if (borrowed)
+        return texture;
+    Renderer& renderer = Renderer::Instance();
+    if (!renderer.IsOpen() || !pixels)
+        return nullptr;
+    if (generation == renderer.Generation())
+        return texture;
+    generation = renderer.Generation();
+    texture = SDL_CreateTextureFromSurface(renderer.Sdl(), pixels);
+    if (!texture) {
+        engine::Log::Error(name + ": no texture could be made (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+}  // namespace render

@@ -1,0 +1,93 @@
+#include <SDL_image.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "RenderFixture.h"
+#include "platform/render/Renderer.h"
+#include "support/GameProcess.h"
+
+namespace rendertest {
+namespace {
+
+using ScreenshotTest = RenderTest;
+
+struct WindowCase {
+    const char* name;
+    int width, height;
+};
+void PrintTo(const WindowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WindowScreenshotTest : public RenderTest, public ::testing::WithParamInterface<WindowCase> {};
+
+// In a window the screenshot is the design viewport scaled to 750 x 1334, without the bars.
+TEST_P(WindowScreenshotTest, IsTheDesignAtDesignSize) {
+    auto& r = render::Renderer::Instance();
+    ASSERT_TRUE(r.Open(false));
+    SDL_SetWindowSize(r.Window(), GetParam().width, GetParam().height);
+    WriteSprite("a.png", 100, 100, Red);
+    AddMainCamera();
+    AddSprite("a", {-3.25f, 6.17f});  // the design's top-left unit square
+    Frames(1);
+    const auto file = dataDir->Path() / "window.png";
+    ASSERT_TRUE(r.SaveScreenshot(file));
+    SDL_Surface* png = IMG_Load(file.string().c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 750);
+    EXPECT_EQ(png->h, 1334);
+    EXPECT_EQ(PixelOf(png, 50, 50), Red);
+    EXPECT_EQ(PixelOf(png, 150, 150), (Rgb{0, 0, 0}));
+    SDL_FreeSurface(png);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowScreenshotTest,
+                         ::testing::Values(WindowCase{"half", 375, 667}, WindowCase{"wide", 1000, 667},
+                                           WindowCase{"tall", 375, 900}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+int RunGame(const std::string& args, std::string& output) {
+    const auto run = testsupport::RunGameProcess(args);
+    output = run.output;
+    return run.exitCode;
+}
+
+TEST(GameScreenshot, HeadlessRunWritesTheMainSceneAsA750By1334Png) {
+    testsupport::TempDir dir;
+    const auto shot = dir.Path() / "shot.png";
+    std::string output;
+    const int code = RunGame("--headless --frames 60 --screenshot '" + shot.string() + "' --data-dir '" +
+                                 (dir.Path() / "data").string() + "'",
+                             output);
+    ASSERT_EQ(code, 0) << output;
+    SDL_Surface* png = IMG_Load(shot.string().c_str());
+    ASSERT_NE(png, nullptr) << output;
+    EXPECT_EQ(png->w, 750);
+    EXPECT_EQ(png->h, 1334);
+    // The main scene's camera cleared the frame with its background colour.
+    EXPECT_EQ(PixelOf(png, 375, 667), (Rgb{28, 23, 20}));
+    SDL_FreeSurface(png);
+}
+
+TEST(GameScreenshot, AScreenshotThatCannotBeWrittenFailsTheRunWithTheFileNamed) {
+    testsupport::TempDir dir;
+    std::ofstream(dir.Path() / "file") << "not a folder";
+    const auto shot = dir.Path() / "file" / "shot.png";
+    std::string output;
+    const int code = RunGame("--headless --frames 2 --screenshot '" + shot.string() + "' --data-dir '" +
+                                 (dir.Path() / "data").string() + "'",
+                             output);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(output.find(shot.string()), std::string::npos) << output;
+}
+
+TEST(GameScreenshot, TheOptionNeedsAFile) {
+    std::string output;
+    EXPECT_EQ(RunGame("--headless --screenshot", output), 2);
+    EXPECT_NE(output.find("usage: cave-merge"), std::string::npos) << output;
+    EXPECT_NE(output.find("--screenshot FILE"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace rendertest
