@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "app/GameComponents.h"
@@ -16,6 +18,9 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/Script.h"
+#include "platform/gui/Stage.h"
+#include "platform/gui/Texture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/storage/Files.h"
@@ -45,6 +50,7 @@ void PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) engine::Application::Quit(0);
+        gui::Stage::Instance().HandleSdlEvent(event);
     }
 }
 
@@ -57,6 +63,7 @@ bool OpenOutputs(bool headless) {
 
 void CloseOutputs() {
     render::Sprite::ClearCache();
+    gui::Device::Release();  // the UI's textures go before their renderer
     render::Renderer::Instance().Close();
     audio::AudioSystem::Close();
 }
@@ -79,9 +86,28 @@ void Pace(std::chrono::steady_clock::time_point frameStart) {
     if (elapsed < frame) std::this_thread::sleep_for(frame - elapsed);
 }
 
+// The script of --script, read before anything starts: a bad line ends the run with code 2.
+bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner) {
+    if (!options.script) return true;
+    gui::Script script;
+    std::string error;
+    if (!gui::Script::Load(*options.script, script, error)) {
+        std::fprintf(stderr, "cave-merge: %s\n", error.c_str());
+        return false;
+    }
+    runner.emplace(std::move(script));
+    runner->SetScreenshot([](const std::filesystem::path& file, std::string& why) {
+        why = "the screenshot could not be written";
+        return render::Renderer::Instance().SaveScreenshot(file);
+    });
+    return true;
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
+    std::optional<gui::ScriptRunner> script;
+    if (!LoadScript(options, script)) return 2;
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
     if (!InitSdl(options.headless)) return 1;
@@ -119,6 +145,7 @@ int RunGame(const Options& options) {
             delta = std::min(std::chrono::duration<float>(frameStart - last).count(), LongestFrame);
             last = frameStart;
         }
+        if (script) script->BeforeFrame(delta);
         engine::Engine::Instance().Tick(delta);
         ++frame;
         if (options.frames && frame >= *options.frames) engine::Application::Quit(0);

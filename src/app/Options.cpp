@@ -21,6 +21,8 @@ std::string Usage() {
            "  --data-dir DIR      the persistent data folder (save file, settings, log)\n"
            "  --seed N            seed of the random generator\n"
            "  --screenshot FILE   write the last frame as PNG when the run ends\n"
+           "  --script FILE       scripted input: wait SECONDS, frames N, click PATH, drag PATH PATH,\n"
+           "                      screenshot FILE, quit (PATH: Window/child/... by name or index)\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -59,6 +61,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             if (!value(v)) return result;
             o.screenshot = v;
+        } else if (arg == "--script") {
+            if (!value(v)) return result;
+            o.script = v;
         } else if (arg == "--seed") {
             std::uint64_t n = 0;
             if (!value(v)) return result;

@@ -15,6 +15,7 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> screenshot;  // the last frame is written there as PNG
+    std::optional<std::filesystem::path> script;      // scripted input, one command a line
     // Not a command-line option: tests point the game at a modified copy of the assets.
     std::optional<std::filesystem::path> assetsDir;
     bool help = false;

@@ -54,13 +54,13 @@ void LoadingState::OnEnter() {
 
 void LoadingState::OnUpdate(float /*delta*/) {
     if (!param || !opera) return;
-    LoadingPanel& panel = LoadingPanel::Instance();
+    LoadingPanel* panel = LoadingPanel::Instance();
     const float p = opera->progress;
-    panel.SetProg(std::min(std::max(p / 0.9f, 0.0f), 1.0f));
+    panel->SetProg(std::min(std::max(p / 0.9f, 0.0f), 1.0f));
     if (p >= 1.0f) ProcedureMachine().ChangeState(param->nextStateName, param->nextStateData, true);
 }
 
 void LoadingState::OnLeave() {
-    if (LoadingPanel::IsShown()) LoadingPanel::Dispose();
+    if (LoadingPanel::IsShown()) LoadingPanel::Instance()->Dispose();
     GameLocator::Instance()->SoundManager->ClearBGMContext();
 }

@@ -1,19 +1,8 @@
 #include "ui/LoadingPanel.h"
 
-#include <memory>
+#include <fmt/format.h>
 
-namespace {
-std::unique_ptr<LoadingPanel>& Shown() {
-    static std::unique_ptr<LoadingPanel> panel;
-    return panel;
+void LoadingPanel::SetProg(float prog) {
+    if (view)
+        view->m_lblProg->SetText(fmt::format("{:.2f}%", prog * 100));
 }
-}  // namespace
-
-LoadingPanel& LoadingPanel::Instance() {
-    if (!Shown()) Shown() = std::make_unique<LoadingPanel>();
-    return *Shown();
-}
-
-bool LoadingPanel::IsShown() { return Shown() != nullptr; }
-
-void LoadingPanel::Dispose() { Shown().reset(); }

@@ -1,16 +1,11 @@
 #pragma once
 
-// The loading panel. Seam: the UI work makes it a real window; until then it only remembers
-// the last progress it was given.
-class LoadingPanel {
-public:
-    // The shown panel; created (and shown) when none is.
-    static LoadingPanel& Instance();
-    static bool IsShown();
-    static void Dispose();
-    void SetProg(float progress) { lastProgress = progress; }
-    float LastProgress() const { return lastProgress; }
+#include "ui/BaseView.h"
+#include "ui/UI_Bindings.h"
 
-private:
-    float lastProgress = 0;
+// Shows the progress of a scene load.
+class LoadingPanel : public BaseView<LoadingPanel, UI_LoadingPanel> {
+public:
+    // Shows prog (0 to 1) as a percentage with two decimals ("50.00%").
+    void SetProg(float prog);
 };

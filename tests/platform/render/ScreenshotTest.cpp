@@ -65,8 +65,9 @@ TEST(GameScreenshot, HeadlessRunWritesTheMainSceneAsA750By1334Png) {
     ASSERT_NE(png, nullptr) << output;
     EXPECT_EQ(png->w, 750);
     EXPECT_EQ(png->h, 1334);
-    // The main scene's camera cleared the frame with its background colour.
-    EXPECT_EQ(PixelOf(png, 375, 667), (Rgb{28, 23, 20}));
+    // The main scene's camera cleared the frame with its background colour; the UI drawn over
+    // it leaves the battle area see-through.
+    EXPECT_EQ(PixelOf(png, 375, 350), (Rgb{28, 23, 20}));
     SDL_FreeSurface(png);
 }
 

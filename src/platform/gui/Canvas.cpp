@@ -1,0 +1,98 @@
+#include "platform/gui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace gui {
+namespace {
+
+SDL_Color WithAlpha(Color c, float alpha) {
+    const float a = std::clamp(alpha, 0.0f, 1.0f) * static_cast<float>(c.a);
+    return {c.r, c.g, c.b, static_cast<Uint8>(std::lround(a))};
+}
+
+}  // namespace
+
+Canvas::~Canvas() {
+    while (batchDepth > 0)
+        EndBatch();
+}
+
+void Canvas::DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color tint,
+                         float alpha) {
+    if (!texture || dst.w <= 0 || dst.h <= 0)
+        return;
+    Command c;
+    c.texture = texture;
+    c.wholeTexture = src == nullptr;
+    if (src)
+        c.src = *src;
+    c.dst = dst;
+    c.color = WithAlpha(tint, alpha);
+    if (c.color.a == 0)
+        return;
+    Submit(c);
+}
+
+void Canvas::FillRect(const SDL_FRect& dst, Color color, float alpha) {
+    if (dst.w <= 0 || dst.h <= 0)
+        return;
+    Command c;
+    c.dst = dst;
+    c.color = WithAlpha(color, alpha);
+    if (c.color.a == 0)
+        return;
+    Submit(c);
+}
+
+void Canvas::BeginBatch() {
+    ++batchDepth;
+}
+
+void Canvas::EndBatch() {
+    if (batchDepth == 0)
+        return;
+    if (--batchDepth > 0)
+        return;
+    // Grouped by texture, keeping the order within a group; the first appearance of each
+    // texture decides the order of the groups.
+    std::map<SDL_Texture*, int> firstSeen;
+    for (const Command& c : batch)
+        firstSeen.emplace(c.texture, static_cast<int>(firstSeen.size()));
+    std::stable_sort(batch.begin(), batch.end(), [&](const Command& a, const Command& b) {
+        return firstSeen[a.texture] < firstSeen[b.texture];
+    });
+    for (const Command& c : batch)
+        Send(c);
+    batch.clear();
+}
+
+void Canvas::Submit(const Command& command) {
+    if (batchDepth > 0) {
+        batch.push_back(command);
+        return;
+    }
+    Send(command);
+}
+
+void Canvas::Send(const Command& c) {
+    if (anySent && c.texture != lastTexture)
+        ++textureSwitches;
+    anySent = true;
+    lastTexture = c.texture;
+    ++drawCalls;
+    if (!renderer)
+        return;
+    if (!c.texture) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRectF(renderer, &c.dst);
+        return;
+    }
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    SDL_RenderCopyF(renderer, c.texture, c.wholeTexture ? nullptr : &c.src, &c.dst);
+}
+
+}  // namespace gui

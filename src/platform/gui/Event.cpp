@@ -1,0 +1,24 @@
+#include "platform/gui/Event.h"
+
+#include <algorithm>
+
+namespace gui {
+
+int EventListener::AddCallback(Callback callback) {
+    const int id = nextId++;
+    listeners.push_back({id, std::move(callback)});
+    return id;
+}
+
+void EventListener::Remove(int id) {
+    std::erase_if(listeners, [id](const Entry& e) { return e.id == id; });
+}
+
+void EventListener::Call(EventContext& context) const {
+    // A copy: a listener may dispose the widget that owns this list.
+    const std::vector<Entry> snapshot = listeners;
+    for (const Entry& e : snapshot)
+        e.callback(context);
+}
+
+}  // namespace gui

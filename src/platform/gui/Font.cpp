@@ -1,0 +1,249 @@
+#include "platform/gui/Font.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/engine/Assets.h"
+#include "platform/engine/Log.h"
+
+namespace gui {
+namespace {
+
+struct FontCache {
+    ~FontCache() {
+        for (auto& [key, font] : open)
+            TTF_CloseFont(font);
+    }
+    std::map<std::tuple<int, bool, int>, TTF_Font*> open;
+    bool failed = false;
+    long rendered = 0;
+};
+
+FontCache& Cache() {
+    static FontCache cache;
+    return cache;
+}
+
+bool EnsureTtf() {
+    if (TTF_WasInit())
+        return true;
+    if (TTF_Init() != 0) {
+        engine::Log::Error(std::string("gui: the text library does not start: ") + TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool IsWide(char32_t c) {
+    return c >= 0x2E80;
+}
+
+}  // namespace
+
+TTF_Font* Fonts::Get(int pixelSize, bool bold, int outline) {
+    FontCache& cache = Cache();
+    if (pixelSize < 1)
+        pixelSize = 1;
+    const auto key = std::make_tuple(pixelSize, bold, outline);
+    if (auto it = cache.open.find(key); it != cache.open.end())
+        return it->second;
+    if (cache.failed || !EnsureTtf())
+        return nullptr;
+    const std::string path = engine::Assets::Path(File).string();
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        cache.failed = true;
+        engine::Log::Error("gui: cannot open the font " + path + ": " + TTF_GetError());
+        return nullptr;
+    }
+    if (bold)
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (outline > 0)
+        TTF_SetFontOutline(font, outline);
+    cache.open[key] = font;
+    return font;
+}
+
+bool Fonts::HasGlyph(char32_t codePoint) {
+    TTF_Font* font = Get(24);
+    return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint)) != 0;
+}
+
+void Fonts::CloseAll() {
+    for (auto& [key, font] : Cache().open)
+        TTF_CloseFont(font);
+    Cache().open.clear();
+    Cache().failed = false;
+}
+
+std::vector<char32_t> DecodeUtf8(std::string_view text) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + static_cast<std::size_t>(len) > text.size()) {
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            ok = ok && (cc >> 6) == 2;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        i += ok ? static_cast<std::size_t>(len) : 1;
+        if (ok)
+            out.push_back(cp);
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+TextLayout LayoutText(const std::vector<TextRun>& runs, const TextStyle& style) {
+    TextLayout layout;
+    TTF_Font* regular = Fonts::Get(style.pixelSize, false);
+    TTF_Font* boldFont = Fonts::Get(style.pixelSize, true);
+    if (!regular || !boldFont)
+        return layout;
+    const float lineHeight = static_cast<float>(TTF_FontLineSkip(regular));
+
+    // One glyph at a time: position, look, and whether a line may break before it.
+    struct Glyph {
+        char32_t cp;
+        const TextRun* run;
+        float advance;
+    };
+    std::vector<std::vector<Glyph>> lines(1);
+    std::vector<float> widths(1, 0.0f);
+    int lastBreak = -1;  // index in the current line after which a break may come
+    for (const TextRun& run : runs) {
+        TTF_Font* font = run.bold ? boldFont : regular;
+        for (char32_t cp : DecodeUtf8(run.text)) {
+            if (cp == '\n') {
+                lines.emplace_back();
+                widths.push_back(0);
+                lastBreak = -1;
+                continue;
+            }
+            if (cp == '\r')
+                continue;
+            int advance = 0;
+            if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, nullptr,
+                                   &advance) != 0)
+                advance = 0;
+            auto& line = lines.back();
+            const float a = static_cast<float>(advance);
+            if (style.wrapWidth > 0 && widths.back() + a > style.wrapWidth && !line.empty() && cp != ' ') {
+                // Break at the last opportunity in this line, or right here.
+                const int cut = lastBreak >= 0 ? lastBreak + 1 : static_cast<int>(line.size());
+                std::vector<Glyph> carried(line.begin() + cut, line.end());
+                line.erase(line.begin() + cut, line.end());
+                while (!line.empty() && line.back().cp == ' ')
+                    line.pop_back();
+                float w = 0;
+                for (auto& g : line)
+                    w += g.advance;
+                widths.back() = w;
+                lines.push_back(std::move(carried));
+                w = 0;
+                for (auto& g : lines.back())
+                    w += g.advance;
+                widths.push_back(w);
+                lastBreak = -1;
+            }
+            lines.back().push_back({cp, &run, a});
+            widths.back() += a;
+            if (cp == ' ' || IsWide(cp))
+                lastBreak = static_cast<int>(lines.back().size()) - 1;
+        }
+    }
+
+    float y = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TextLayout::Line out;
+        out.y = y;
+        out.height = lineHeight;
+        float x = 0;
+        for (const Glyph& g : lines[i]) {
+            if (out.segments.empty() || out.segments.back().color != g.run->color ||
+                out.segments.back().bold != g.run->bold || out.segments.back().link != g.run->link) {
+                out.segments.push_back({"", g.run->color, g.run->bold, g.run->link, x, 0});
+            }
+            AppendUtf8(out.segments.back().text, g.cp);
+            out.segments.back().width += g.advance;
+            x += g.advance;
+        }
+        out.width = x;
+        layout.width = std::max(layout.width, x);
+        layout.lines.push_back(std::move(out));
+        y += lineHeight + style.lineSpacing;
+    }
+    layout.height = lines.empty() ? 0 : y - style.lineSpacing;
+    const float k = style.align == AlignType::Center ? 0.5f : style.align == AlignType::Right ? 1.0f : 0.0f;
+    for (auto& line : layout.lines) {
+        const float shift = std::round((layout.width - line.width) * k);
+        for (auto& s : line.segments)
+            s.x += shift;
+    }
+    return layout;
+}
+
+SDL_Surface* RenderText(const TextLayout& layout, const TextStyle& style, Color outlineColor) {
+    if (layout.width <= 0 || layout.height <= 0)
+        return nullptr;
+    const int pad = style.outline;
+    const int w = static_cast<int>(std::ceil(layout.width)) + 2 * pad + 2;
+    const int h = static_cast<int>(std::ceil(layout.height)) + 2 * pad + 2;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!target)
+        return nullptr;
+    SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 0, 0, 0, 0));
+    SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_BLEND);
+    ++Cache().rendered;
+    auto blit = [&](TTF_Font* font, const TextLayout::Segment& s, Color c, int dx, int dy) {
+        if (!font || s.text.empty())
+            return;
+        SDL_Surface* part = TTF_RenderUTF8_Blended(font, s.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
+        if (!part)
+            return;
+        SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{dx, dy, part->w, part->h};
+        SDL_BlitSurface(part, nullptr, target, &at);
+        SDL_FreeSurface(part);
+    };
+    for (const auto& line : layout.lines) {
+        for (const auto& s : line.segments) {
+            const int x = static_cast<int>(std::lround(s.x));
+            const int y = static_cast<int>(std::lround(line.y));
+            if (pad > 0)
+                blit(Fonts::Get(style.pixelSize, s.bold, pad), s, outlineColor, x, y);
+            blit(Fonts::Get(style.pixelSize, s.bold), s, s.color, x + pad, y + pad);
+        }
+    }
+    return target;
+}
+
+long RenderedTextCount() {
+    return Cache().rendered;
+}
+
+}  // namespace gui

@@ -1,0 +1,270 @@
+#include "platform/gui/Script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/gui/Stage.h"
+
+namespace gui {
+namespace {
+
+constexpr int DragSteps = 6;
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+bool AllDigits(std::string_view s) {
+    if (s.empty())
+        return false;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Script::Parse(const std::string& text, const std::string& fileName, Script& out, std::string& error) {
+    out.file = fileName;
+    out.commands.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        const auto words = Words(raw);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        ScriptCommand c;
+        c.line = lineNo;
+        c.text = raw;
+        const std::string& verb = words[0];
+        auto bad = [&](const std::string& why) {
+            error = fileName + " line " + std::to_string(lineNo) + ": '" + raw + "': " + why;
+            return false;
+        };
+        auto count = [&](std::size_t n) { return words.size() == n; };
+        if (verb == "wait") {
+            if (!count(2))
+                return bad("expected 'wait SECONDS'");
+            const char* b = words[1].data();
+            auto [p, ec] = std::from_chars(b, b + words[1].size(), c.seconds);
+            if (ec != std::errc() || p != b + words[1].size() || c.seconds < 0)
+                return bad("SECONDS must be a number of at least 0");
+            c.type = ScriptCommand::Type::Wait;
+        } else if (verb == "frames") {
+            if (!count(2))
+                return bad("expected 'frames N'");
+            const char* b = words[1].data();
+            auto [p, ec] = std::from_chars(b, b + words[1].size(), c.frames);
+            if (ec != std::errc() || p != b + words[1].size() || c.frames < 0)
+                return bad("N must be a whole number of at least 0");
+            c.type = ScriptCommand::Type::Frames;
+        } else if (verb == "click") {
+            if (!count(2))
+                return bad("expected 'click PATH'");
+            c.type = ScriptCommand::Type::Click;
+            c.path = words[1];
+        } else if (verb == "drag") {
+            if (!count(3))
+                return bad("expected 'drag PATH PATH'");
+            c.type = ScriptCommand::Type::Drag;
+            c.path = words[1];
+            c.path2 = words[2];
+        } else if (verb == "screenshot") {
+            if (!count(2))
+                return bad("expected 'screenshot FILE'");
+            c.type = ScriptCommand::Type::Screenshot;
+            c.file = words[1];
+        } else if (verb == "quit") {
+            if (!count(1))
+                return bad("expected 'quit' alone");
+            c.type = ScriptCommand::Type::Quit;
+        } else {
+            return bad("unknown command (expected wait, frames, click, drag, screenshot or quit)");
+        }
+        out.commands.push_back(std::move(c));
+    }
+    return true;
+}
+
+bool Script::Load(const std::filesystem::path& path, Script& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path.string() + ": cannot read the script";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path.string(), out, error);
+}
+
+ScriptRunner::ScriptRunner(Script s) : script(std::move(s)) {}
+
+Widget* ScriptRunner::Resolve(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char ch : path) {
+        if (ch == '/') {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current += ch;
+        }
+    }
+    parts.push_back(current);
+    if (parts.empty() || parts[0].empty())
+        return nullptr;
+    Window* window = Stage::Instance().FindWindow(parts[0]);
+    if (!window || !window->ContentPane())
+        return nullptr;
+    Widget* w = window->ContentPane();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        auto* c = dynamic_cast<Component*>(w);
+        if (!c || parts[i].empty())
+            return nullptr;
+        Widget* child = c->GetChild(parts[i]);
+        if (!child && AllDigits(parts[i]))
+            child = c->GetChildAt(std::stoi(parts[i]));
+        if (!child)
+            return nullptr;
+        w = child;
+    }
+    return w->IsDisposed() ? nullptr : w;
+}
+
+Vec2 ScriptRunner::CentreOf(const Widget& widget) {
+    return widget.LocalToGlobal({widget.Width() / 2, widget.Height() / 2});
+}
+
+Vec2 ScriptRunner::TouchPointOf(const Widget& widget) {
+    // Where a player would tap: the centre, unless something covers it there; then the point
+    // nearest the centre, on a grid over the widget, where the widget itself takes the touch.
+    auto reaches = [&widget](Vec2 global) {
+        for (const Widget* w = Stage::Instance().HitTest(global); w; w = w->Parent()) {
+            if (w == &widget)
+                return true;
+        }
+        return false;
+    };
+    const Vec2 centre = CentreOf(widget);
+    if (reaches(centre))
+        return centre;
+    constexpr int Steps = 16;
+    Vec2 best = centre;
+    float bestDistance = -1;
+    for (int i = 0; i <= Steps; ++i) {
+        for (int j = 0; j <= Steps; ++j) {
+            const Vec2 local{widget.Width() * (0.02f + 0.96f * static_cast<float>(i) / Steps),
+                             widget.Height() * (0.02f + 0.96f * static_cast<float>(j) / Steps)};
+            const Vec2 global = widget.LocalToGlobal(local);
+            const float d = (global - centre).Length();
+            if ((bestDistance < 0 || d < bestDistance) && reaches(global)) {
+                best = global;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
+void ScriptRunner::Fail(const ScriptCommand& command, const std::string& problem) {
+    failed = true;
+    error = script.file + " line " + std::to_string(command.line) + ": '" + command.text + "': " + problem;
+    engine::Log::Error(error);
+    pending.clear();
+    next = script.commands.size();
+    engine::Application::Quit(2);
+}
+
+void ScriptRunner::BeforeFrame(float delta) {
+    if (failed)
+        return;
+    if (!pending.empty()) {
+        auto step = std::move(pending.front());
+        pending.erase(pending.begin());
+        step();
+        return;
+    }
+    // A wait that ends in this frame lets the next commands run in it.
+    if (waitFrames > 0) {
+        if (--waitFrames > 0)
+            return;
+    } else if (waitSeconds > 0) {
+        waitSeconds -= delta;
+        if (waitSeconds > 1e-4f)
+            return;
+        waitSeconds = 0;
+    }
+    // Commands that take no frame run together; the first that takes frames ends the step.
+    while (next < script.commands.size() && pending.empty() && waitFrames == 0 && waitSeconds <= 0 &&
+           !failed) {
+        Execute(script.commands[next++]);
+    }
+    if (!pending.empty()) {
+        auto step = std::move(pending.front());
+        pending.erase(pending.begin());
+        step();
+    }
+}
+
+void ScriptRunner::Execute(const ScriptCommand& c) {
+    Stage& stage = Stage::Instance();
+    switch (c.type) {
+        case ScriptCommand::Type::Wait:
+            waitSeconds = c.seconds;
+            break;
+        case ScriptCommand::Type::Frames:
+            waitFrames = c.frames;
+            break;
+        case ScriptCommand::Type::Quit:
+            engine::Application::Quit(0);
+            break;
+        case ScriptCommand::Type::Screenshot: {
+            std::string why = "screenshots are not available";
+            if (!screenshot || !screenshot(c.file, why))
+                Fail(c, why);
+            break;
+        }
+        case ScriptCommand::Type::Click: {
+            Widget* w = Resolve(c.path);
+            if (!w)
+                return Fail(c, "names no widget");
+            const Vec2 at = TouchPointOf(*w);
+            // Down in this frame, up in the next, as a quick tap.
+            pending.push_back([&stage, at] { stage.PointerDown(at); });
+            pending.push_back([&stage, at] { stage.PointerUp(at); });
+            break;
+        }
+        case ScriptCommand::Type::Drag: {
+            Widget* from = Resolve(c.path);
+            if (!from)
+                return Fail(c, "the first path names no widget");
+            Widget* to = Resolve(c.path2);
+            if (!to)
+                return Fail(c, "the second path names no widget");
+            const Vec2 a = TouchPointOf(*from), b = TouchPointOf(*to);
+            pending.push_back([&stage, a] { stage.PointerDown(a); });
+            for (int i = 1; i <= DragSteps; ++i) {
+                const float k = static_cast<float>(i) / DragSteps;
+                const Vec2 p = a + (b - a) * k;
+                pending.push_back([&stage, p] { stage.PointerMove(p); });
+            }
+            pending.push_back([&stage, b] { stage.PointerUp(b); });
+            break;
+        }
+    }
+}
+
+}  // namespace gui

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gui/Types.h"
+
+namespace gui {
+
+class Widget;
+
+// One line of an input script.
+struct ScriptCommand {
+    enum class Type { Wait, Frames, Click, Drag, Screenshot, Quit };
+    Type type = Type::Wait;
+    int line = 0;
+    std::string text;  // the line as written
+    float seconds = 0;
+    long frames = 0;
+    std::string path, path2, file;
+};
+
+// Scripted input: one command a line (wait SECONDS, frames N, click PATH, drag PATH PATH,
+// screenshot FILE, quit); blank lines and lines starting with '#' are skipped. A PATH names a
+// window by its content's item, then children by name or index, separated by '/'.
+struct Script {
+    std::string file;
+    std::vector<ScriptCommand> commands;
+
+    // False, with `error` naming the file and the line, when a line is not a command.
+    static bool Parse(const std::string& text, const std::string& fileName, Script& out, std::string& error);
+    static bool Load(const std::filesystem::path& path, Script& out, std::string& error);
+};
+
+// Plays a script through the stage's pointer input, so a scripted click or drag is what a
+// player's would be: a touch of a widget lands where the widget can be seen. Called once at the start of
+// every frame, in the input step. A line that names no widget (or a screenshot that cannot be written) fails
+// the run: the message names the line and the application quits with exit code 2.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(Script script);
+    using ScreenshotFn = std::function<bool(const std::filesystem::path& file, std::string& error)>;
+    void SetScreenshot(ScreenshotFn fn) { screenshot = std::move(fn); }
+
+    // `delta`: the unscaled time of the frame about to run.
+    void BeforeFrame(float delta);
+    bool Done() const {
+        return next >= script.commands.size() && pending.empty() && waitFrames == 0 && waitSeconds <= 0;
+    }
+    bool Failed() const { return failed; }
+    const std::string& Error() const { return error; }
+
+    // The widget a path names, or null.
+    static Widget* Resolve(std::string_view path);
+    // The centre of a widget in global coordinates.
+    static Vec2 CentreOf(const Widget& widget);
+    // Where a scripted touch of the widget lands: its centre, or, when something covers the
+    // centre, the visible point of the widget nearest to it (the centre when none is visible).
+    static Vec2 TouchPointOf(const Widget& widget);
+
+private:
+    void Fail(const ScriptCommand& command, const std::string& problem);
+    void Execute(const ScriptCommand& command);
+
+    Script script;
+    std::size_t next = 0;
+    float waitSeconds = 0;
+    long waitFrames = 0;
+    // Pointer steps still to come, one per frame.
+    std::vector<std::function<void()>> pending;
+    ScreenshotFn screenshot;
+    bool failed = false;
+    std::string error;
+};
+
+}  // namespace gui

@@ -1,0 +1,409 @@
+#include "platform/gui/Stage.h"
+
+#include <algorithm>
+
+#include "platform/engine/Time.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/DragDrop.h"
+#include "platform/gui/TextField.h"
+#include "platform/render/Renderer.h"
+
+namespace gui {
+namespace {
+
+// The design mapping: 100 layout units per world unit, the design centred on the origin.
+constexpr float UnitsPerWorldUnit = 100;
+
+void CollectTree(Widget& w, std::vector<engine::Handle<Widget>>& out) {
+    out.emplace_back(&w);
+    if (auto* c = dynamic_cast<Component*>(&w)) {
+        for (int i = 0; i < c->NumChildren(); ++i)
+            CollectTree(*c->GetChildAt(i), out);
+    }
+}
+
+bool IsWithin(const Widget* w, const Widget* ancestor) {
+    for (; w; w = w->Parent()) {
+        if (w == ancestor)
+            return true;
+    }
+    return false;
+}
+
+std::vector<engine::Handle<Widget>> ChainFrom(Widget* w) {
+    std::vector<engine::Handle<Widget>> chain;
+    for (; w; w = w->Parent())
+        chain.emplace_back(w);
+    return chain;
+}
+
+}  // namespace
+
+Stage& Stage::Instance() {
+    static Stage stage;
+    return stage;
+}
+
+Stage::Stage() : root(std::make_unique<Component>()) {
+    root->name = "root";
+    root->opaque = false;
+    root->SetSize(DesignWidth, DesignHeight);
+    engine::Engine::Instance().AddSubsystem(*this);
+}
+
+Window& Stage::ShowWindow(std::unique_ptr<Window> window) {
+    Window& w = *window;
+    int at = root->NumChildren();
+    for (int i = 0; i < root->NumChildren(); ++i) {
+        auto* other = dynamic_cast<Window*>(root->GetChildAt(i));
+        if (other && other->SortingOrder() > w.SortingOrder()) {
+            at = i;
+            break;
+        }
+    }
+    root->AddChildAt(std::move(window), at);
+    if (!w.inited) {
+        w.inited = true;
+        w.OnInit();
+    }
+    return w;
+}
+
+void Stage::Resort(Window& window) {
+    std::unique_ptr<Widget> owned = root->RemoveChild(window);
+    if (!owned)
+        return;
+    owned.release();
+    ShowWindow(std::unique_ptr<Window>(&window));
+}
+
+std::vector<Window*> Stage::Windows() const {
+    std::vector<Window*> out;
+    for (int i = 0; i < root->NumChildren(); ++i) {
+        if (auto* w = dynamic_cast<Window*>(root->GetChildAt(i)); w && !w->IsDisposed())
+            out.push_back(w);
+    }
+    return out;
+}
+
+Window* Stage::FindWindow(std::string_view itemName) const {
+    const auto all = Windows();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if ((*it)->ContentPane() && (*it)->ContentPane()->itemName == itemName)
+            return *it;
+    }
+    return nullptr;
+}
+
+void Stage::Bury(std::unique_ptr<Widget> widget) {
+    if (widget)
+        graveyard.push_back(std::move(widget));
+}
+
+void Stage::FlushGraveyard() {
+    // Destroying a widget can bury more (its handlers run no code, but be safe).
+    while (!graveyard.empty()) {
+        auto doomed = std::move(graveyard);
+        graveyard.clear();
+        doomed.clear();
+    }
+}
+
+void Stage::SetOutput(SDL_FRect newViewport, float pixelsPerUnit) {
+    fixedViewport = newViewport;
+    fixedScale = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+    Sync();
+}
+
+void Stage::Sync() const {
+    SDL_FRect v = fixedViewport;
+    float s = fixedScale;
+    if (outputSource && outputSource(v, s) && s > 0) {
+        viewport = v;
+        scale = s;
+        return;
+    }
+    viewport = fixedViewport;
+    scale = fixedScale;
+}
+
+Vec2 Stage::RootToGlobal(Vec2 p) const {
+    Sync();
+    return {viewport.x + p.x * scale, viewport.y + p.y * scale};
+}
+
+Vec2 Stage::GlobalToRoot(Vec2 p) const {
+    Sync();
+    return {(p.x - viewport.x) / scale, (p.y - viewport.y) / scale};
+}
+
+engine::Vec3 Stage::RootToWorld(Vec2 p) {
+    return {(p.x - DesignWidth / 2) / UnitsPerWorldUnit, (DesignHeight / 2 - p.y) / UnitsPerWorldUnit, 0};
+}
+
+Vec2 Stage::WorldToRoot(engine::Vec3 world) {
+    return {world.x * UnitsPerWorldUnit + DesignWidth / 2, DesignHeight / 2 - world.y * UnitsPerWorldUnit};
+}
+
+void Stage::SetWorldMapping(ScreenToWorldFn toWorld, WorldToScreenFn toScreen) {
+    screenToWorld = std::move(toWorld);
+    worldToScreen = std::move(toScreen);
+}
+
+engine::Vec3 Stage::GlobalToWorld(Vec2 global) const {
+    if (screenToWorld)
+        return screenToWorld(global);
+    return RootToWorld(GlobalToRoot(global));
+}
+
+Vec2 Stage::WorldToGlobal(engine::Vec3 world) const {
+    if (worldToScreen)
+        return worldToScreen(world);
+    return RootToGlobal(WorldToRoot(world));
+}
+
+Stage::Touch& Stage::TouchFor(int id) {
+    for (auto& t : touches) {
+        if (t.id == id)
+            return t;
+    }
+    touches.push_back(Touch{id});
+    return touches.back();
+}
+
+Vec2 Stage::TouchPosition(int touchId) const {
+    for (const auto& t : touches) {
+        if (t.id == touchId)
+            return t.position;
+    }
+    return {};
+}
+
+void Stage::CancelClick(int touchId) {
+    TouchFor(touchId).clickCancelled = true;
+}
+
+Widget* Stage::HitTest(Vec2 global) const {
+    return root->HitTest(GlobalToRoot(global));
+}
+
+void Stage::Bubble(const std::vector<engine::Handle<Widget>>& chain, EventListener Widget::*event,
+                   EventContext& context) const {
+    for (const auto& h : chain) {
+        Widget* w = h.Get();
+        if (!w || w->IsDisposed())
+            continue;
+        if ((w->*event).IsEmpty())
+            continue;
+        context.sender = w;
+        (w->*event).Call(context);
+        if (context.IsPropagationStopped())
+            return;
+    }
+}
+
+void Stage::PointerDown(Vec2 global, int touchId) {
+    Touch& t = TouchFor(touchId);
+    currentTouch = touchId;
+    t.down = true;
+    t.position = global;
+    t.clickCancelled = false;
+    Widget* hit = HitTest(global);
+    t.chain = ChainFrom(hit);
+    const auto chain = t.chain;
+    for (const auto& h : chain) {
+        if (Widget* w = h.Get())
+            w->OnPointerDown(global);
+    }
+    EventContext context;
+    context.initiator = hit;
+    context.inputPosition = global;
+    context.touchId = touchId;
+    Bubble(chain, &Widget::onTouchBegin, context);
+}
+
+void Stage::PointerMove(Vec2 global, int touchId) {
+    Touch& t = TouchFor(touchId);
+    t.position = global;
+    if (DragDropManager::Instance().OnPointerMove(global, touchId))
+        return;
+    if (!t.down)
+        return;
+    const auto chain = t.chain;
+    for (const auto& h : chain) {
+        if (Widget* w = h.Get())
+            w->OnPointerMove(global);
+    }
+}
+
+void Stage::PointerUp(Vec2 global, int touchId) {
+    Touch& t = TouchFor(touchId);
+    if (!t.down)
+        return;
+    t.down = false;
+    t.position = global;
+    const auto chain = t.chain;
+    const bool cancelled = t.clickCancelled;
+    t.chain.clear();
+    for (const auto& h : chain) {
+        if (Widget* w = h.Get())
+            w->OnPointerUp(global);
+    }
+    EventContext endContext;
+    endContext.inputPosition = global;
+    endContext.touchId = touchId;
+    Bubble(chain, &Widget::onTouchEnd, endContext);
+    if (DragDropManager::Instance().OnPointerUp(global, touchId) || cancelled)
+        return;
+
+    // The click goes to the innermost widget of the touched chain that the release point is
+    // still over, and bubbles up from there.
+    Widget* released = HitTest(global);
+    std::size_t first = chain.size();
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        Widget* w = chain[i].Get();
+        if (w && !w->IsDisposed() && IsWithin(released, w)) {
+            first = i;
+            break;
+        }
+    }
+    if (first == chain.size())
+        return;
+    std::vector<engine::Handle<Widget>> clickChain(chain.begin() + static_cast<std::ptrdiff_t>(first),
+                                                   chain.end());
+    EventContext context;
+    context.initiator = clickChain.front().Get();
+    context.inputPosition = global;
+    context.touchId = touchId;
+    if (auto* rich = dynamic_cast<RichTextField*>(released); rich && IsWithin(rich, context.initiator)) {
+        const std::string link = rich->LinkAt(rich->GlobalToLocal(global));
+        if (!link.empty() && !rich->onClickLink.IsEmpty()) {
+            EventContext linkContext;
+            linkContext.sender = rich;
+            linkContext.initiator = rich;
+            linkContext.data = link;
+            linkContext.inputPosition = global;
+            rich->onClickLink.Call(linkContext);
+        }
+    }
+    for (const auto& h : clickChain) {
+        Widget* w = h.Get();
+        if (!w || w->IsDisposed())
+            continue;
+        if (!w->onClick.IsEmpty()) {
+            context.sender = w;
+            w->onClick.Call(context);
+            if (context.IsPropagationStopped())
+                return;
+        }
+        // An item of a list: the list reports which item was clicked.
+        if (auto* list = dynamic_cast<List*>(w->Parent());
+            list && !list->onClickItem.IsEmpty() && !w->IsDisposed()) {
+            EventContext itemContext;
+            itemContext.sender = list;
+            itemContext.initiator = w;
+            itemContext.data = w;
+            itemContext.inputPosition = global;
+            list->onClickItem.Call(itemContext);
+        }
+    }
+}
+
+bool Stage::HandleSdlEvent(const SDL_Event& event) {
+    const render::Renderer& output = render::Renderer::Instance();
+    auto toOutput = [&output](float wx, float wy) {
+        const SDL_FPoint p = output.WindowToOutput(wx, wy);
+        return Vec2{p.x, p.y};
+    };
+    // Finger positions are fractions of the window.
+    auto fingerToOutput = [&output](float nx, float ny) {
+        return Vec2{nx * static_cast<float>(output.OutputWidth()),
+                    ny * static_cast<float>(output.OutputHeight())};
+    };
+    // Touch screens also send mouse events made from the touches; the finger events count.
+    constexpr int MouseTouch = 0;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return false;
+            PointerDown(toOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                        MouseTouch);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
+                return false;
+            PointerMove(toOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
+                        MouseTouch);
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return false;
+            PointerUp(toOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                      MouseTouch);
+            return true;
+        case SDL_FINGERDOWN:
+            PointerDown(fingerToOutput(event.tfinger.x, event.tfinger.y),
+                        1 + static_cast<int>(event.tfinger.fingerId));
+            return true;
+        case SDL_FINGERMOTION:
+            PointerMove(fingerToOutput(event.tfinger.x, event.tfinger.y),
+                        1 + static_cast<int>(event.tfinger.fingerId));
+            return true;
+        case SDL_FINGERUP:
+            PointerUp(fingerToOutput(event.tfinger.x, event.tfinger.y),
+                      1 + static_cast<int>(event.tfinger.fingerId));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Stage::Update(float unscaledDelta) {
+    for (Window* w : Windows()) {
+        engine::Handle<Widget> alive(w);
+        if (alive.Get() && w->IsShowing())
+            w->OnUpdate();
+    }
+    std::vector<engine::Handle<Widget>> all;
+    CollectTree(*root, all);
+    for (const auto& h : all) {
+        Widget* w = h.Get();
+        if (w && !w->IsDisposed())
+            w->Advance(unscaledDelta);
+    }
+    FlushGraveyard();
+}
+
+void Stage::LateUpdate() {
+    Update(engine::Time::UnscaledDeltaTime());
+}
+
+void Stage::Draw(SDL_Renderer* renderer) {
+    Sync();
+    Device::Attach(renderer);
+    Canvas canvas(renderer);
+    SDL_Rect clip{static_cast<int>(viewport.x), static_cast<int>(viewport.y),
+                  static_cast<int>(viewport.w + 0.5f), static_cast<int>(viewport.h + 0.5f)};
+    if (renderer)
+        SDL_RenderSetClipRect(renderer, &clip);
+    const DrawContext context{canvas, Transform{viewport.x, viewport.y, scale, scale}, 1};
+    root->Render(context);
+    DragDropManager::Instance().Draw(context);
+    if (renderer)
+        SDL_RenderSetClipRect(renderer, nullptr);
+    lastDrawCalls = canvas.DrawCalls();
+    lastTextureSwitches = canvas.TextureSwitches();
+}
+
+void Stage::Clear() {
+    DragDropManager::Instance().Cancel();
+    for (Window* w : Windows())
+        w->Dispose();
+    // Whatever a window's disposal left behind.
+    while (root->NumChildren() > 0)
+        Bury(root->RemoveChild(*root->GetChildAt(0)));
+    touches.clear();
+    FlushGraveyard();
+}
+
+}  // namespace gui

@@ -1,0 +1,201 @@
+#include "platform/gui/TextField.h"
+
+#include <cmath>
+
+#include "platform/gui/Stage.h"
+
+namespace gui {
+
+std::string ApplyTemplate(const std::string& templ, const std::map<std::string, std::string>& vars) {
+    std::string out;
+    for (std::size_t i = 0; i < templ.size();) {
+        if (templ[i] == '{') {
+            const std::size_t close = templ.find('}', i);
+            if (close != std::string::npos) {
+                const std::string inner = templ.substr(i + 1, close - i - 1);
+                const std::size_t eq = inner.find('=');
+                const std::string key = inner.substr(0, eq);
+                if (auto it = vars.find(key); it != vars.end()) {
+                    out += it->second;
+                } else if (eq != std::string::npos) {
+                    out += inner.substr(eq + 1);
+                }
+                i = close + 1;
+                continue;
+            }
+        }
+        out += templ[i++];
+    }
+    return out;
+}
+
+std::vector<TextRun> ParseMarkup(const std::string& markup, Color base, Color linkColor) {
+    std::vector<TextRun> runs;
+    std::vector<Color> colors{base};
+    int boldDepth = 0;
+    std::string link;
+    std::string pending;
+    auto flush = [&] {
+        if (pending.empty())
+            return;
+        runs.push_back({pending, link.empty() ? colors.back() : linkColor, boldDepth > 0, link});
+        pending.clear();
+    };
+    for (std::size_t i = 0; i < markup.size();) {
+        if (markup[i] == '[') {
+            const std::size_t close = markup.find(']', i);
+            if (close != std::string::npos) {
+                const std::string tag = markup.substr(i + 1, close - i - 1);
+                bool known = true;
+                Color c;
+                if (tag.rfind("color=", 0) == 0 && Color::Parse(tag.substr(6), c)) {
+                    flush();
+                    colors.push_back(c);
+                } else if (tag == "/color") {
+                    flush();
+                    if (colors.size() > 1)
+                        colors.pop_back();
+                } else if (tag == "b") {
+                    flush();
+                    ++boldDepth;
+                } else if (tag == "/b") {
+                    flush();
+                    if (boldDepth > 0)
+                        --boldDepth;
+                } else if (tag.rfind("url=", 0) == 0) {
+                    flush();
+                    link = tag.substr(4);
+                } else if (tag == "/url") {
+                    flush();
+                    link.clear();
+                } else {
+                    known = false;
+                }
+                if (known) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        pending += markup[i++];
+    }
+    flush();
+    return runs;
+}
+
+TextField::~TextField() = default;
+
+void TextField::SetText(std::string value) {
+    text = std::move(value);
+    Invalidate();
+}
+
+TextField& TextField::SetVar(const std::string& varName, const std::string& value) {
+    vars[varName] = value;
+    return *this;
+}
+
+void TextField::FlushVars() {
+    shownVars = vars;
+    Invalidate();
+}
+
+std::string TextField::DisplayedText() const {
+    return templateVars ? ApplyTemplate(text, shownVars) : text;
+}
+
+std::vector<TextRun> TextField::Runs() const {
+    return {TextRun{DisplayedText(), color, bold, ""}};
+}
+
+TextStyle TextField::Style(float pixelsPerUnit) const {
+    TextStyle style;
+    style.pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelsPerUnit)));
+    style.lineSpacing = lineSpacing * pixelsPerUnit;
+    style.wrapWidth = singleLine ? 0 : Width() * pixelsPerUnit;
+    style.outline =
+        strokeSize > 0 ? std::max(1, static_cast<int>(std::lround(strokeSize * pixelsPerUnit))) : 0;
+    style.align = align;
+    return style;
+}
+
+std::string TextField::LayoutKey(float pixelsPerUnit) const {
+    const TextStyle s = Style(pixelsPerUnit);
+    std::string key = DisplayedText();
+    key += '\x1f' + std::to_string(s.pixelSize) + ':' + std::to_string(static_cast<int>(s.wrapWidth)) + ':' +
+           std::to_string(s.outline) + ':' + std::to_string(static_cast<int>(align)) + ':' +
+           std::to_string(static_cast<int>(s.lineSpacing * 10)) + (bold ? "b" : "") +
+           std::to_string(color.r) + ',' + std::to_string(color.g) + ',' + std::to_string(color.b) + ',' +
+           std::to_string(color.a) + ',' + std::to_string(strokeColor.a);
+    return key;
+}
+
+const TextLayout& TextField::Layout(float pixelsPerUnit) const {
+    const std::string key = LayoutKey(pixelsPerUnit);
+    if (key != layoutKey) {
+        layout = LayoutText(Runs(), Style(pixelsPerUnit));
+        layoutKey = key;
+    }
+    return layout;
+}
+
+Box TextField::TextBox(float pixelsPerUnit) const {
+    const TextLayout& l = Layout(pixelsPerUnit);
+    const float pad = static_cast<float>(Style(pixelsPerUnit).outline);
+    const float w = (l.width + 2 * pad) / pixelsPerUnit, h = (l.height + 2 * pad) / pixelsPerUnit;
+    const float bx = align == AlignType::Left     ? 0
+                     : align == AlignType::Center ? (Width() - w) / 2
+                                                  : Width() - w;
+    const float by = verticalAlign == VertAlignType::Top      ? 0
+                     : verticalAlign == VertAlignType::Middle ? (Height() - h) / 2
+                                                              : Height() - h;
+    return {bx, by, w, h};
+}
+
+void TextField::Draw(const DrawContext& context) const {
+    const float ppu = context.transform.sy;
+    if (ppu <= 0)
+        return;
+    const TextLayout& l = Layout(ppu);
+    if (l.lines.empty() || l.width <= 0)
+        return;
+    const std::string key = layoutKey;
+    if (!rendered || !rendered->Get() || renderedKey != key) {
+        rendered.reset();
+        if (SDL_Surface* surface = RenderText(l, Style(ppu), strokeColor)) {
+            rendered = Device::Upload(surface);
+            SDL_FreeSurface(surface);
+        }
+        renderedKey = key;
+    }
+    if (!rendered || !rendered->Get())
+        return;
+    const Box box = TextBox(ppu);
+    const SDL_FRect dst = context.ToOutput(box);
+    // Pixel-exact placement keeps the glyphs sharp.
+    const SDL_FRect snapped{std::round(dst.x), std::round(dst.y), static_cast<float>(rendered->Width()),
+                            static_cast<float>(rendered->Height())};
+    context.canvas.DrawTexture(rendered->Get(), nullptr, snapped, Color{}, context.alpha);
+}
+
+std::vector<TextRun> RichTextField::Runs() const {
+    return ParseMarkup(DisplayedText(), color, linkColor);
+}
+
+std::string RichTextField::LinkAt(Vec2 local) const {
+    const float ppu = Stage::Instance().PixelsPerUnit();
+    const TextLayout& l = Layout(ppu);
+    const Box box = TextBox(ppu);
+    const float px = (local.x - box.x) * ppu, py = (local.y - box.y) * ppu;
+    for (const auto& line : l.lines) {
+        if (py < line.y || py >= line.y + line.height)
+            continue;
+        for (const auto& s : line.segments) {
+            if (!s.link.empty() && px >= s.x && px < s.x + s.width)
+                return s.link;
+        }
+    }
+    return {};
+}
+
+}  // namespace gui

@@ -1,0 +1,154 @@
+#include "platform/gui/Texture.h"
+
+#include <SDL_image.h>
+
+#include <map>
+#include <vector>
+
+#include "platform/engine/Log.h"
+
+namespace gui {
+namespace {
+
+struct DeviceState {
+    SDL_Renderer* renderer = nullptr;
+    std::vector<std::weak_ptr<NativeTexture>> made;
+};
+
+DeviceState& State() {
+    static DeviceState state;
+    return state;
+}
+
+}  // namespace
+
+NativeTexture::~NativeTexture() {
+    if (texture)
+        SDL_DestroyTexture(texture);
+}
+
+void Device::Attach(SDL_Renderer* renderer) {
+    if (State().renderer == renderer)
+        return;
+    Release();
+    State().renderer = renderer;
+}
+
+void Device::Release() {
+    for (auto& weak : State().made) {
+        if (auto t = weak.lock(); t && t->texture) {
+            SDL_DestroyTexture(t->texture);
+            t->texture = nullptr;
+        }
+    }
+    State().made.clear();
+    State().renderer = nullptr;
+}
+
+void Device::Forget() {
+    for (auto& weak : State().made) {
+        if (auto t = weak.lock())
+            t->texture = nullptr;
+    }
+    State().made.clear();
+    State().renderer = nullptr;
+}
+
+SDL_Renderer* Device::Renderer() {
+    return State().renderer;
+}
+
+std::shared_ptr<NativeTexture> Device::Upload(SDL_Surface* surface) {
+    SDL_Renderer* r = State().renderer;
+    if (!r || !surface)
+        return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, surface);
+    if (!t) {
+        engine::Log::Error(std::string("gui: cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    auto native = std::make_shared<NativeTexture>(t, surface->w, surface->h);
+    auto& made = State().made;
+    std::erase_if(made, [](const std::weak_ptr<NativeTexture>& w) { return w.expired(); });
+    made.push_back(native);
+    return native;
+}
+
+std::shared_ptr<Texture> Texture::Wrap(SDL_Texture* texture, int width, int height, DestroyMethod method) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->self = t;
+    t->external = texture;
+    t->region = {0, 0, width, height};
+    t->destroyMethod = method;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Wrap(std::function<SDL_Texture*()> provider, int width, int height) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->self = t;
+    t->provider = std::move(provider);
+    t->region = {0, 0, width, height};
+    t->destroyMethod = DestroyMethod::None;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
+    static std::map<std::filesystem::path, std::shared_ptr<Texture>> loaded;
+    if (auto it = loaded.find(file); it != loaded.end())
+        return it->second;
+    SDL_Surface* surface = IMG_Load(file.string().c_str());
+    if (!surface) {
+        engine::Log::Error("gui: cannot read the image " + file.string() + ": " + IMG_GetError());
+        loaded[file] = nullptr;
+        return nullptr;
+    }
+    std::shared_ptr<Texture> t(new Texture());
+    t->self = t;
+    t->surface = surface;
+    t->region = {0, 0, surface->w, surface->h};
+    t->destroyMethod = DestroyMethod::Destroy;
+    loaded[file] = t;
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Region(const std::shared_ptr<Texture>& root, SDL_Rect rect, bool rotated,
+                                         DestroyMethod method) {
+    if (!root)
+        return nullptr;
+    std::shared_ptr<Texture> t(new Texture());
+    t->self = t;
+    t->parent = root->Root();
+    const SDL_Rect base = root->region;
+    t->region = {base.x + rect.x, base.y + rect.y, rect.w, rect.h};
+    t->rotated = rotated;
+    t->destroyMethod = method;
+    return t;
+}
+
+Texture::~Texture() {
+    if (surface)
+        SDL_FreeSurface(surface);
+    if (external && destroyMethod == DestroyMethod::Destroy && !parent)
+        SDL_DestroyTexture(external);
+}
+
+std::shared_ptr<Texture> Texture::Root() const {
+    return parent ? parent : self.lock();
+}
+
+SDL_Texture* Texture::Native() const {
+    if (parent)
+        return parent->Native();
+    if (external)
+        return external;
+    if (provider)
+        return provider();
+    if (!surface)
+        return nullptr;
+    if (!uploaded || !uploaded->Get())
+        uploaded = Device::Upload(surface);
+    return uploaded ? uploaded->Get() : nullptr;
+}
+
+}  // namespace gui

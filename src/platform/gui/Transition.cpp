@@ -1,0 +1,98 @@
+#include "platform/gui/Transition.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/Component.h"
+
+namespace gui {
+
+float Evaluate(Ease ease, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::QuadIn:
+            return t * t;
+        case Ease::QuadOut:
+            return t * (2 - t);
+        case Ease::QuadInOut:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::BackOut: {
+            const float s = 1.70158f;
+            const float u = t - 1;
+            return u * u * ((s + 1) * u + s) + 1;
+        }
+        case Ease::SineOut:
+            return std::sin(t * 1.5707963f);
+    }
+    return t;
+}
+
+float Transition::Duration() const {
+    float end = 0;
+    for (const auto& item : items)
+        end = std::max(end, item.time + item.duration);
+    return end;
+}
+
+void Transition::Play(std::function<void()> onComplete) {
+    completion = std::move(onComplete);
+    playing = true;
+    elapsed = 0;
+    Apply(0);
+}
+
+void Transition::Stop(bool setToEnd) {
+    if (!playing)
+        return;
+    playing = false;
+    completion = nullptr;
+    if (setToEnd)
+        Apply(Duration());
+}
+
+void Transition::Advance(float delta) {
+    if (!playing)
+        return;
+    elapsed += delta;
+    const float end = Duration();
+    Apply(std::min(elapsed, end));
+    if (elapsed < end)
+        return;
+    playing = false;
+    // The callback may dispose the owner; the owner stays alive until the end of the frame.
+    auto done = std::move(completion);
+    completion = nullptr;
+    if (done)
+        done();
+}
+
+void Transition::Apply(float at) {
+    if (!owner)
+        return;
+    // Items are applied in start order, so a later item on the same property wins once begun.
+    for (const auto& item : items) {
+        if (at < item.time && item.time > 0)
+            continue;
+        Widget* w = owner->GetChild(item.target);
+        if (!w)
+            continue;
+        const float k = item.duration > 0 ? Evaluate(item.ease, (at - item.time) / item.duration) : 1.0f;
+        const float a = item.from[0] + (item.to[0] - item.from[0]) * k;
+        const float b = item.from[1] + (item.to[1] - item.from[1]) * k;
+        switch (item.property) {
+            case TweenProperty::XY:
+                w->SetPosition(a, b);
+                break;
+            case TweenProperty::Alpha:
+                w->SetAlpha(a);
+                break;
+            case TweenProperty::Scale:
+                w->SetScale(a, b);
+                break;
+        }
+    }
+}
+
+}  // namespace gui

@@ -1,0 +1,59 @@
+#include "ui/DialogPanel.h"
+
+#include <exception>
+
+#include "framework/GameUtils.h"
+#include "platform/engine/Log.h"
+
+void DialogPanel::OnInit() {
+    BaseView::OnInit();
+    GameUtils::PauseGameTime(this);
+    if (!view)
+        return;
+    view->m_btnSubmit->onClick.Add([this] { OnSubmitClicked(); });
+    view->m_btnCancel->onClick.Add([this] { OnCancelClicked(); });
+}
+
+void DialogPanel::SetData(DialogType dialogType, const std::string& title, const std::string& content,
+                          Action submit, Action cancel) {
+    if (view) {
+        const int page = static_cast<int>(dialogType);
+        if (page == 0 || page == 1)
+            view->m_cType->SetSelectedIndex(page);
+        view->m_title->SetText(title);
+        view->m_lblContent->SetText(content);
+    }
+    submitCallback = std::move(submit);
+    cancelCallback = std::move(cancel);
+}
+
+void DialogPanel::OnSubmitClicked() {
+    CallAndDispose(submitCallback);
+}
+
+void DialogPanel::OnCancelClicked() {
+    CallAndDispose(cancelCallback);
+}
+
+void DialogPanel::CallAndDispose(Action action) {
+    if (action) {
+        // A failing action is logged; the dialog still closes and releases the pause.
+        try {
+            action();
+        } catch (const std::exception& e) {
+            engine::Log::Exception(e);
+        } catch (...) {
+            engine::Log::Exception("对话框的回调出错");
+        }
+    }
+    submitCallback = nullptr;
+    cancelCallback = nullptr;
+    Dispose();
+}
+
+void DialogPanel::Dispose() {
+    if (IsDisposed())
+        return;
+    BaseView::Dispose();
+    GameUtils::ResumeGameTime(this);
+}

@@ -1,0 +1,7 @@
+#include "ui/HowToPlayPanel.h"
+
+void HowToPlayPanel::OnInit() {
+    BaseView::OnInit();
+    if (view)
+        view->m_mask->onClick.Set([this] { Dispose(); });
+}

@@ -1,0 +1,68 @@
+#include "ui/SettingPanel.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "audio/SoundManager.h"
+#include "framework/GameLocator.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+
+bool SettingPanel::IsOpenableLink(const std::string& url) {
+    std::string lower = url;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    const bool web = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+    // Control characters and spaces have no place in a link handed to the system.
+    const bool clean =
+        std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x21 || c == 0x7F; });
+    return web && clean && url.size() > 8;
+}
+
+void SettingPanel::OpenLink(const std::string& url) {
+    engine::Log::Info(url);
+    if (!IsOpenableLink(url)) {
+        engine::Log::Error("只能打开 http 或 https 链接，未打开：" + url);
+        return;
+    }
+    if (openLink) {
+        openLink(url);
+        return;
+    }
+    if (engine::Application::IsHeadless())
+        return;
+    if (SDL_OpenURL(url.c_str()) != 0)
+        engine::Log::Error(std::string("无法打开链接：") + SDL_GetError());
+}
+
+void SettingPanel::OnInit() {
+    BaseView::OnInit();
+    if (!view)
+        return;
+    view->m_mask->onClick.Set([this] { Dispose(); });
+    GameLocator* locator = GameLocator::Instance();
+    if (SoundManager* sound = locator ? locator->SoundManager : nullptr) {
+        view->m_sGlobal->SetValue(sound->globalVolume);
+        view->m_sGlobal->SetMax(1);
+        view->m_sMusic->SetValue(sound->bgmVolume);
+        view->m_sMusic->SetMax(1);
+        view->m_sSE->SetValue(sound->soundVolume);
+        view->m_sSE->SetMax(1);
+        // Every movement stores all three volumes and applies them at once.
+        auto follow = [sound](gui::Slider* slider, float SoundManager::*volume) {
+            slider->onChanged.Add([sound, slider, volume] {
+                sound->*volume = slider->Value();
+                sound->ApplyVolume();
+            });
+        };
+        follow(view->m_sGlobal, &SoundManager::globalVolume);
+        follow(view->m_sMusic, &SoundManager::bgmVolume);
+        follow(view->m_sSE, &SoundManager::soundVolume);
+    }
+    view->m_lblDesc->onClickLink.Add([](gui::EventContext& context) {
+        if (const auto* url = std::any_cast<std::string>(&context.data))
+            OpenLink(*url);
+    });
+}

@@ -1,0 +1,37 @@
+#include "ui/TipsPanel.h"
+
+#include "platform/engine/Time.h"
+
+void TipsPanel::AddTip(const std::string& tip) {
+    tips.push(tip);
+}
+
+void TipsPanel::OnInit() {
+    BaseView::OnInit();
+    SetSortingOrder(99999);
+    SetTouchable(false);
+}
+
+void TipsPanel::OnUpdate() {
+    BaseView::OnUpdate();
+    itval -= engine::Time::DeltaTime();
+    if (itval > 0 || tips.empty())
+        return;
+    itval = TipInterval;
+    std::unique_ptr<UI_SingleTextTip> tip = UI_SingleTextTip::CreateInstance();
+    if (!tip) {
+        tips.pop();
+        return;
+    }
+    UI_SingleTextTip* shown = tip.get();
+    engine::Handle<gui::Widget> alive(shown);
+    shown->m_tStart->Play([alive] {
+        if (gui::Widget* w = alive.Get())
+            w->Dispose();
+    });
+    if (view)
+        shown->SetPosition(view->m_pSingleTextTip->Position());
+    shown->m_title->SetText(tips.front());
+    tips.pop();
+    AddChild(std::move(tip));
+}

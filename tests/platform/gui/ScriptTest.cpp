@@ -1,0 +1,118 @@
+#include <string>
+#include <vector>
+
+#include "GuiTest.h"
+#include "platform/engine/Application.h"
+#include "platform/gui/Package.h"
+#include "platform/gui/Script.h"
+
+namespace {
+
+class ScriptTest : public guitest::GuiTest {
+protected:
+    // A window whose content is the item "Menu": a button "ok" and a list "list" of cells.
+    void SetUp() override {
+        GuiTest::SetUp();
+        auto doc = nlohmann::json::parse(R"({"name": "ScriptTest", "id": "st0001", "items": [
+          {"id": "c1", "name": "Cell", "kind": "component", "size": [100, 100]},
+          {"id": "m1", "name": "Menu", "kind": "component", "size": [750, 1334], "opaque": false, "children": [
+            {"kind": "button", "name": "ok", "xy": [100, 100], "size": [200, 100]},
+            {"kind": "list", "name": "list", "xy": [0, 400], "size": [750, 300], "item": "Cell", "numItems": 5,
+             "columns": 5, "columnGap": 10}]}]})");
+        ASSERT_NE(gui::Package::AddPackage(doc, "script-test.json"), nullptr);
+        auto window = std::make_unique<gui::Window>();
+        auto content = gui::Package::CreateObject("ScriptTest", "Menu");
+        menu = static_cast<gui::Component*>(content.get());
+        window->SetContentPane(
+            std::unique_ptr<gui::Component>(static_cast<gui::Component*>(content.release())));
+        gui::Stage::Instance().ShowWindow(std::move(window));
+    }
+    void TearDown() override {
+        gui::Package::RemovePackage("ScriptTest");
+        GuiTest::TearDown();
+    }
+    gui::ScriptRunner Runner(const std::string& text) {
+        gui::Script script;
+        std::string error;
+        EXPECT_TRUE(gui::Script::Parse(text, "test.script", script, error)) << error;
+        return gui::ScriptRunner(script);
+    }
+    // Runs frames (the runner first, as the input step) until the script is done.
+    int RunToEnd(gui::ScriptRunner& runner, int limit = 1000) {
+        int frames = 0;
+        while (!runner.Done() && frames < limit && !engine::Application::IsQuitRequested()) {
+            runner.BeforeFrame(1.0f / 60.0f);
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+    gui::Component* menu = nullptr;
+};
+
+TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 1\njump x", "test.script line 2: 'jump x': unknown command"},
+        {"wait soon", "line 1: 'wait soon': SECONDS must be a number"},
+        {"frames -3", "line 1: 'frames -3': N must be a whole number"},
+        {"click", "line 1: 'click': expected 'click PATH'"},
+        {"\n# note\ndrag a", "line 3: 'drag a': expected 'drag PATH PATH'"},
+        {"quit now", "line 1: 'quit now'"},
+    };
+    for (const auto& [text, expected] : cases) {
+        gui::Script script;
+        std::string error;
+        EXPECT_FALSE(gui::Script::Parse(text, "test.script", script, error)) << text;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+}
+
+TEST_F(ScriptTest, PathsNameChildrenByNameOrIndex) {
+    EXPECT_EQ(gui::ScriptRunner::Resolve("Menu"), menu);
+    EXPECT_EQ(gui::ScriptRunner::Resolve("Menu/ok"), menu->GetChild("ok"));
+    EXPECT_EQ(gui::ScriptRunner::Resolve("Menu/list/3"), menu->GetChild<gui::List>("list")->GetChildAt(3));
+    EXPECT_EQ(gui::ScriptRunner::Resolve("Menu/0"), menu->GetChildAt(0));
+    for (const char* bad : {"Nope", "Menu/nope", "Menu/list/9", "Menu/ok/0", "", "Menu//ok"})
+        EXPECT_EQ(gui::ScriptRunner::Resolve(bad), nullptr) << bad;
+}
+
+TEST_F(ScriptTest, ClicksAndDragsGoThroughThePointerInput) {
+    auto* ok = menu->GetChild<gui::Button>("ok");
+    auto* list = menu->GetChild<gui::List>("list");
+    std::vector<std::string> seen;
+    ok->onClick.Add([&] { seen.push_back("click"); });
+    list->GetChildAt(0)->onTouchBegin.Add([&] { seen.push_back("begin 0"); });
+    list->GetChildAt(4)->onTouchEnd.Add([&] { seen.push_back("end 4?"); });
+    list->GetChildAt(0)->onTouchEnd.Add([&] { seen.push_back("end 0"); });
+    gui::ScriptRunner runner = Runner("frames 2\nclick Menu/ok\ndrag Menu/list/0 Menu/list/4\nwait 0.5");
+    const int frames = RunToEnd(runner);
+    EXPECT_EQ(seen, (std::vector<std::string>{"click", "begin 0", "end 0"}));
+    // 2 frames, 2 for the tap, 8 for the drag, 30 for half a second.
+    EXPECT_NEAR(frames, 2 + 2 + 8 + 30, 1);
+    EXPECT_FALSE(runner.Failed());
+}
+
+TEST_F(ScriptTest, ALineThatNamesNoWidgetFailsTheRunWithExitCodeTwo) {
+    testsupport::LogCapture log;
+    gui::ScriptRunner runner = Runner("frames 1\n\nclick Menu/nothing\nquit");
+    RunToEnd(runner);
+    EXPECT_TRUE(runner.Failed());
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+    EXPECT_EQ(engine::Application::ExitCode(), 2);
+    EXPECT_TRUE(log.Contains("test.script line 3: 'click Menu/nothing': names no widget")) << runner.Error();
+}
+
+TEST_F(ScriptTest, ScreenshotAndQuit) {
+    std::vector<std::string> shots;
+    gui::ScriptRunner runner = Runner("screenshot a.png\nframes 1\nscreenshot b.png\nquit\nframes 100");
+    runner.SetScreenshot([&](const std::filesystem::path& file, std::string&) {
+        shots.push_back(file.string());
+        return true;
+    });
+    RunToEnd(runner);
+    EXPECT_EQ(shots, (std::vector<std::string>{"a.png", "b.png"}));
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+    EXPECT_EQ(engine::Application::ExitCode(), 0);
+}
+
+}  // namespace

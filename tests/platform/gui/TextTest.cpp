@@ -1,0 +1,153 @@
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "GuiTest.h"
+#include "platform/engine/Assets.h"
+#include "platform/gui/Font.h"
+#include "platform/gui/TextField.h"
+#include "support/Offscreen.h"
+
+namespace {
+
+std::string Hex(char32_t c) {
+    std::ostringstream out;
+    out << "U+" << std::hex << std::uppercase << static_cast<unsigned>(c);
+    return out.str();
+}
+
+// Every character of the code's and the assets' texts must be drawable: SDL_ttf has no
+// fallback font, so a missing glyph would show as a box in the game.
+TEST(FontCoverage, EveryCharacterOfTheCodeAndTheAssetsIsInTheFont) {
+    const std::filesystem::path root = std::filesystem::path(CAVE_ASSETS_DIR).parent_path();
+    std::map<char32_t, std::string> missing;
+    std::size_t checked = 0;
+    for (const char* folder : {"src", "assets"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            const auto ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".json" && ext != ".txt"))
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            for (char32_t c : gui::DecodeUtf8(text.str())) {
+                if (c < 0x80)
+                    continue;
+                ++checked;
+                if (!gui::Fonts::HasGlyph(c))
+                    missing.emplace(c, entry.path().lexically_relative(root).string());
+            }
+        }
+    }
+    EXPECT_GT(checked, 0u);
+    for (const auto& [c, file] : missing) {
+        std::string ch;
+        gui::AppendUtf8(ch, c);
+        ADD_FAILURE() << "'" << ch << "' (" << Hex(c) << ") of " << file
+                      << " is not in the font; run tools/make_font_subset.sh";
+    }
+}
+
+TEST(TextTemplate, VariablesReplaceTheirPlaceholders) {
+    struct Case {
+        const char* templ;
+        std::map<std::string, std::string> vars;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"{value=0}/{max=20}", {{"value", "7"}}, "7/20"},
+        {"{h=00}:{m=00}:{s=00}", {{"h", "01"}, {"m", "02"}, {"s", "05"}}, "01:02:05"},
+        {"深度 {value}", {}, "深度 "},
+        {"no vars {", {}, "no vars {"},
+        {"{a}{a}", {{"a", "x"}}, "xx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gui::ApplyTemplate(c.templ, c.vars), c.shown) << c.templ;
+}
+
+TEST(TextTemplate, SetVarShowsOnlyAfterFlush) {
+    gui::TextField t;
+    t.templateVars = true;
+    t.SetText("{value=0}/{max=9}");
+    t.SetVar("value", "3").SetVar("max", "5");
+    EXPECT_EQ(t.DisplayedText(), "0/9");
+    t.FlushVars();
+    EXPECT_EQ(t.DisplayedText(), "3/5");
+}
+
+TEST(RichText, MarkupGivesRunsWithLinks) {
+    const auto runs =
+        gui::ParseMarkup("看[url=https://a.example/x]这里[/url]和[color=#FF0000][b]红[/b][/color]",
+                         {255, 255, 255, 255}, {0, 0, 255, 255});
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].text, "看");
+    EXPECT_EQ(runs[1].link, "https://a.example/x");
+    EXPECT_EQ(runs[1].color, (gui::Color{0, 0, 255, 255}));
+    EXPECT_EQ(runs[3].text, "红");
+    EXPECT_TRUE(runs[3].bold);
+    EXPECT_EQ(runs[3].color, (gui::Color{255, 0, 0, 255}));
+}
+
+TEST(TextLayout, ChineseWrapsWithinTheWidthAndLatinBetweenWords) {
+    gui::TextStyle style;
+    style.pixelSize = 20;
+    style.wrapWidth = 100;
+    const auto cjk = gui::LayoutText({{"一二三四五六七八九十一二三四五", {}, false, ""}}, style);
+    ASSERT_GE(cjk.lines.size(), 3u);
+    for (const auto& line : cjk.lines)
+        EXPECT_LE(line.width, 100.5f);
+    const auto latin = gui::LayoutText({{"alpha beta gamma delta", {}, false, ""}}, style);
+    ASSERT_GE(latin.lines.size(), 2u);
+    EXPECT_EQ(latin.lines[0].segments[0].text.back(), 'a') << "breaks between words, not inside one";
+    const auto breaks = gui::LayoutText({{"a\nb", {}, false, ""}}, style);
+    EXPECT_EQ(breaks.lines.size(), 2u);
+}
+
+class TextDrawTest : public guitest::GuiTest {};
+
+TEST_F(TextDrawTest, AFrameThatChangesNothingRendersNoNewText) {
+    gui::Component& content = ShowContent();
+    auto& a = Add<gui::TextField>(content, "a", 10, 10, 300, 40);
+    auto& b = Add<gui::TextField>(content, "b", 10, 60, 300, 40);
+    a.SetText("金钱 123");
+    b.SetText("石料");
+    testsupport::Offscreen screen(750, 1334);
+    gui::Stage::Instance().Draw(screen.Renderer());
+    const long afterFirst = gui::RenderedTextCount();
+    gui::Stage::Instance().Draw(screen.Renderer());
+    EXPECT_EQ(gui::RenderedTextCount(), afterFirst);
+    a.SetText("金钱 124");
+    gui::Stage::Instance().Draw(screen.Renderer());
+    EXPECT_EQ(gui::RenderedTextCount(), afterFirst + 1) << "only the changed text";
+    // Text is drawn: some pixel inside the first field is no longer the cleared colour.
+    screen.Clear(0, 0, 0);
+    gui::Stage::Instance().Draw(screen.Renderer());
+    bool lit = false;
+    for (int y = 10; y < 50 && !lit; ++y) {
+        for (int x = 10; x < 200 && !lit; ++x)
+            lit = screen.PixelAt(x, y).r > 128;
+    }
+    EXPECT_TRUE(lit);
+}
+
+TEST_F(TextDrawTest, ALinkClickReportsItsTarget) {
+    gui::Component& content = ShowContent();
+    auto& rich = Add<gui::RichTextField>(content, "rich", 0, 0, 700, 100);
+    rich.fontSize = 30;
+    rich.SetText("[url=https://example.com/p]链接链接链接[/url]后面的字");
+    std::string clicked;
+    int clicks = 0;
+    rich.onClickLink.Add([&](gui::EventContext& e) { clicked = std::any_cast<std::string>(e.data); });
+    rich.onClick.Add([&] { ++clicks; });
+    Tap({20, 15});
+    EXPECT_EQ(clicked, "https://example.com/p");
+    clicked.clear();
+    Tap({600, 15});
+    EXPECT_TRUE(clicked.empty()) << "past the link";
+    EXPECT_EQ(clicks, 2);
+}
+
+}  // namespace

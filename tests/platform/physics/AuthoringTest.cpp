@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "PhysicsTestSupport.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Template.h"
+
+namespace physicstest {
+namespace {
+
+using nlohmann::json;
+using physics::BodyType;
+
+class AuthoringTest : public PhysicsTest {
+protected:
+    static engine::SceneObject* Copy(const json& document) {
+        const auto source = engine::Template::FromJson(document, "templates/Authored.json");
+        return engine::Instantiate(*source);
+    }
+};
+
+TEST_F(AuthoringTest, TemplatesAuthorBodiesAndColliders) {
+    auto* o = Copy(json::parse(R"({"name": "Thing", "position": [1, 2], "components": [
+        {"type": "Rigidbody2D", "bodyType": "Kinematic", "gravityScale": 0.5, "mass": 2,
+         "fixedRotation": true, "velocity": [3, 4]},
+        {"type": "CircleCollider2D", "radius": 0.25, "offset": [0.5, 0], "isTrigger": true,
+         "friction": 0.1, "bounciness": 0.3},
+        {"type": "BoxCollider2D", "size": [2, 0.5]},
+        {"type": "EdgeCollider2D", "points": [[0, 0], [1, 0], [1, 1]]}]})"));
+    ASSERT_NE(o, nullptr);
+    auto* body = o->GetComponent<physics::Rigidbody2D>();
+    EXPECT_EQ(body->Type(), BodyType::Kinematic);
+    EXPECT_FLOAT_EQ(body->GravityScale(), 0.5f);
+    EXPECT_FLOAT_EQ(body->Mass(), 2);
+    EXPECT_TRUE(body->FixedRotation());
+    EXPECT_EQ(body->Velocity(), (Vec2{3, 4}));
+    auto* circle = o->GetComponent<physics::CircleCollider2D>();
+    EXPECT_FLOAT_EQ(circle->Radius(), 0.25f);
+    EXPECT_EQ(circle->Offset(), (Vec2{0.5f, 0}));
+    EXPECT_TRUE(circle->IsTrigger());
+    EXPECT_FLOAT_EQ(circle->Friction(), 0.1f);
+    EXPECT_FLOAT_EQ(circle->Bounciness(), 0.3f);
+    EXPECT_EQ(o->GetComponent<physics::BoxCollider2D>()->Size(), (Vec2{2, 0.5f}));
+    EXPECT_EQ(o->GetComponent<physics::EdgeCollider2D>()->Points().size(), 3u);
+
+    // The offset circle sits beside the object.
+    World().SyncTransforms();
+    EXPECT_TRUE(circle->OverlapPoint({1.7f, 2}));
+    EXPECT_FALSE(circle->OverlapPoint({1.0f, 2}));
+}
+
+struct BadField {
+    const char* name;
+    const char* component;
+    const char* field;
+};
+
+class BadAuthoring : public AuthoringTest, public ::testing::WithParamInterface<BadField> {};
+
+TEST_P(BadAuthoring, IsRefusedWithOneLineNamingTheFileAndTheField) {
+    testsupport::LogCapture log;
+    json component = json::parse(GetParam().component);
+    auto* o = Copy(json{{"name", "Broken"}, {"components", json::array({component})}});
+    EXPECT_EQ(o, nullptr);
+    EXPECT_EQ(engine::Engine::Instance().FindObject("Broken"), nullptr);
+    ASSERT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Exception), 1);
+    EXPECT_TRUE(log.Contains("templates/Authored.json"));
+    EXPECT_TRUE(log.Contains(GetParam().field));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BadAuthoring,
+    ::testing::Values(BadField{"BodyType", R"({"type": "Rigidbody2D", "bodyType": "Floating"})", "bodyType"},
+                      BadField{"Mass", R"({"type": "Rigidbody2D", "mass": 0})", "mass"},
+                      BadField{"Size", R"({"type": "BoxCollider2D", "size": [0, 1]})", "size"},
+                      BadField{"Radius", R"({"type": "CircleCollider2D", "radius": -1})", "radius"},
+                      BadField{"Friction", R"({"type": "BoxCollider2D", "friction": -0.5})", "friction"},
+                      BadField{"OnePoint", R"({"type": "EdgeCollider2D", "points": [[0, 0]]})", "points"},
+                      BadField{"PointText", R"({"type": "EdgeCollider2D", "points": [[0, 0], "up"]})",
+                               "points"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+class MainSceneTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        ASSERT_TRUE(engine::SceneManager::LoadScene("GameMainScene"));
+    }
+};
+
+TEST_F(MainSceneTest, TheBoundsEdgeThePlayArea) {
+    const auto bounds = engine::Engine::Instance().FindObjectsWithTag("Bound");
+    ASSERT_EQ(bounds.size(), 4u);
+    struct Ray {
+        Vec2 direction;
+        float distance;
+    };
+    for (const Ray& ray :
+         {Ray{{0, 1}, 6.67f}, Ray{{0, -1}, 6.67f}, Ray{{-1, 0}, 3.75f}, Ray{{1, 0}, 3.75f}}) {
+        const auto hit = World().Raycast({0.3f, -0.2f}, ray.direction, 20);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->Owner().tag, "Bound");
+        const float along = ray.direction.x != 0 ? 0.3f * ray.direction.x : -0.2f * ray.direction.y;
+        EXPECT_NEAR(hit->distance, ray.distance - along, 1e-3f);
+    }
+    // Just inside the corner, nothing.
+    EXPECT_FALSE(World().Raycast({3.7f, 6.6f}, {-1, -1}, 1).has_value());
+}
+
+TEST_F(MainSceneTest, ABulletFlyingUpMeetsTheTopBound) {
+    // At 20 units per second a 0.2 wide bullet moves 0.4 per step: it is never inside the
+    // edge at a step, and only its sweep sees it cross.
+    auto& bullet = Make("Bullet", {0, 0});
+    auto& body = Body(bullet, BodyType::Kinematic);
+    body.SetVelocity({0, 20});
+    body.SetContinuous(true);
+    Circle(bullet, 0.1f, true);
+    Step(25);  // 10 units: past the top edge at 6.67
+    ASSERT_EQ(Seen(bullet).enters.size(), 1u);
+    EXPECT_EQ(Seen(bullet).enters[0].other->name, "BoundTop");
+}
+
+TEST_F(MainSceneTest, ADiggerBouncesOffTheSideBound) {
+    auto& digger = Make("Digger", {3, 0});
+    auto& body = Body(digger, BodyType::Dynamic);
+    Circle(digger, 0.25f).SetBounciness(1);
+    body.SetGravityScale(0);
+    body.SetVelocity({5, 0});
+    Step(25);
+    ASSERT_EQ(Seen(digger).collisions.size(), 1u);
+    EXPECT_EQ(Seen(digger).collisions[0].other->name, "BoundRight");
+    EXPECT_LT(body.Velocity().x, -4);
+    EXPECT_LT(digger.Position().x, 3.5f);
+}
+
+TEST_F(MainSceneTest, LoadingASceneEmptiesTheWorldOfTheOldScene) {
+    Step();
+    EXPECT_EQ(World().BodyCount(), 4);
+    auto& ball = Make("Ball", {0, 0});
+    Body(ball, BodyType::Dynamic);
+    Circle(ball, 0.25f);
+    Step(5);
+    EXPECT_EQ(World().BodyCount(), 5);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("GameMainScene"));
+    EXPECT_EQ(World().BodyCount(), 0) << "the new scene's colliders join at the next step";
+    Step();
+    EXPECT_EQ(World().BodyCount(), 4);
+    engine::Engine::Instance().Reset();
+    EXPECT_EQ(World().BodyCount(), 0);
+}
+
+}  // namespace
+}  // namespace physicstest

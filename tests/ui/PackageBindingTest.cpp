@@ -1,0 +1,253 @@
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "UiTest.h"
+#include "platform/engine/Assets.h"
+#include "platform/gui/Package.h"
+#include "support/Offscreen.h"
+#include "ui/UI_Bindings.h"
+
+namespace {
+
+using gui::ObjectKind;
+
+// What a bound child must be: a kind of widget, or an instance of an item (a binding class).
+struct Bound {
+    int index;
+    const char* kind;  // a widget kind, "controller", "transition", or an item name
+};
+
+struct ItemCase {
+    const char* item;
+    const char* url;
+    ObjectKind kind;
+    std::vector<Bound> bound;
+};
+
+// The bindings, as the game's design lists them.
+const std::vector<ItemCase>& Items() {
+    static const std::vector<ItemCase> items{
+        {"BuyButton", "ui://rbgts20inp8y4q", ObjectKind::Button, {{1, "controller"}}},
+        {"CaveInfoCom",
+         "ui://rbgts20iktig4s",
+         ObjectKind::Component,
+         {{0, "controller"}, {1, "text"}, {2, "group"}, {4, "progress"}, {5, "progress"}, {6, "group"}}},
+        {"DialogPanel",
+         "ui://rbgts20iauoo1k",
+         ObjectKind::Component,
+         {{0, "controller"}, {2, "text"}, {3, "text"}, {4, "button"}, {5, "button"}, {0, "transition"}}},
+        {"EnhanceItemView",
+         "ui://rbgts20i9j6i4z",
+         ObjectKind::Button,
+         {{2, "loader"}, {3, "text"}, {5, "text"}}},
+        {"EnhancePanel",
+         "ui://rbgts20i9j6i4y",
+         ObjectKind::Component,
+         {{1, "ResFloatText"},
+          {4, "list"},
+          {6, "button"},
+          {7, "ResFloatText"},
+          {9, "text"},
+          {10, "button"},
+          {11, "button"},
+          {12, "loader"},
+          {13, "text"}}},
+        {"ExpBar", "ui://rbgts20iktig4u", ObjectKind::ProgressBar, {{3, "text"}, {4, "text"}}},
+        {"GameMainPanel",
+         "ui://rbgts20iks6c4b",
+         ObjectKind::Component,
+         {{0, "controller"},   {0, "BuyButton"},    {1, "ResFloatText"}, {2, "BuyButton"},
+          {3, "ResFloatText"}, {4, "text"},         {5, "ExpBar"},       {6, "BuyButton"},
+          {7, "ResFloatText"}, {8, "BuyButton"},    {9, "ResFloatText"}, {10, "text"},
+          {11, "ExpBar"},      {12, "text"},        {13, "graph"},       {14, "graph"},
+          {15, "graph"},       {16, "graph"},       {17, "graph"},       {18, "graph"},
+          {20, "graph"},       {21, "group"},       {23, "text"},        {24, "graph"},
+          {25, "group"},       {26, "text"},        {27, "text"},        {28, "text"},
+          {30, "list"},        {32, "list"},        {35, "text"},        {36, "text"},
+          {37, "button"},      {38, "button"},      {39, "button"},      {40, "button"},
+          {41, "button"},      {42, "CaveInfoCom"}, {44, "component"}}},
+        {"GameTargetPanel",
+         "ui://rbgts20ipoud59",
+         ObjectKind::Component,
+         {{0, "controller"},
+          {2, "text"},
+          {3, "text"},
+          {4, "text"},
+          {6, "button"},
+          {7, "button"},
+          {10, "button"},
+          {11, "text"}}},
+        {"HowToPlayPanel", "ui://rbgts20il14g5u", ObjectKind::Component, {{0, "component"}}},
+        {"LabelPanel", "ui://rbgts20ibzkg41", ObjectKind::Component, {{1, "image"}, {2, "PanelTitle"}}},
+        {"LoadingPanel", "ui://rbgts20ie3252d", ObjectKind::Component, {{1, "text"}, {2, "text"}}},
+        {"NormalItemView", "ui://rbgts20iqkk34g", ObjectKind::Component, {{1, "loader"}}},
+        {"PanelTitle", "ui://rbgts20ibzkg42", ObjectKind::Component, {{1, "text"}}},
+        {"ResFloatText",
+         "ui://rbgts20iyxwk4h",
+         ObjectKind::Component,
+         {{0, "controller"}, {0, "text"}, {1, "loader"}, {0, "transition"}}},
+        {"SettingPanel",
+         "ui://rbgts20il7n152",
+         ObjectKind::Component,
+         {{0, "graph"}, {4, "slider"}, {6, "slider"}, {8, "slider"}, {12, "richtext"}}},
+        {"SingleTextTip", "ui://rbgts20iufg42i", ObjectKind::Component, {{1, "text"}, {0, "transition"}}},
+        {"TipsPanel", "ui://rbgts20iufg42h", ObjectKind::Component, {{0, "graph"}}},
+    };
+    return items;
+}
+
+class PackageBindingTest : public uitest::UiTest {};
+
+// Builds every item of the table, checks its bound children, and draws it to a PNG in the
+// build folder (ui-items/) at the scale of a 405 x 720 window, for people to look at.
+TEST_F(PackageBindingTest, EveryItemHasItsBoundChildrenAtTheirIndexAndKind) {
+    ASSERT_EQ(Items().size(), 17u);
+    const auto out = testsupport::BuildDir() / "ui-items";
+    std::filesystem::create_directories(out);
+    constexpr float Scale = 720.0f / 1334.0f;
+    for (const ItemCase& c : Items()) {
+        SCOPED_TRACE(c.item);
+        const gui::PackageItem* item = gui::Package::GetItemByUrl(c.url);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->name, c.item);
+        EXPECT_EQ(item->kind, c.kind);
+        std::unique_ptr<gui::Widget> built = gui::Package::CreateObject("Game", c.item);
+        ASSERT_NE(built, nullptr);
+        auto* component = dynamic_cast<gui::Component*>(built.get());
+        ASSERT_NE(component, nullptr);
+        EXPECT_TRUE(UiBinding::TakeFaults().empty());
+        for (const Bound& b : c.bound) {
+            SCOPED_TRACE(std::to_string(b.index) + " " + b.kind);
+            const std::string kind = b.kind;
+            if (kind == "controller") {
+                EXPECT_NE(component->GetControllerAt(b.index), nullptr);
+                continue;
+            }
+            if (kind == "transition") {
+                EXPECT_NE(component->GetTransitionAt(b.index), nullptr);
+                continue;
+            }
+            gui::Widget* child = component->GetChildAt(b.index);
+            ASSERT_NE(child, nullptr);
+            ObjectKind expected;
+            if (gui::ParseKind(kind, expected)) {
+                EXPECT_TRUE(gui::KindIsA(child->Kind(), expected)) << gui::KindName(child->Kind());
+            } else {
+                EXPECT_EQ(child->itemName, kind) << "an instance of the item";
+            }
+        }
+        // A picture of the item at its own size.
+        const int w = static_cast<int>(built->Width() * Scale + 0.5f),
+                  h = static_cast<int>(built->Height() * Scale + 0.5f);
+        testsupport::Offscreen screen(std::max(w, 1), std::max(h, 1));
+        screen.Clear(40, 34, 30);
+        auto window = std::make_unique<gui::Window>();
+        window->SetContentPane(
+            std::unique_ptr<gui::Component>(static_cast<gui::Component*>(built.release())));
+        gui::Window& shown = gui::Stage::Instance().ShowWindow(std::move(window));
+        gui::Stage::Instance().SetOutput(
+            {0, 0, gui::Stage::DesignWidth * Scale, gui::Stage::DesignHeight * Scale}, Scale);
+        gui::Stage::Instance().Draw(screen.Renderer());
+        EXPECT_TRUE(screen.SavePng(out / (std::string(c.item) + ".png")));
+        shown.Dispose();
+        gui::Stage::Instance().Update(0);
+        gui::Stage::Instance().SetOutput({0, 0, gui::Stage::DesignWidth, gui::Stage::DesignHeight}, 1);
+    }
+}
+
+TEST_F(PackageBindingTest, TheMainPanelHasTheWorldPlaceholdersAndTwoGridsOfEighteen) {
+    auto panel = UI_GameMainPanel::CreateInstance();
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(panel->GetChild("pMob_" + std::to_string(i)), nullptr);
+    EXPECT_EQ(panel->GetChild("pMob_0"), panel->m_pMob_0);
+    ASSERT_EQ(panel->m_lstItem0->NumItems(), 18);
+    ASSERT_EQ(panel->m_lstItem1->NumItems(), 18);
+    for (int i = 0; i < 18; ++i)
+        EXPECT_NE(dynamic_cast<UI_NormalItemView*>(panel->m_lstItem1->GetChildAt(i)), nullptr);
+    // The dig ground lies directly below the digger grid, as wide as its six columns: each
+    // digger falls into its own column of blocks.
+    const gui::Widget* ground = panel->m_digGround;
+    const gui::List* tools = panel->m_lstItem1;
+    const float gridBottom = tools->Y() + tools->GetChildAt(17)->Y() + tools->GetChildAt(17)->Height();
+    EXPECT_GE(ground->Y(), gridBottom);
+    EXPECT_LE(ground->Y() - gridBottom, 12);
+    const float block = ground->Width() / 6;
+    for (int column = 0; column < 6; ++column) {
+        const gui::Widget* cell = tools->GetChildAt(12 + column);
+        const float cellCentre = tools->X() + cell->X() + cell->Width() / 2;
+        EXPECT_NEAR(cellCentre, ground->X() + block * (column + 0.5f), 1) << column;
+    }
+    EXPECT_GT(ground->Height(), 100);
+    EXPECT_LE(ground->Y() + ground->Height(), gui::Stage::DesignHeight);
+    // Touch targets of at least 80 layout units.
+    for (const gui::Widget* b :
+         {static_cast<gui::Widget*>(panel->m_btnBuy0), static_cast<gui::Widget*>(panel->m_btnHelp),
+          static_cast<gui::Widget*>(panel->m_btnQuit), tools->GetChildAt(0)}) {
+        EXPECT_GE(b->Width(), 80) << b->name;
+        EXPECT_GE(b->Height(), 80) << b->name;
+    }
+    // The shooting point lies below the mobs, in the see-through battle area.
+    EXPECT_GT(panel->m_pShootPoint->Y(), panel->m_pMob_2->Y());
+    EXPECT_LT(panel->m_pShootPoint->Y(), panel->m_btnBuy0->Y());
+}
+
+// A copy of the real package with one change, loaded from a file of the test.
+class BrokenPackageTest : public PackageBindingTest {
+protected:
+    std::string Write(const std::function<void(nlohmann::json&)>& change) {
+        std::ifstream in(engine::Assets::Path(GameBinder::PackageFile));
+        nlohmann::json doc = nlohmann::json::parse(in);
+        change(doc);
+        const auto file = dir.Path() / "Game.json";
+        std::ofstream(file) << doc.dump();
+        return file.string();
+    }
+    static nlohmann::json& ItemNamed(nlohmann::json& doc, const std::string& name) {
+        for (auto& item : doc["items"]) {
+            if (item["name"] == name)
+                return item;
+        }
+        throw std::runtime_error("no item " + name);
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(BrokenPackageTest, AMissingItemFailsTheLoadWithOneMessageNamingIt) {
+    const std::string file = Write([](nlohmann::json& doc) {
+        auto& items = doc["items"];
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if ((*it)["name"] == "DialogPanel") {
+                items.erase(it);
+                break;
+            }
+        }
+    });
+    testsupport::LogCapture log;
+    EXPECT_FALSE(GameBinder::AddPackage(file));
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(file)) << log.Lines()[0].text;
+    EXPECT_TRUE(log.Contains("ui://rbgts20iauoo1k is missing")) << log.Lines()[0].text;
+    EXPECT_EQ(gui::Package::GetByName("Game"), nullptr) << "a package that does not fit is not kept";
+    EXPECT_EQ(UI_DialogPanel::CreateInstance(), nullptr);
+}
+
+TEST_F(BrokenPackageTest, AChildOfTheWrongKindFailsTheLoadWithOneMessageNamingItemAndIndex) {
+    const std::string file = Write([](nlohmann::json& doc) {
+        auto& child = ItemNamed(doc, "DialogPanel")["children"][4];  // the submit button
+        child = {{"kind", "text"}, {"name", "btnSubmit"}, {"text", "确定"}};
+    });
+    testsupport::LogCapture log;
+    EXPECT_FALSE(GameBinder::AddPackage(file));
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    const std::string& line = log.Lines()[0].text;
+    EXPECT_NE(line.find("item 'DialogPanel' (ui://rbgts20iauoo1k) child 4: expected button, found text"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find(file), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Draws the small pictures of the UI (assets/sprites/ui/*.png): the coin and stone icons.
+
+Plain Python (no packages needed): shapes are sampled 4 x 4 per pixel for smooth edges and
+written as RGBA PNG files. Run it again after changing a picture here.
+"""
+import math
+import pathlib
+import struct
+import zlib
+
+OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sprites" / "ui"
+SIZE = 64
+SAMPLES = 4
+
+
+def write_png(path, width, height, pixels):
+    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    path.write_bytes(png)
+
+
+def render(shade):
+    """shade(x, y) -> (r, g, b, a) or None, for x and y in 0..1; averaged over the samples."""
+    pixels = []
+    for py in range(SIZE):
+        for px in range(SIZE):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    c = shade((px + (sx + 0.5) / SAMPLES) / SIZE, (py + (sy + 0.5) / SAMPLES) / SIZE)
+                    if c:
+                        a = c[3] / 255.0
+                        for i in range(3):
+                            acc[i] += c[i] * a
+                        acc[3] += a
+            n = SAMPLES * SAMPLES
+            alpha = acc[3] / n
+            if acc[3] > 0:
+                pixels += [round(acc[i] / acc[3]) for i in range(3)] + [round(alpha * 255)]
+            else:
+                pixels += [0, 0, 0, 0]
+    return pixels
+
+
+def coin(x, y):
+    d = math.hypot(x - 0.5, y - 0.5)
+    if d > 0.46:
+        return None
+    if d > 0.40:
+        return (176, 110, 20, 255)  # rim
+    if d > 0.30:
+        return (255, 200, 60, 255)
+    # The face: lighter towards the top left, with a raised square hole like an old coin.
+    if abs(x - 0.5) < 0.08 and abs(y - 0.5) < 0.08:
+        return (150, 90, 10, 255)
+    light = 1.0 - (x + y) * 0.35
+    return (255, min(255, round(215 * light + 30)), round(80 * light), 255)
+
+
+def stone(x, y):
+    # A rough rock: an irregular polygon with three facets of grey.
+    pts = [(0.10, 0.62), (0.22, 0.30), (0.48, 0.14), (0.78, 0.24), (0.92, 0.56), (0.76, 0.86), (0.34, 0.88)]
+
+    def inside(poly, qx, qy):
+        hit = False
+        for i in range(len(poly)):
+            (ax, ay), (bx, by) = poly[i], poly[(i + 1) % len(poly)]
+            if (ay > qy) != (by > qy) and qx < ax + (qy - ay) * (bx - ax) / (by - ay):
+                hit = not hit
+        return hit
+
+    if not inside(pts, x, y):
+        return None
+    edge = min(math.hypot(x - px, y - py) for px, py in pts)
+    if x + y < 0.78:
+        base = (190, 186, 180)
+    elif x > 0.55 and y < 0.62:
+        base = (150, 146, 142)
+    else:
+        base = (112, 108, 106)
+    if edge < 0.05:
+        base = tuple(min(255, c + 30) for c in base)
+    return base + (255,)
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    for name, shade in (("coin", coin), ("stone", stone)):
+        write_png(OUT / f"{name}.png", SIZE, SIZE, render(shade))
+        print(f"make_ui_art: wrote {OUT / name}.png")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,492 @@
+#!/usr/bin/env python3
+"""Writes the UI package "Game" (assets/ui/Game.json): every window and widget of the game,
+laid out for the 750 x 1334 design. Edit the layout here and run it again; the JSON is its
+output (plain Python, no packages needed).
+
+Children are listed in index order: the game binds many of them by index, so an insertion
+shifts the bindings (the gui tests check every bound index and kind).
+"""
+import json
+import pathlib
+
+OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "ui" / "Game.json"
+W, H = 750, 1334
+
+WHITE = "#FFFFFF"
+INK = "#1A1426"
+GOLD = "#FFD35C"
+PANEL = "#2B2440F4"
+PANEL_LINE = "#E8B95A"
+MASK = "#000000A8"
+
+
+def graph(name, xy, size, shape="rect", fill=None, line=None, line_size=0, radius=0, **extra):
+    g = {"kind": "graph", "name": name, "xy": xy, "size": size, "shape": shape}
+    if fill:
+        g["fill"] = fill
+    if line and line_size:
+        g["line"] = line
+        g["lineSize"] = line_size
+    if radius:
+        g["radius"] = radius
+    g.update(extra)
+    return g
+
+
+def placeholder(name, xy, size):
+    return {"kind": "graph", "name": name, "xy": xy, "size": size, "shape": "empty", "touchable": False}
+
+
+def text(name, xy, size, value="", font=28, color=WHITE, align="left", valign="middle", stroke=0, bold=False,
+         vars_=False, single=True, kind="text", **extra):
+    t = {"kind": kind, "name": name, "xy": xy, "size": size, "text": value, "fontSize": font, "color": color,
+         "align": align, "valign": valign, "singleLine": single}
+    if stroke:
+        t["stroke"] = stroke
+        t["strokeColor"] = "#000000D0"
+    if bold:
+        t["bold"] = True
+    if vars_:
+        t["vars"] = True
+    t.update(extra)
+    return t
+
+
+def instance(src, name, xy, size=None, **extra):
+    c = {"src": src, "name": name, "xy": xy}
+    if size:
+        c["size"] = size
+    c.update(extra)
+    return c
+
+
+def button_item(name, fill, line, size=(160, 84), font=30, kind="button", extra_controllers=(), body=None):
+    w, h = size
+    children = body if body is not None else [
+        graph("bg", [0, 0], [w, h], fill=fill, line=line, line_size=4, radius=22, relate="size"),
+        graph("shade", [0, 0], [w, h], fill="#00000055", radius=22, relate="size", gear={"button": [1]}),
+        text("title", [0, 0], [w, h], font=font, align="center", stroke=2, bold=True, relate="size"),
+    ]
+    return {"name": name, "kind": kind, "size": [w, h],
+            "controllers": [{"name": "button", "pages": ["up", "down"]}] + list(extra_controllers),
+            "children": children}
+
+
+def progress_item(name, size, bar_fill, track="#120E1CD0", frame=None, title=False, kind="progress"):
+    w, h = size
+    children = [
+        graph("track", [0, 0], [w, h], fill=track, radius=h // 2, **({"line": frame, "lineSize": 3} if frame else {})),
+        graph("bar", [3, 3], [w - 6, h - 6], fill=bar_fill, radius=(h - 6) // 2),
+    ]
+    if title:
+        children.append(text("title", [0, 0], [w, h], font=24, align="center", stroke=2))
+    return {"name": name, "kind": kind, "size": [w, h], "min": 0, "max": 100, "value": 0, "percent": title,
+            "children": children}
+
+
+def helpers():
+    """Items that the bound items use; no class of the game is bound to them."""
+    return [
+        button_item("OrangeButton", "#F0A030", "#7A3E0C"),
+        button_item("BlueButton", "#3F7FD8", "#1B3E73", font=30),
+        button_item("GreenButton", "#4DB35A", "#1E5E25"),
+        button_item("GreyButton", "#6C6780", "#332F42"),
+        # A button used as a text box: the title wraps over several lines.
+        {"name": "TextBox", "kind": "button", "size": [560, 200], "children": [
+            graph("bg", [0, 0], [560, 200], fill="#00000040", radius=16, relate="size"),
+            text("title", [16, 12], [528, 176], font=26, valign="top", single=False, relate="size",
+                 color="#F2EBDD"),
+        ]},
+        progress_item("HealthBar", (300, 30), "#E0443A", frame="#00000080"),
+        progress_item("TimerBar", (300, 18), "#F0C040"),
+        {"name": "VolumeSlider", "kind": "slider", "size": [440, 84], "min": 0, "max": 1, "value": 1, "children": [
+            # The slider itself takes every touch on it; its parts only show the value.
+            graph("track", [22, 34], [396, 16], fill="#120E1C", radius=8, touchable=False),
+            graph("bar", [22, 34], [396, 16], fill="#F0A030", radius=8, touchable=False),
+            graph("grip", [0, 20], [44, 44], shape="ellipse", fill="#FFF4DC", line="#7A3E0C", line_size=4,
+                  touchable=False),
+        ]},
+    ]
+
+
+def res_float_text(item_id):
+    # Page 0: money (coin), page 1: stone. The icon loaders are shown by page.
+    return {"id": item_id, "name": "ResFloatText", "kind": "component", "size": [200, 40], "opaque": False,
+            "controllers": [{"name": "cResType", "pages": ["money", "stone"]}],
+            "children": [
+                text("text", [40, 0], [160, 40], "0", font=28, stroke=2, bold=True, color=WHITE),
+                {"kind": "loader", "name": "img", "xy": [0, 2], "size": [36, 36], "url": "sprites/ui/coin.png",
+                 "gear": {"cResType": [0]}},
+                {"kind": "loader", "name": "imgStone", "xy": [0, 2], "size": [36, 36], "url": "sprites/ui/stone.png",
+                 "gear": {"cResType": [1]}},
+            ],
+            "transitions": [{"name": "t0", "items": [
+                {"target": "text", "type": "xy", "time": 0, "duration": 0.9, "from": [40, 0], "to": [40, -70],
+                 "ease": "quadOut"},
+                {"target": "img", "type": "xy", "time": 0, "duration": 0.9, "from": [0, 2], "to": [0, -68],
+                 "ease": "quadOut"},
+                {"target": "imgStone", "type": "xy", "time": 0, "duration": 0.9, "from": [0, 2], "to": [0, -68],
+                 "ease": "quadOut"},
+                {"target": "text", "type": "alpha", "time": 0.55, "duration": 0.35, "from": 1, "to": 0},
+                {"target": "img", "type": "alpha", "time": 0.55, "duration": 0.35, "from": 1, "to": 0},
+                {"target": "imgStone", "type": "alpha", "time": 0.55, "duration": 0.35, "from": 1, "to": 0},
+            ]}]}
+
+
+def buy_button(item_id):
+    w, h = 196, 84
+    return {"id": item_id, "name": "BuyButton", "kind": "button", "size": [w, h],
+            "controllers": [{"name": "button", "pages": ["up", "down"]},
+                            {"name": "cImage", "pages": ["stone", "money"]}],
+            "children": [
+                graph("bg", [0, 0], [w, h], fill="#7E8AA8", line="#2E3550", line_size=4, radius=20,
+                      gear={"cImage": [0]}),
+                graph("bgMoney", [0, 0], [w, h], fill="#F0A030", line="#7A3E0C", line_size=4, radius=20,
+                      gear={"cImage": [1]}),
+                graph("shade", [0, 0], [w, h], fill="#00000055", radius=20, gear={"button": [1]}),
+                text("title", [0, 4], [w, 40], font=28, align="center", stroke=2, bold=True),
+            ]}
+
+
+def exp_bar(item_id):
+    w, h = 302, 76
+    return {"id": item_id, "name": "ExpBar", "kind": "progress", "size": [w, h], "min": 0, "max": 10, "value": 0,
+            "children": [
+                graph("track", [0, 30], [w, 40], fill="#120E1CD8", line="#00000080", line_size=2, radius=20),
+                graph("bar", [4, 34], [w - 8, 32], fill="#56C45E", radius=16),
+                graph("shine", [10, 36], [w - 20, 8], fill="#FFFFFF30", radius=4, touchable=False),
+                text("lblLevel", [0, 0], [w, 30], "购买等级 Lv.{value=0}", font=24, align="center", stroke=2,
+                     vars_=True, color=GOLD),
+                text("lblExp", [0, 30], [w, 40], "{value=0}/{max=0}", font=24, align="center", stroke=2,
+                     vars_=True),
+            ]}
+
+
+def cave_info_com(item_id):
+    w, h = 300, 70
+    return {"id": item_id, "name": "CaveInfoCom", "kind": "component", "size": [w, h], "opaque": False,
+            "controllers": [{"name": "cStatus", "pages": ["mobs", "boss"]}],
+            "children": [
+                graph("bg", [0, 0], [w, h], fill="#00000060", radius=14, touchable=False),
+                text("lblNum", [150, 0], [146, 70], "{value=0}/{max=20}", font=30, align="right", stroke=2,
+                     bold=True, vars_=True, group="g0"),
+                {"kind": "group", "name": "g0", "gear": {"cStatus": [0]}},
+                text("lblMobs", [12, 0], [150, 70], "击败怪物", font=26, stroke=2, group="g0"),
+                instance("HealthBar", "barHealth", [0, 6], [300, 30], group="g1"),
+                instance("TimerBar", "barTimer", [0, 46], [300, 18], group="g1"),
+                {"kind": "group", "name": "g1", "gear": {"cStatus": [1]}},
+                text("lblBoss", [10, 6], [200, 30], "首领", font=24, stroke=2, bold=True, group="g1"),
+            ]}
+
+
+def dialog_panel(item_id):
+    px, py, pw, ph = 85, 420, 580, 460
+    return {"id": item_id, "name": "DialogPanel", "kind": "component", "size": [W, H],
+            "controllers": [{"name": "cType", "pages": ["submit", "submitAndCancel"]}],
+            "children": [
+                graph("mask", [0, 0], [W, H], fill=MASK),
+                graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),
+                text("title", [px, py + 24], [pw, 56], "提示", font=40, align="center", bold=True, color=GOLD,
+                     stroke=2),
+                text("lblContent", [px + 40, py + 100], [pw - 80, 220], "", font=30, align="center",
+                     single=False, color="#F2EBDD", lineSpacing=10),
+                instance("OrangeButton", "btnSubmit", [px + 200, py + 340], [180, 88], title="确定",
+                         gearXY={"cType": [[px + 200, py + 340], [px + 330, py + 340]]}),
+                instance("GreyButton", "btnCancel", [px + 70, py + 340], [180, 88], title="取消",
+                         gear={"cType": [1]}),
+            ],
+            "transitions": [{"name": "t0", "items": [
+                {"target": "panel", "type": "alpha", "time": 0, "duration": 0.2, "from": 0, "to": 1},
+            ]}]}
+
+
+def enhance_item_view(item_id):
+    w, h = 320, 112
+    return {"id": item_id, "name": "EnhanceItemView", "kind": "button", "size": [w, h],
+            "controllers": [{"name": "button", "pages": ["up", "down"]}],
+            "children": [
+                graph("bg", [0, 0], [w, h], fill="#3B3354", line="#6A5E8C", line_size=3, radius=18),
+                graph("shade", [0, 0], [w, h], fill="#00000050", radius=18, gear={"button": [1]}),
+                {"kind": "loader", "name": "imgIcon", "xy": [12, 12], "size": [88, 88], "fill": "scale"},
+                text("lblName", [110, 10], [200, 48], "", font=28, bold=True, stroke=1, color=WHITE),
+                text("lblLevelCaption", [110, 58], [80, 44], "等级", font=24, color="#CFC6E6"),
+                text("lblNum", [180, 58], [128, 44], "{value=0}/{max=0}", font=26, align="right", vars_=True,
+                     color=GOLD),
+            ]}
+
+
+def enhance_panel(item_id):
+    px, py, pw, ph = 35, 150, 680, 1060
+    return {"id": item_id, "name": "EnhancePanel", "kind": "component", "size": [W, H],
+            "children": [
+                {"kind": "component", "name": "bg", "xy": [0, 0], "size": [W, H], "children": [      # 0
+                    graph("mask", [0, 0], [W, H], fill=MASK),
+                    graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),
+                    graph("detail", [px + 20, py + 596], [pw - 40, 444], fill="#1E1930", radius=20)]},
+                instance("ResFloatText", "comStone", [px + 470, py + 34], pages={"cResType": 1},
+                         touchable=False),                                                    # 1
+                text("title", [px + 30, py + 24], [300, 60], "强化", font=42, bold=True, color=GOLD,
+                     stroke=2),                                                               # 2
+                text("lblStoneCaption", [px + 350, py + 34], [110, 40], "拥有", font=26, align="right",
+                     color="#CFC6E6"),                                                        # 3
+                {"kind": "list", "name": "lstItems", "xy": [px + 14, py + 100], "size": [652, 480],
+                 "item": "EnhanceItemView", "columns": 2, "columnGap": 12, "lineGap": 12},    # 4
+                text("lblDescCaption", [px + 40, py + 730], [200, 36], "", font=24, color="#CFC6E6"),  # 5
+                instance("TextBox", "lblContent", [px + 40, py + 740], [pw - 80, 144], touchable=False),  # 6
+                instance("ResFloatText", "comPrice", [px + 250, py + 896], pages={"cResType": 1},
+                         touchable=False),                                                    # 7
+                text("lblPriceCaption", [px + 40, py + 896], [200, 40], "升级价格", font=26, color="#CFC6E6"),  # 8
+                text("lblName", [px + 150, py + 616], [360, 50], "", font=34, bold=True, stroke=1),  # 9
+                instance("GreenButton", "btnSubmit", [px + 290, py + 946], [170, 84], title="升级"),  # 10
+                instance("GreyButton", "btnCancel", [px + 476, py + 946], [170, 84], title="关闭"),   # 11
+                {"kind": "loader", "name": "imgIcon", "xy": [px + 40, py + 616], "size": [96, 96],
+                 "fill": "scale"},                                                            # 12
+                text("lblLevel", [px + 150, py + 668], [360, 44], "当前等级 {value=0}", font=26, vars_=True,
+                     color=GOLD),                                                             # 13
+            ]}
+
+
+def game_main_panel(item_id):
+    grid_x, cell_w, cell_h, gap_x, gap_y = 33, 104, 84, 12, 4
+    grid_w = 6 * cell_w + 5 * gap_x  # 684
+    grid_h = 3 * cell_h + 2 * gap_y  # 260
+    weapon_row, weapon_grid = 478, 570
+    tool_row, tool_grid = 838, 930
+    ground_y = tool_grid + grid_h + 4  # directly below the digger grid
+    pitch = cell_w + gap_x  # the dig ground is six blocks of one cell pitch
+    ground_x = grid_x - gap_x // 2
+
+    def side(suffix, row, paid_page, caption):
+        return [
+            instance("BuyButton", f"btnBuy{suffix}", [16, row], title="购买", pages={"cImage": paid_page}),
+            instance("ResFloatText", f"lblBuy{suffix}", [46, row + 44], pages={"cResType": 1 - paid_page},
+                     touchable=False),
+            instance("BuyButton", f"btnLevelUp{suffix}", [538, row], title="升级最低", pages={"cImage": paid_page}),
+            instance("ResFloatText", f"lblLevelUp{suffix}", [568, row + 44], pages={"cResType": 1 - paid_page},
+                     touchable=False),
+            text(f"lblExp{suffix}", [222, row - 2], [306, 30], caption, font=24, align="center", stroke=2,
+                 color="#CFE8FF", touchable=False),
+            instance("ExpBar", f"barExp{suffix}", [224, row + 8], touchable=False),
+        ]
+
+    children = []
+    children += side("0", weapon_row, 0, "")          # 0-5: weapons, paid with stone
+    children += side("1", tool_row, 1, "")            # 6-11: diggers, paid with money
+    children += [
+        text("lblStoneReady", [0, tool_grid + 96], [W, 60], "矿工准备出发！", font=34, align="center", stroke=3,
+             bold=True, color=GOLD, gear={"cStoneReady": [1]}, touchable=False),            # 12
+        placeholder("playGround", [0, 226], [W, 248]),                                       # 13
+    ]
+    for i in range(5):                                                                        # 14-18
+        children.append(placeholder(f"pMob_{i}", [75 + 150 * i, 310], [8, 8]))
+    children += [
+        graph("hudBg", [0, 0], [W, 226], fill="#1A1528E8", touchable=False),                  # 19
+        placeholder("pShootPoint", [375, 452], [8, 8]),                                       # 20
+        {"kind": "group", "name": "gMeta"},                                                   # 21
+        text("lblCaveCaption", [20, 156], [80, 64], "洞穴", font=28, stroke=2, color="#CFC6E6",
+             group="gMeta2", touchable=False),                                                # 22
+        text("lblCaveLevel", [88, 156], [70, 64], "0", font=40, align="center", stroke=2, bold=True, color=GOLD,
+             group="gMeta2", touchable=False),                                                # 23
+        graph("digGround", [ground_x, ground_y], [6 * pitch, H - ground_y], shape="empty", touchable=False),  # 24
+        {"kind": "group", "name": "gMeta2"},                                                  # 25
+        text("lblCaveInfo", [160, 156], [70, 64], "层", font=28, stroke=2, color="#CFC6E6", group="gMeta2",
+             touchable=False),                                                                # 26
+        text("lblDepth", [560, 156], [176, 64], "深度 {value=0.00}", font=26, align="right", stroke=2,
+             vars_=True, touchable=False),                                                    # 27
+        text("lblPlayTime", [520, 4], [214, 56], "{h=00}:{m=00}:{s=00}", font=30, align="right", stroke=2,
+             vars_=True, group="gMeta", touchable=False),                                     # 28
+        graph("weaponGridBg", [grid_x - 8, weapon_grid - 5], [grid_w + 16, grid_h + 10], fill="#221C34C8",
+              radius=18, touchable=False),                                                    # 29
+        {"kind": "list", "name": "lstItem0", "xy": [grid_x, weapon_grid], "size": [grid_w, grid_h],
+         "item": "NormalItemView", "columns": 6, "columnGap": gap_x, "lineGap": gap_y, "numItems": 18},  # 30
+        graph("toolGridBg", [grid_x - 8, tool_grid - 5], [grid_w + 16, grid_h + 10], fill="#221C3450",
+              radius=18, touchable=False),                                                    # 31
+        {"kind": "list", "name": "lstItem1", "xy": [grid_x, tool_grid], "size": [grid_w, grid_h],
+         "item": "NormalItemView", "columns": 6, "columnGap": gap_x, "lineGap": gap_y, "numItems": 18},  # 32
+        {"kind": "loader", "name": "imgMoney", "xy": [16, 10], "size": [44, 44], "url": "sprites/ui/coin.png",
+         "group": "gMeta", "touchable": False},                                               # 33
+        {"kind": "loader", "name": "imgStone", "xy": [266, 10], "size": [44, 44], "url": "sprites/ui/stone.png",
+         "group": "gMeta", "touchable": False},                                               # 34
+        text("lblRes0", [66, 4], [190, 56], "{value=0}", font=32, stroke=2, bold=True, vars_=True,
+             group="gMeta", touchable=False),                                                 # 35
+        text("lblRes1", [316, 4], [190, 56], "{value=0}", font=32, stroke=2, bold=True, vars_=True,
+             group="gMeta", touchable=False),                                                 # 36
+    ]
+    labels = [("btnHelp", "帮助", "BlueButton"), ("btnSet", "设置", "BlueButton"),
+              ("btnTarget", "目标", "OrangeButton"), ("btnBuff", "强化", "OrangeButton"),
+              ("btnQuit", "退出", "GreyButton")]
+    for i, (n, title, src) in enumerate(labels):                                              # 37-41
+        children.append(instance(src, n, [14 + 147 * i, 66], [136, 84], title=title))
+    children += [
+        instance("CaveInfoCom", "caveInfoCom", [240, 153]),                                   # 42
+        graph("battleLine", [0, 472], [W, 3], fill="#E8B95A60", touchable=False),             # 43
+        {"kind": "component", "name": "conRes", "xy": [0, 0], "size": [W, H], "opaque": False,
+         "touchable": False, "batching": True},                                               # 44
+    ]
+    return {"id": item_id, "name": "GameMainPanel", "kind": "component", "size": [W, H], "opaque": False,
+            "controllers": [{"name": "cStoneReady", "pages": ["digging", "ready"]}],
+            "children": children}
+
+
+def game_target_panel(item_id):
+    px, py, pw, ph = 60, 330, 630, 660
+    return {"id": item_id, "name": "GameTargetPanel", "kind": "component", "size": [W, H],
+            "controllers": [{"name": "cStatus", "pages": ["target", "allCompleted"]}],
+            "children": [
+                graph("mask", [0, 0], [W, H], fill=MASK),                                     # 0
+                graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),  # 1
+                text("lblContent", [px + 40, py + 180], [pw - 80, 220], "", font=28, single=False, valign="top",
+                     color="#F2EBDD", gear={"cStatus": [0]}, lineSpacing=8),                  # 2
+                text("lblNum", [px + 240, py + 430], [300, 56], "0", font=34, bold=True, stroke=2, color=GOLD,
+                     gear={"cStatus": [0]}),                                                  # 3
+                text("lblTitle", [px + 40, py + 110], [pw - 80, 56], "", font=34, bold=True, align="center",
+                     color=WHITE, gear={"cStatus": [0]}),                                     # 4
+                text("lblRemainCaption", [px + 40, py + 430], [150, 56], "还需", font=28, color="#CFC6E6",
+                     gear={"cStatus": [0]}),                                                  # 5
+                instance("GreenButton", "btnSubmit", [px + 110, py + 530], [190, 88], title="支付",
+                         gear={"cStatus": [0]}),                                              # 6
+                instance("GreyButton", "btnCancel", [px + 330, py + 530], [190, 88], title="关闭",
+                         gear={"cStatus": [0]}),                                              # 7
+                text("header", [px, py + 26], [pw, 60], "目标", font=42, bold=True, align="center", color=GOLD,
+                     stroke=2),                                                               # 8
+                {"kind": "loader", "name": "imgMoney", "xy": [px + 180, py + 436], "size": [44, 44],
+                 "url": "sprites/ui/coin.png", "gear": {"cStatus": [0]}},                     # 9
+                instance("GreyButton", "btnQuit", [px + 220, py + 530], [190, 88], title="关闭",
+                         gear={"cStatus": [1]}),                                              # 10
+                text("lblAllContent", [px + 40, py + 130], [pw - 80, 360], "", font=30, single=False,
+                     align="center", valign="middle", color="#F2EBDD", gear={"cStatus": [1]}),  # 11
+            ]}
+
+
+HELP_TEXT = ("1. 点击“购买”把武器或矿工放进空格子，武器花石料，矿工花金钱。\n"
+             "2. 把同等级的两个单位拖到一起，合成一个更高等级的单位；拖到别的格子可以交换位置。\n"
+             "3. 武器自动射击洞穴里的怪物，击败怪物得到金钱；击败20只后首领出现，限时击败首领进入下一层。\n"
+             "4. 矿工定时落到下方的岩层上挖掘，打碎岩块得到石料。\n"
+             "5. 用石料在“强化”里永久提升收益和伤害，用金钱完成“目标”。")
+
+
+def how_to_play_panel(item_id):
+    px, py, pw, ph = 45, 250, 660, 840
+    return {"id": item_id, "name": "HowToPlayPanel", "kind": "component", "size": [W, H],
+            "children": [
+                {"kind": "component", "name": "mask", "xy": [0, 0], "size": [W, H], "children": [
+                    graph("dim", [0, 0], [W, H], fill=MASK, touchable=False)]},
+                graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28,
+                      touchable=False),
+                text("title", [px, py + 26], [pw, 60], "玩法说明", font=42, bold=True, align="center", color=GOLD,
+                     stroke=2, touchable=False),
+                text("content", [px + 40, py + 120], [pw - 80, 600], HELP_TEXT, font=28, single=False,
+                     valign="top", color="#F2EBDD", lineSpacing=12, touchable=False),
+                text("hint", [px, py + ph - 80], [pw, 50], "点击任意处关闭", font=26, align="center",
+                     color="#A89FC4", touchable=False),
+            ]}
+
+
+def label_panel(item_id):
+    return {"id": item_id, "name": "LabelPanel", "kind": "component", "size": [600, 300], "children": [
+        graph("shadow", [8, 8], [600, 300], fill="#00000060", radius=24),
+        {"kind": "image", "name": "bg", "xy": [0, 0], "size": [600, 300], "color": "#2B2440"},
+        instance("PanelTitle", "panel", [0, 0]),
+    ]}
+
+
+def panel_title(item_id):
+    return {"id": item_id, "name": "PanelTitle", "kind": "component", "size": [600, 72], "children": [
+        graph("bg", [0, 0], [600, 72], fill="#E8B95A", radius=20),
+        text("title", [0, 0], [600, 72], "", font=34, bold=True, align="center", color=INK),
+    ]}
+
+
+def loading_panel(item_id):
+    return {"id": item_id, "name": "LoadingPanel", "kind": "component", "size": [W, H], "children": [
+        graph("bg", [0, 0], [W, H], fill="#14101F"),
+        text("lblTitle", [0, 600], [W, 60], "加载中…", font=40, align="center", bold=True, color=WHITE),
+        text("lblProg", [0, 680], [W, 50], "0.00%", font=32, align="center", color=GOLD),
+        text("gameName", [0, 380], [W, 100], "洞穴合成", font=72, align="center", bold=True, color=GOLD,
+             stroke=3),
+    ]}
+
+
+def normal_item_view(item_id):
+    return {"id": item_id, "name": "NormalItemView", "kind": "component", "size": [104, 84], "children": [
+        graph("bg", [0, 0], [104, 84], fill="#00000038", line="#9C8FC870", line_size=2, radius=14),
+        {"kind": "loader", "name": "imgIcon", "xy": [12, 2], "size": [80, 80], "fill": "scale"},
+    ]}
+
+
+SETTING_DESC = ("[b]洞穴合成[/b] 是一款合成放置游戏。\n"
+                "隐私政策：[url=https://example.com/cave-merge/privacy]点击查看[/url]\n"
+                "用户协议：[url=https://example.com/cave-merge/terms]点击查看[/url]")
+
+
+def setting_panel(item_id):
+    px, py, pw, ph = 55, 300, 640, 720
+    sx = px + 170
+
+    def row(y, caption, name):
+        return [text(f"lbl{name}", [px + 30, y], [150, 84], caption, font=30, color=WHITE, touchable=False),
+                instance("VolumeSlider", name, [sx, y])]
+
+    children = [
+        graph("mask", [0, 0], [W, H], fill=MASK),                                             # 0
+        graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),  # 1
+        text("title", [px, py + 26], [pw, 60], "设置", font=42, bold=True, align="center", color=GOLD,
+             stroke=2, touchable=False),                                                      # 2
+    ]
+    children += row(py + 120, "总音量", "sGlobal")                                            # 3, 4
+    children += row(py + 220, "音乐", "sMusic")                                               # 5, 6
+    children += row(py + 320, "音效", "sSE")                                                  # 7, 8
+    children += [
+        text("hint", [px, py + ph - 64], [pw, 44], "点击空白处关闭", font=24, align="center", color="#A89FC4",
+             touchable=False),                                                                # 9
+        graph("line", [px + 30, py + 430], [pw - 60, 3], fill="#E8B95A60", touchable=False),  # 10
+        text("lblAbout", [px + 30, py + 446], [200, 44], "关于", font=28, color="#CFC6E6", touchable=False),  # 11
+        text("lblDesc", [px + 30, py + 496], [pw - 60, 150], SETTING_DESC, font=26, single=False, valign="top",
+             color="#F2EBDD", lineSpacing=8, kind="richtext"),                                # 12
+    ]
+    return {"id": item_id, "name": "SettingPanel", "kind": "component", "size": [W, H], "children": children}
+
+
+def single_text_tip(item_id):
+    w, h = 520, 72
+    return {"id": item_id, "name": "SingleTextTip", "kind": "component", "size": [w, h], "opaque": False,
+            "touchable": False, "children": [
+                graph("bg", [0, 0], [w, h], fill="#14101FE0", line="#E8B95A", line_size=2, radius=36),
+                text("title", [0, 0], [w, h], "", font=30, align="center", bold=True, color=WHITE),
+            ],
+            "transitions": [{"name": "tStart", "items": [
+                {"target": "bg", "type": "alpha", "time": 0, "duration": 0.15, "from": 0, "to": 1},
+                {"target": "title", "type": "alpha", "time": 0, "duration": 0.15, "from": 0, "to": 1},
+                {"target": "bg", "type": "xy", "time": 0, "duration": 1.6, "from": [0, 0], "to": [0, -160],
+                 "ease": "quadOut"},
+                {"target": "title", "type": "xy", "time": 0, "duration": 1.6, "from": [0, 0], "to": [0, -160],
+                 "ease": "quadOut"},
+                {"target": "bg", "type": "alpha", "time": 1.2, "duration": 0.4, "from": 1, "to": 0},
+                {"target": "title", "type": "alpha", "time": 1.2, "duration": 0.4, "from": 1, "to": 0},
+            ]}]}
+
+
+def tips_panel(item_id):
+    return {"id": item_id, "name": "TipsPanel", "kind": "component", "size": [W, H], "opaque": False,
+            "touchable": False, "children": [placeholder("pSingleTextTip", [115, 600], [520, 72])]}
+
+
+def main():
+    items = [
+        buy_button("np8y4q"), cave_info_com("ktig4s"), dialog_panel("auoo1k"), enhance_item_view("9j6i4z"),
+        enhance_panel("9j6i4y"), exp_bar("ktig4u"), game_main_panel("ks6c4b"), game_target_panel("poud59"),
+        how_to_play_panel("l14g5u"), label_panel("bzkg41"), loading_panel("e3252d"), normal_item_view("qkk34g"),
+        panel_title("bzkg42"), res_float_text("yxwk4h"), setting_panel("l7n152"), single_text_tip("ufg42i"),
+        tips_panel("ufg42h"),
+    ]
+    for n, item in enumerate(helpers()):
+        item["id"] = f"hlp{n:03d}"
+        items.append(item)
+    package = {"name": "Game", "id": "rbgts20i", "items": items}
+    OUT.parent.mkdir(parents=True, exist_ok=True)
+    OUT.write_text(json.dumps(package, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
+    print(f"make_ui_package: wrote {OUT} ({len(items)} items)")
+
+
+if __name__ == "__main__":
+    main()
