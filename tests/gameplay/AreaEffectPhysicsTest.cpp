@@ -1,7 +1,3 @@
-// Areas in a real physics world. The physics layer is built alongside; until its colliders
-// are in the tree this file compiles to nothing.
-#if __has_include("platform/physics/Collider2D.h")
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -126,5 +122,3 @@ TEST_F(AreaInPhysicsWorldTest, EntersLeavesTicksAndEnds) {
 }
 
 }  // namespace
-
-#endif
