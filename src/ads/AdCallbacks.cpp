@@ -7,8 +7,7 @@
 #include "platform/engine/Log.h"
 
 void InvokeAdCallbackOnce(AdCallback& callback, bool value) {
-    if (!callback)
-        return;
+    if (!callback) return;
     AdCallback call = std::move(callback);
     callback = nullptr;
     try {

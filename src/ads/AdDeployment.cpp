@@ -17,17 +17,14 @@ public:
 
     void RequiredText(const char* key, std::string& field) const {
         auto it = object.find(key);
-        if (it == object.end())
-            return Fail(key, "is missing");
-        if (!it->is_string())
-            return Fail(key, "must be a text");
+        if (it == object.end()) return Fail(key, "is missing");
+        if (!it->is_string()) return Fail(key, "must be a text");
         field = it->get<std::string>();
     }
 
     void OptionalId(const char* key, std::int32_t& field) const {
         auto it = object.find(key);
-        if (it == object.end())
-            return;
+        if (it == object.end()) return;
         if (!it->is_number_integer() || it->get<std::int64_t>() <= 0 || it->get<std::int64_t>() > INT32_MAX)
             return Fail(key, "must be a positive whole number; using the default");
         field = it->get<std::int32_t>();
@@ -38,8 +35,7 @@ public:
             bool isKnown = false;
             for (const char* k : known)
                 isKnown = isKnown || key == k;
-            if (!isKnown)
-                Fail(key.c_str(), "is not a known key; ignored");
+            if (!isKnown) Fail(key.c_str(), "is not a known key; ignored");
         }
     }
 
@@ -56,15 +52,12 @@ private:
 void ReadMedia(const json& root, const char* name, bool hasClientId, AdDeployment::Media& media,
                const std::string& source) {
     auto it = root.find(name);
-    if (it == root.end())
-        return;
-    if (!it->is_object())
-        return SectionReader(root, "", source).Fail(name, "must be a JSON object");
+    if (it == root.end()) return;
+    if (!it->is_object()) return SectionReader(root, "", source).Fail(name, "must be a JSON object");
     const SectionReader read(*it, std::string(name) + ".", source);
     read.RequiredText("mediaName", media.mediaName);
     read.RequiredText("mediaKey", media.mediaKey);
-    if (hasClientId)
-        read.RequiredText("clientId", media.clientId);
+    if (hasClientId) read.RequiredText("clientId", media.clientId);
     read.OptionalId("mediaId", media.mediaId);
     if (media.rewardSpaces) {
         read.OptionalId("portraitRewardId", media.rewardSpaces->portrait);
@@ -138,8 +131,7 @@ AdDeployment AdDeployment::Parse(std::string_view text, const std::string& sourc
     }
     const SectionReader top(root, "", source);
     top.RequiredText("channel", deployment.channel);
-    if (!root.contains("formal"))
-        top.Fail("formal", "is missing");
+    if (!root.contains("formal")) top.Fail("formal", "is missing");
     top.RejectOthers({"channel", "formal", "template", "test"});
     ReadMedia(root, "formal", true, deployment.formal, source);
     ReadMedia(root, "template", true, deployment.sample, source);

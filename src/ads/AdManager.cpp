@@ -19,8 +19,7 @@ std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
+    if (error != std::errc() || stop != end) return std::nullopt;
     return value;
 }
 }  // namespace
@@ -34,8 +33,7 @@ void AdManager::ShowText(std::string_view text) {
 }
 
 const AdDeployment& AdManager::Deployment() {
-    if (!deployment)
-        deployment = AdDeployment::Load(engine::DataFolder::File(AdDeployment::FileName));
+    if (!deployment) deployment = AdDeployment::Load(engine::DataFolder::File(AdDeployment::FileName));
     return *deployment;
 }
 
@@ -66,8 +64,7 @@ std::int64_t AdManager::StoredPermissionTime(std::int64_t now) const {
     const std::string text = engine::Settings::GetString(PrivacyCooldownKey, "0");
     const std::optional<std::int64_t> stored = ParseWholeNumber(text);
     std::int64_t difference = 0;
-    if (stored && !__builtin_sub_overflow(*stored, now, &difference))
-        return *stored;
+    if (stored && !__builtin_sub_overflow(*stored, now, &difference)) return *stored;
     // Only this manager writes the key, always as decimal text; anything else is damage, and
     // asking again is better than never asking.
     engine::Log::Error(fmt::format("{0}: stored value \"{1}\" is not a usable time in seconds; read as 0",
@@ -123,8 +120,7 @@ void AdManager::LoadRewardVideoAd(bool horizontal, AdCallback result, std::optio
 }
 
 void AdManager::Update() {
-    if (waitingLoads.empty() || !Service().IsInitialized())
-        return;
+    if (waitingLoads.empty() || !Service().IsInitialized()) return;
     std::vector<WaitingLoad> resumed = std::move(waitingLoads);
     waitingLoads.clear();
     for (WaitingLoad& load : resumed) {
@@ -173,6 +169,5 @@ bool AdManager::PlayRewardVideoAd(AdCallback success) {
 }
 
 void AdManager::PlayRewardVideoAd2(AdCallback success) {
-    if (!StartShowing(success))
-        InvokeAdCallbackOnce(success, false);
+    if (!StartShowing(success)) InvokeAdCallbackOnce(success, false);
 }

@@ -152,7 +152,8 @@ int RunGame(const Options& options) {
         if (!options.headless) Pace(frameStart);
     }
     bool screenshotFailed = false;
-    if (options.screenshot) screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
+    if (options.screenshot)
+        screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
     // The quitting flow: components see the quit (the game saves) before anything is torn down.
     engine::Engine::Instance().DispatchApplicationQuit();
     int code = engine::Application::ExitCode();

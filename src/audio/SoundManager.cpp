@@ -36,16 +36,13 @@ void SoundManager::ApplyVolume() {
     engine::Settings::SetFloat("soundVolume", soundVolume);
     engine::Settings::SetFloat("bgmVolume", bgmVolume);
     for (auto* source : engine::Engine::Instance().FindObjectsOfType<audio::AudioSource>()) {
-        if (source->IsActiveAndEnabled())
-            source->SetVolume(SoundVolume());
+        if (source->IsActiveAndEnabled()) source->SetVolume(SoundVolume());
     }
-    if (auto* music = bgmAS.Get())
-        music->SetVolume(BGMVolume());
+    if (auto* music = bgmAS.Get()) music->SetVolume(BGMVolume());
 }
 
 void SoundManager::PlaySound(const audio::AudioClipPtr& clip) {
-    if (!clip)
-        return;
+    if (!clip) return;
     ++clip2play[clip];
 }
 
@@ -57,8 +54,7 @@ int SoundManager::PendingCount(const audio::AudioClipPtr& clip) const {
 void SoundManager::Update() {
     // Unscaled: sound effects still play while game time is paused.
     playTicker += engine::Time::UnscaledDeltaTime();
-    if (playTicker > playTick)
-        RunThrottleTick();
+    if (playTicker > playTick) RunThrottleTick();
     KeepMusicGoing();
 }
 
@@ -84,12 +80,10 @@ void SoundManager::RunThrottleTick() {
 
 void SoundManager::KeepMusicGoing() {
     audio::AudioSource* music = bgmAS.Get();
-    if (!music || (music->IsPlaying() && music->Clip()))
-        return;
+    if (!music || (music->IsPlaying() && music->Clip())) return;
     if (BGMContext* current = GetCurrentContext())
         bgmContexts.erase(bgmContexts.begin() + (current - bgmContexts.data()));
-    if (BGMContext* best = GetMaxPriorityContext())
-        StartMusic(*best);
+    if (BGMContext* best = GetMaxPriorityContext()) StartMusic(*best);
 }
 
 void SoundManager::StartMusic(const BGMContext& context) {
@@ -104,8 +98,7 @@ BGMContext* SoundManager::GetCurrentContext() {
     const audio::AudioSource* music = bgmAS.Get();
     const audio::AudioClip* playing = music ? music->Clip().get() : nullptr;
     for (auto& context : bgmContexts) {
-        if (context.clip.get() == playing)
-            return &context;
+        if (context.clip.get() == playing) return &context;
     }
     return nullptr;
 }
@@ -124,8 +117,7 @@ BGMContext* SoundManager::GetMaxPriorityContext() {
 
 BGMContext* SoundManager::FindLastContext(const audio::AudioClip* clip) {
     for (auto it = bgmContexts.rbegin(); it != bgmContexts.rend(); ++it) {
-        if (it->clip.get() == clip)
-            return &*it;
+        if (it->clip.get() == clip) return &*it;
     }
     return nullptr;
 }
@@ -138,8 +130,7 @@ void SoundManager::PlayBGM(const audio::AudioClipPtr& clip, int priority, bool l
         bgmContexts.push_back({clip, loop, priority});
     }
     audio::AudioSource* music = bgmAS.Get();
-    if (!music)
-        return;
+    if (!music) return;
     BGMContext* current = GetCurrentContext();
     BGMContext* best = GetMaxPriorityContext();
     if (current && current == best) {
@@ -147,14 +138,12 @@ void SoundManager::PlayBGM(const audio::AudioClipPtr& clip, int priority, bool l
         return;
     }
     music->Stop();
-    if (best)
-        StartMusic(*best);
+    if (best) StartMusic(*best);
 }
 
 void SoundManager::StopBGM(const audio::AudioClipPtr& clip) {
     BGMContext* known = FindLastContext(clip.get());
-    if (!known)
-        return;
+    if (!known) return;
     bgmContexts.erase(bgmContexts.begin() + (known - bgmContexts.data()));
     if (audio::AudioSource* music = bgmAS.Get()) {
         music->Stop();

@@ -29,9 +29,11 @@ void EventManager::RaiseEvent(GameEventType eventType, std::any data, std::any s
         // Each list is copied when its turn comes: changes made during delivery count from the
         // next read on (the plain list is read after every context listener has run).
         const auto actions = GetEventHandler(eventType).actions;
-        for (auto& listener : actions) listener(context);
+        for (auto& listener : actions)
+            listener(context);
         const auto actions2 = GetEventHandler(eventType).actions2;
-        for (auto& listener : actions2) listener();
+        for (auto& listener : actions2)
+            listener();
     } catch (const std::exception& e) {
         engine::Log::Exception(e);
     } catch (...) {
@@ -55,10 +57,13 @@ void EventManager::RemoveListener(GameEventType eventType, const PlainListener& 
     RemoveLastEqual(GetEventHandler(eventType).actions2, listener);
 }
 
-void EventManager::ClearListener(GameEventType eventType) { InternalClearListener(GetEventHandler(eventType)); }
+void EventManager::ClearListener(GameEventType eventType) {
+    InternalClearListener(GetEventHandler(eventType));
+}
 
 void EventManager::ClearListeners(GameEventType /*eventType*/) {
-    for (auto& [id, handler] : event2handler) InternalClearListener(handler);
+    for (auto& [id, handler] : event2handler)
+        InternalClearListener(handler);
     event2handler.clear();
 }
 

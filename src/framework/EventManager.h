@@ -67,7 +67,8 @@ public:
 
     void operator()(Args... args) const { call(args...); }
     bool operator==(const Listener& other) const {
-        return receiver == other.receiver && methodType == other.methodType && methodBytes == other.methodBytes;
+        return receiver == other.receiver && methodType == other.methodType &&
+               methodBytes == other.methodBytes;
     }
 
 private:

@@ -8,29 +8,45 @@
 namespace {
 const char* ComputeName(NumericCompute compute) {
     switch (compute) {
-        case NumericCompute::Add: return "Add";
-        case NumericCompute::Reduce: return "Reduce";
-        case NumericCompute::Multiply: return "Multiply";
-        case NumericCompute::Divide: return "Divide";
+        case NumericCompute::Add:
+            return "Add";
+        case NumericCompute::Reduce:
+            return "Reduce";
+        case NumericCompute::Multiply:
+            return "Multiply";
+        case NumericCompute::Divide:
+            return "Divide";
     }
     return nullptr;
 }
 }  // namespace
 
-bool GameMathUtils::Roll(float rate) { return engine::Random::Value() < rate; }
+bool GameMathUtils::Roll(float rate) {
+    return engine::Random::Value() < rate;
+}
 
-float GameMathUtils::CalcRelativeFactor(float factor) { return factor < 0 ? -1.0f / (factor - 1.0f) : factor + 1.0f; }
+float GameMathUtils::CalcRelativeFactor(float factor) {
+    return factor < 0 ? -1.0f / (factor - 1.0f) : factor + 1.0f;
+}
 
-float GameMathUtils::GetWorldX(float rate) { return std::clamp(rate, 0.0f, 1.0f) * gameWidth - 3.75f; }
+float GameMathUtils::GetWorldX(float rate) {
+    return std::clamp(rate, 0.0f, 1.0f) * gameWidth - 3.75f;
+}
 
-float GameMathUtils::GetWorldY(float rate) { return std::clamp(rate, 0.0f, 1.0f) * gameHeight - 6.67f; }
+float GameMathUtils::GetWorldY(float rate) {
+    return std::clamp(rate, 0.0f, 1.0f) * gameHeight - 6.67f;
+}
 
 float GameMathUtils::DoNumericCompute(float left, float right, NumericCompute compute) {
     switch (compute) {
-        case NumericCompute::Add: return left + right;
-        case NumericCompute::Reduce: return left - right;
-        case NumericCompute::Multiply: return left * right;
-        case NumericCompute::Divide: return left / right;
+        case NumericCompute::Add:
+            return left + right;
+        case NumericCompute::Reduce:
+            return left - right;
+        case NumericCompute::Multiply:
+            return left * right;
+        case NumericCompute::Divide:
+            return left / right;
     }
     const char* name = ComputeName(compute);
     engine::Log::Error(std::string("不支持的计算类型NumericCompute: ") +
@@ -40,11 +56,16 @@ float GameMathUtils::DoNumericCompute(float left, float right, NumericCompute co
 
 bool GameMathUtils::DoNumericCompare(float left, float right, NumericOpeartion operation) {
     switch (operation) {
-        case NumericOpeartion::LesserThan: return left < right;
-        case NumericOpeartion::LesserEqual: return left <= right;
-        case NumericOpeartion::Equal: return left == right;
-        case NumericOpeartion::GreaterEqual: return left >= right;
-        case NumericOpeartion::GreaterThan: return left > right;
+        case NumericOpeartion::LesserThan:
+            return left < right;
+        case NumericOpeartion::LesserEqual:
+            return left <= right;
+        case NumericOpeartion::Equal:
+            return left == right;
+        case NumericOpeartion::GreaterEqual:
+            return left >= right;
+        case NumericOpeartion::GreaterThan:
+            return left > right;
     }
     return false;
 }

@@ -6,9 +6,12 @@
 
 std::string GameProcedure::NameOf(GameState gameState) {
     switch (gameState) {
-        case GameState::GameMain: return "GameMain";
-        case GameState::Quitting: return "Quitting";
-        case GameState::Loading: return "Loading";
+        case GameState::GameMain:
+            return "GameMain";
+        case GameState::Quitting:
+            return "Quitting";
+        case GameState::Loading:
+            return "Loading";
     }
     return std::to_string(static_cast<std::int32_t>(gameState));
 }
@@ -30,7 +33,11 @@ void GameProcedure::ChangeState(GameState gameState, std::any data) {
     machine.ChangeState("Loading", param, true);
 }
 
-void GameProcedure::Update() { machine.Update(engine::Time::DeltaTime()); }
+void GameProcedure::Update() {
+    machine.Update(engine::Time::DeltaTime());
+}
 
 // Quitting goes straight to its state, not through loading; leaving the main game saves.
-void GameProcedure::OnApplicationQuit() { machine.ChangeState("Quitting", {}, true); }
+void GameProcedure::OnApplicationQuit() {
+    machine.ChangeState("Quitting", {}, true);
+}

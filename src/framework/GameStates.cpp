@@ -12,7 +12,9 @@
 
 namespace GameStates {
 
-::GameMainManager* GameMainState::mgr() { return GameLocator::Instance()->GameMainManager; }
+::GameMainManager* GameMainState::mgr() {
+    return GameLocator::Instance()->GameMainManager;
+}
 
 void GameMainState::OnEnter() {
     engine::Log::Info("进入主游戏状态");
@@ -20,14 +22,20 @@ void GameMainState::OnEnter() {
     GameMainPanel::CreateIfNull();
 }
 
-void GameMainState::OnUpdate(float /*delta*/) { mgr()->GameTick(); }
+void GameMainState::OnUpdate(float /*delta*/) {
+    mgr()->GameTick();
+}
 
-void GameMainState::OnLeave() { mgr()->EndGame(); }
+void GameMainState::OnLeave() {
+    mgr()->EndGame();
+}
 
 }  // namespace GameStates
 
 namespace {
-StateMachine& ProcedureMachine() { return GameLocator::Instance()->GameProcedure->machine; }
+StateMachine& ProcedureMachine() {
+    return GameLocator::Instance()->GameProcedure->machine;
+}
 }  // namespace
 
 void LoadingState::OnEnter() {

@@ -22,14 +22,18 @@ void GameUtils::ResumeGameTime() {
     InternalSetTimeScale();
 }
 
-bool GameUtils::IsGameTimePausing() { return TimeLock().IsLock(); }
+bool GameUtils::IsGameTimePausing() {
+    return TimeLock().IsLock();
+}
 
 void GameUtils::SetTimeScale(float value) {
     timeScale = value;
     if (!TimeLock().IsLock()) engine::Time::SetTimeScale(value);
 }
 
-void GameUtils::InternalSetTimeScale() { engine::Time::SetTimeScale(TimeLock().IsLock() ? 0.0f : timeScale); }
+void GameUtils::InternalSetTimeScale() {
+    engine::Time::SetTimeScale(TimeLock().IsLock() ? 0.0f : timeScale);
+}
 
 engine::Rect GameUtils::ClipRect(engine::Rect r, int screenWidth, int screenHeight) {
     const float a = static_cast<float>(screenWidth) / static_cast<float>(screenHeight);

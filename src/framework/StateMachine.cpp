@@ -13,7 +13,9 @@ bool StateMachine::AddState(const std::string& name, State& state) {
     return true;
 }
 
-void StateMachine::RemoveState(const std::string& name) { m_name2state.erase(name); }
+void StateMachine::RemoveState(const std::string& name) {
+    m_name2state.erase(name);
+}
 
 State* StateMachine::GetState(const std::string& name) const {
     auto it = m_name2state.find(name);
@@ -55,6 +57,10 @@ void StateMachine::Dispose() {
     if (m_curState) m_curState->OnLeave();
 }
 
-void StateMachineMono::Awake() { InitStates(); }
+void StateMachineMono::Awake() {
+    InitStates();
+}
 
-void StateMachineMono::Update() { machine.Update(engine::Time::DeltaTime()); }
+void StateMachineMono::Update() {
+    machine.Update(engine::Time::DeltaTime());
+}

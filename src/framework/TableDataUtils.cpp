@@ -6,12 +6,16 @@
 #include <limits>
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string Trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && IsSpace(s[b])) ++b;
-    while (e > b && IsSpace(s[e - 1])) --e;
+    while (b < e && IsSpace(s[b]))
+        ++b;
+    while (e > b && IsSpace(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 }  // namespace
@@ -42,7 +46,8 @@ float TableDataUtils::ParseFloat(const std::optional<std::string>& cell) {
     if (point != std::string::npos) cleaned += text.substr(point);
     if (cleaned.empty()) return 0;
     for (char c : cleaned) {
-        const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+        const bool allowed =
+            (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
         if (!allowed) return 0;  // no "inf", "nan" or hexadecimal forms
     }
     errno = 0;
@@ -62,7 +67,8 @@ std::vector<std::string> TableDataUtils::Split(const std::string& values) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!line.empty()) lines.push_back(line);
         if (end == std::string::npos) break;
         start = end + 1;
@@ -71,7 +77,7 @@ std::vector<std::string> TableDataUtils::Split(const std::string& values) {
 }
 
 std::vector<std::vector<std::optional<std::string>>> TableDataUtils::InternalParse(const std::string& values,
-                                                                                    std::size_t size) {
+                                                                                   std::size_t size) {
     std::vector<std::vector<std::optional<std::string>>> rows;
     for (const std::string& line : Split(values)) {
         std::vector<std::optional<std::string>> row;

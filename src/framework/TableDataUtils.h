@@ -22,8 +22,9 @@ public:
 
     template <class T>
     static auto GetParser() {
-        static_assert(std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> || std::is_same_v<T, std::string>,
-                      "TableDataUtils parses only int32, float and string columns");
+        static_assert(
+            std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> || std::is_same_v<T, std::string>,
+            "TableDataUtils parses only int32, float and string columns");
         if constexpr (std::is_same_v<T, std::int32_t>) {
             return &ParseInt;
         } else if constexpr (std::is_same_v<T, float>) {
@@ -40,7 +41,8 @@ public:
     static std::vector<Cell<T1>> Parse(const std::string& values) {
         auto p1 = GetParser<T1>();
         std::vector<Cell<T1>> result;
-        for (auto& row : InternalParse(values, 1)) result.push_back(p1(row[0]));
+        for (auto& row : InternalParse(values, 1))
+            result.push_back(p1(row[0]));
         return result;
     }
 
@@ -58,7 +60,8 @@ public:
 
 private:
     // Rows of exactly `size` cells; missing cells are absent (nullopt).
-    static std::vector<std::vector<std::optional<std::string>>> InternalParse(const std::string& values, std::size_t size);
+    static std::vector<std::vector<std::optional<std::string>>> InternalParse(const std::string& values,
+                                                                              std::size_t size);
 
     template <class Parsers, std::size_t... I>
     static auto ParseRow(const Parsers& parsers, const std::vector<std::optional<std::string>>& row,

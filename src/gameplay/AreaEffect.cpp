@@ -28,16 +28,13 @@ bool AoEEntity::IsException(const Entity* entity) const {
 }
 
 void AoEEntity::AddException(Entity& entity) {
-    if (!IsException(&entity))
-        exceptions.emplace_back(&entity);
+    if (!IsException(&entity)) exceptions.emplace_back(&entity);
 }
 
 void AoEEntity::Report(const engine::Contact& contact) {
-    if (!contact.other)
-        return;
+    if (!contact.other) return;
     Entity* entity = contact.other->GetComponent<Entity>();
-    if (entity && !IsException(entity))
-        entities.emplace_back(entity);
+    if (entity && !IsException(entity)) entities.emplace_back(entity);
 }
 
 void AoEEntity::FixedUpdate() {
@@ -59,16 +56,14 @@ void AoEEntity::Step(float dt) {
     if (onEntityEnter) {
         for (std::size_t i = 0; i < entities.size(); ++i) {
             Entity* entity = entities[i].Get();
-            if (entity && !Holds(prevEntities, entity))
-                Guarded([&] { onEntityEnter(*this, *entity); });
+            if (entity && !Holds(prevEntities, entity)) Guarded([&] { onEntityEnter(*this, *entity); });
         }
     }
     if (onEntityLeave) {
         // Entities destroyed while inside are not reported as leaving.
         for (std::size_t i = 0; i < prevEntities.size(); ++i) {
             Entity* entity = prevEntities[i].Get();
-            if (entity && !Holds(entities, entity))
-                Guarded([&] { onEntityLeave(*this, *entity); });
+            if (entity && !Holds(entities, entity)) Guarded([&] { onEntityLeave(*this, *entity); });
         }
     }
     if (onEntityTick) {
@@ -83,7 +78,6 @@ void AoEEntity::Step(float dt) {
     duration -= dt;
     if (duration <= 0) {
         engine::Destroy(Owner());
-        if (onDestroy)
-            Guarded([&] { onDestroy(*this); });
+        if (onDestroy) Guarded([&] { onDestroy(*this); });
     }
 }

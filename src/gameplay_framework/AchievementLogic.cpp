@@ -16,15 +16,13 @@ EventManager* Bus() {
 
 float AchievementLogic::Progress() const {
     const int max = MaxValue();
-    if (max < 1)
-        return 0;
+    if (max < 1) return 0;
     const int quotient = Value() / max;
     return quotient >= 1 ? 1.0f : static_cast<float>(quotient);
 }
 
 void AchievementLogic::SetAchieved() {
-    if (achieved)
-        return;
+    if (achieved) return;
     achieved = true;
     if (EventManager* bus = Bus()) {
         bus->RaiseEvent(GameEventType::OnAchievementCompleted, owner, static_cast<AchievementLogic*>(this));
@@ -33,8 +31,7 @@ void AchievementLogic::SetAchieved() {
 
 int ReachCave::Value() const {
     GameLocator* locator = GameLocator::Instance();
-    if (!locator || !locator->GameMainManager)
-        return 0;
+    if (!locator || !locator->GameMainManager) return 0;
     return locator->GameMainManager->curCaveLevel;
 }
 
@@ -66,6 +63,5 @@ void ReachCave::Read(const DataReader& reader) {
 void ReachCave::CheckAchieve() {
     const std::string name = owner && owner->so ? owner->so->displayName : std::string();
     engine::Log::Info(name + " 检查关卡");
-    if (Value() >= targetCave)
-        SetAchieved();
+    if (Value() >= targetCave) SetAchieved();
 }

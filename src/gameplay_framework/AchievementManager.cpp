@@ -28,15 +28,13 @@ void AchievementManager::OnInit() {
 
 void AchievementManager::AfterAchievementLoaded() {
     for (auto& item : items) {
-        if (!item->achieved)
-            item->logic->Enabled();
+        if (!item->achieved) item->logic->Enabled();
     }
 }
 
 void AchievementManager::__OnAchievementCompleted(EventManager::EventContext& context) {
     auto* const* item = std::any_cast<AchievementItem*>(&context.data);
-    if (!item || !*item)
-        return;
+    if (!item || !*item) return;
     (*item)->logic->Disabled();
     engine::Log::Info("完成任务：" + (*item)->logic->GetProgressText());
 }

@@ -7,6 +7,5 @@ void AchievementSO::Read(const DataReader& reader) {
     tagContainer.Read(reader, "tagContainer");
     desc = reader.String("desc");
     logic = reader.Record<AchievementLogic>("logic");
-    if (!logic)
-        reader.Fail("logic", "missing: every achievement has a logic record");
+    if (!logic) reader.Fail("logic", "missing: every achievement has a logic record");
 }

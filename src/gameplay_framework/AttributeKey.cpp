@@ -10,7 +10,6 @@ void AttributeKey::Read(const DataReader& reader) {
     // A loop closes when its last link is read, and that link's walk comes back here. Keys
     // still being read (their link not yet set) end the walk early; they check themselves.
     for (const AttributeKey* step = maxValueKey; step; step = step->maxValueKey) {
-        if (step == this)
-            reader.Fail("maxValueKey", "the maximum links loop back to this key");
+        if (step == this) reader.Fail("maxValueKey", "the maximum links loop back to this key");
     }
 }

@@ -10,12 +10,9 @@
 namespace {
 // Truncation toward zero that stays defined for NaN, infinities and out-of-range values.
 int TruncateToInt(float v) {
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<float>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= static_cast<float>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return static_cast<int>(v);
 }
 }  // namespace
@@ -44,8 +41,7 @@ AttributeValue& AttributeValue::MaxValue() const {
 }
 
 float AttributeValue::Rate() const {
-    if (!HasMaxValue())
-        return 1;
+    if (!HasMaxValue()) return 1;
     const float rate = Finalvalue() / MaxValue().Finalvalue();
     return rate < 1 ? rate : 1;
 }
@@ -62,15 +58,13 @@ void AttributeValue::AddModifier(AttributeModifier& modifier) {
 
 void AttributeValue::RemoveModifier(const AttributeModifier& modifier) {
     auto it = std::find(modifiers.begin(), modifiers.end(), &modifier);
-    if (it == modifiers.end())
-        return;
+    if (it == modifiers.end()) return;
     modifiers.erase(it);
     finalValueDirty = true;
 }
 
 void AttributeValue::RefreshIfDirty() const {
-    if (finalValueDirty)
-        ForceRefreshModifierValueNow();
+    if (finalValueDirty) ForceRefreshModifierValueNow();
 }
 
 void AttributeValue::ForceRefreshModifierValueNow() const {
@@ -101,8 +95,7 @@ void AttributeValue::ForceRefreshModifierValueNow() const {
 }
 
 void AttributeValue::ModifyValue(float value, AttributeValueType overlapType) {
-    if (overlapType == AttributeValueType::None)
-        overlapType = key->valueType;
+    if (overlapType == AttributeValueType::None) overlapType = key->valueType;
     float next = baseValue;
     switch (overlapType) {
         case AttributeValueType::Add:
@@ -133,8 +126,7 @@ void AttributeValue::ModifyValue(float value, AttributeValueType overlapType) {
 // ---- AttributeSet ----
 
 AttributeValue& AttributeSet::GetAttribute(const AttributeKey& key) {
-    if (auto it = attributes.find(&key); it != attributes.end())
-        return *it->second;
+    if (auto it = attributes.find(&key); it != attributes.end()) return *it->second;
     std::unique_ptr<AttributeValue> created(new AttributeValue(key, *this));
     // The default goes through the capped setter before the value is stored; the maximum is
     // created here if the set lacks it.

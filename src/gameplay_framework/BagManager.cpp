@@ -35,12 +35,10 @@ void BagManager::AddItem(const ItemModel& model, int amount) {
     bagDirty = true;
     const int max = GetMaxStack(model);
     for (auto& stack : items) {
-        if (stack->model != &model)
-            continue;
+        if (stack->model != &model) continue;
         // Wide arithmetic: a stack opened with a negative amount must not overflow the room.
         const std::int64_t room = std::int64_t{max} - stack->amount;
-        if (room < 1)
-            continue;
+        if (room < 1) continue;
         if (amount <= room) {
             stack->amount += amount;
             return;
@@ -85,8 +83,7 @@ int BagManager::GetItemCount(const ItemModel& model) const {
     // Summed wide and saturated: many full unlimited stacks would overflow 32 bits.
     std::int64_t total = 0;
     for (auto& stack : items) {
-        if (stack->model == &model)
-            total += stack->amount;
+        if (stack->model == &model) total += stack->amount;
     }
     return static_cast<int>(std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                                      std::numeric_limits<std::int32_t>::max()));
@@ -95,8 +92,7 @@ int BagManager::GetItemCount(const ItemModel& model) const {
 std::vector<ItemObject*> BagManager::GetItemsByModel(const ItemModel& model) const {
     std::vector<ItemObject*> found;
     for (auto& stack : items) {
-        if (stack->model == &model)
-            found.push_back(stack.get());
+        if (stack->model == &model) found.push_back(stack.get());
     }
     return found;
 }
@@ -104,18 +100,15 @@ std::vector<ItemObject*> BagManager::GetItemsByModel(const ItemModel& model) con
 std::vector<ItemObject*> BagManager::GetItemsByType(ItemType type) const {
     std::vector<ItemObject*> found;
     for (auto& stack : items) {
-        if (stack->model && stack->model->type == type)
-            found.push_back(stack.get());
+        if (stack->model && stack->model->type == type) found.push_back(stack.get());
     }
     return found;
 }
 
 void BagManager::Update() {
-    if (!bagDirty)
-        return;
+    if (!bagDirty) return;
     bagDirty = false;
-    if (!OnBagChanged.HasListeners())
-        return;
+    if (!OnBagChanged.HasListeners()) return;
     try {
         OnBagChanged.Invoke();
     } catch (const std::exception& e) {

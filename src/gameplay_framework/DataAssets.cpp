@@ -20,18 +20,15 @@ DataReader::DataReader(const json& value, std::string fileName, std::string fiel
 DataReader DataReader::ForComponentField(const json* value, std::string_view key, std::string fileName,
                                          std::string component, DataAssetRegistry& owner) {
     auto wrapped = std::make_shared<json>(json::object());
-    if (value)
-        (*wrapped)[std::string(key)] = *value;
+    if (value) (*wrapped)[std::string(key)] = *value;
     DataReader reader(*wrapped, std::move(fileName), {}, owner, "component " + std::move(component) + ", ");
     reader.holder = std::move(wrapped);
     return reader;
 }
 
 std::string DataReader::FieldPath(std::string_view key) const {
-    if (key.empty())
-        return path;
-    if (path.empty())
-        return std::string(key);
+    if (key.empty()) return path;
+    if (path.empty()) return std::string(key);
     return path + "." + std::string(key);
 }
 
@@ -42,8 +39,7 @@ void DataReader::Fail(std::string_view key, std::string_view problem) const {
 
 const json* DataReader::Raw(std::string_view key) const {
     asked.emplace(key);
-    if (!object->is_object())
-        return nullptr;
+    if (!object->is_object()) return nullptr;
     auto it = object->find(key);
     return it == object->end() ? nullptr : &*it;
 }
@@ -55,40 +51,31 @@ bool DataReader::Has(std::string_view key) const {
 
 float DataReader::Float(std::string_view key, float fallback) const {
     const json* v = Raw(key);
-    if (!v)
-        return fallback;
-    if (!v->is_number())
-        Fail(key, "expected a number");
+    if (!v) return fallback;
+    if (!v->is_number()) Fail(key, "expected a number");
     return v->get<float>();
 }
 
 int DataReader::Int(std::string_view key, int fallback) const {
     const json* v = Raw(key);
-    if (!v)
-        return fallback;
-    if (!v->is_number_integer())
-        Fail(key, "expected a whole number");
+    if (!v) return fallback;
+    if (!v->is_number_integer()) Fail(key, "expected a whole number");
     const auto wide = v->get<long long>();
-    if (wide < INT32_MIN || wide > INT32_MAX)
-        Fail(key, "the number does not fit in 32 bits");
+    if (wide < INT32_MIN || wide > INT32_MAX) Fail(key, "the number does not fit in 32 bits");
     return static_cast<int>(wide);
 }
 
 bool DataReader::Bool(std::string_view key, bool fallback) const {
     const json* v = Raw(key);
-    if (!v)
-        return fallback;
-    if (!v->is_boolean())
-        Fail(key, "expected true or false");
+    if (!v) return fallback;
+    if (!v->is_boolean()) Fail(key, "expected true or false");
     return v->get<bool>();
 }
 
 std::string DataReader::String(std::string_view key, std::string fallback) const {
     const json* v = Raw(key);
-    if (!v)
-        return fallback;
-    if (!v->is_string())
-        Fail(key, "expected a text");
+    if (!v) return fallback;
+    if (!v->is_string()) Fail(key, "expected a text");
     return v->get<std::string>();
 }
 
@@ -100,14 +87,11 @@ DataReader DataReader::Nested(const json& value, std::string nestedPath) const {
 
 void DataReader::ForEach(std::string_view key, const std::function<void(const DataReader&)>& read) const {
     const json* v = Raw(key);
-    if (!v || v->is_null())
-        return;
-    if (!v->is_array())
-        Fail(key, "expected an array of records");
+    if (!v || v->is_null()) return;
+    if (!v->is_array()) Fail(key, "expected an array of records");
     for (std::size_t i = 0; i < v->size(); ++i) {
         const std::string element = std::string(key) + "[" + std::to_string(i) + "]";
-        if (!(*v)[i].is_object())
-            Fail(element, "expected a record (a JSON object)");
+        if (!(*v)[i].is_object()) Fail(element, "expected a record (a JSON object)");
         DataReader record = Nested((*v)[i], FieldPath(element));
         read(record);
         record.CheckNoUnknownFields();
@@ -116,10 +100,8 @@ void DataReader::ForEach(std::string_view key, const std::function<void(const Da
 
 void DataReader::Child(std::string_view key, const std::function<void(const DataReader&)>& read) const {
     const json* v = Raw(key);
-    if (!v || v->is_null())
-        return;
-    if (!v->is_object())
-        Fail(key, "expected a record (a JSON object)");
+    if (!v || v->is_null()) return;
+    if (!v->is_object()) Fail(key, "expected a record (a JSON object)");
     DataReader record = Nested(*v, FieldPath(key));
     read(record);
     record.CheckNoUnknownFields();
@@ -128,10 +110,8 @@ void DataReader::Child(std::string_view key, const std::function<void(const Data
 std::string DataReader::ExistingFile(std::string_view key, std::string_view folder,
                                      std::initializer_list<std::string_view> extensions) const {
     const json* v = Raw(key);
-    if (!v || v->is_null())
-        return {};
-    if (!v->is_string())
-        Fail(key, "expected the path of a file under " + std::string(folder) + "/");
+    if (!v || v->is_null()) return {};
+    if (!v->is_string()) Fail(key, "expected the path of a file under " + std::string(folder) + "/");
     const std::string written = v->get<std::string>();
     const std::string prefix = std::string(folder) + "/";
     std::string normal;
@@ -154,16 +134,14 @@ std::string DataReader::ExistingFile(std::string_view key, std::string_view fold
     std::string tried;
     for (const std::string& candidate : candidates) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(registry.Root() / candidate, ec))
-            return written;
+        if (std::filesystem::is_regular_file(registry.Root() / candidate, ec)) return written;
         tried += (tried.empty() ? "" : ", ") + candidate;
     }
     Fail(key, "'" + written + "' names no file (looked for " + tried + ")");
 }
 
 const DataAsset* DataReader::LoadReferenced(std::string_view key, const json& value) const {
-    if (!value.is_string())
-        Fail(key, "expected the path of a data asset");
+    if (!value.is_string()) Fail(key, "expected the path of a data asset");
     const std::string target = value.get<std::string>();
     std::string normal;
     try {
@@ -171,8 +149,7 @@ const DataAsset* DataReader::LoadReferenced(std::string_view key, const json& va
     } catch (const engine::AssetError& e) {
         Fail(key, e.what());
     }
-    if (registry.Find(normal))
-        return registry.Find(normal);
+    if (registry.Find(normal)) return registry.Find(normal);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(registry.Root() / normal, ec)) {
         Fail(key, "no data asset '" + normal + "' (the file does not exist)");
@@ -187,13 +164,10 @@ const DataAsset* DataReader::LoadReferenced(std::string_view key, const json& va
 }
 
 void DataReader::CheckNoUnknownFields(std::string_view metaKey) const {
-    if (!object->is_object())
-        return;
+    if (!object->is_object()) return;
     for (auto& [name, value] : object->items()) {
-        if (name == metaKey)
-            continue;
-        if (!asked.contains(name))
-            Fail(name, "unknown field");
+        if (name == metaKey) continue;
+        if (!asked.contains(name)) Fail(name, "unknown field");
     }
 }
 
@@ -233,15 +207,13 @@ void DataAssetRegistry::Clear() {
 
 const DataAsset& DataAssetRegistry::LoadAny(std::string_view requested) {
     const std::string path = Normalise(requested);
-    if (const DataAsset* loaded = Find(path))
-        return *loaded;
+    if (const DataAsset* loaded = Find(path)) return *loaded;
     const bool outermost = loadDepth == 0;
     ++loadDepth;
     try {
         DataAsset& asset = ReadNew(path);
         --loadDepth;
-        if (outermost)
-            enteredInLoad.clear();
+        if (outermost) enteredInLoad.clear();
         return asset;
     } catch (...) {
         --loadDepth;
@@ -249,8 +221,7 @@ const DataAsset& DataAssetRegistry::LoadAny(std::string_view requested) {
             // Drop everything this load entered: a failed asset and whatever it pulled in.
             for (auto it = enteredInLoad.rbegin(); it != enteredInLoad.rend(); ++it) {
                 auto found = assets.find(*it);
-                if (found != assets.end())
-                    assets.erase(found);
+                if (found != assets.end()) assets.erase(found);
             }
             enteredInLoad.clear();
         }
@@ -271,8 +242,7 @@ DataAsset& DataAssetRegistry::ReadNew(const std::string& path) {
     } catch (const json::parse_error& e) {
         throw engine::AssetError(path + ": not valid JSON: " + e.what());
     }
-    if (!document.is_object())
-        throw engine::AssetError(path + ": a data asset must be a JSON object");
+    if (!document.is_object()) throw engine::AssetError(path + ": a data asset must be a JSON object");
     if (!document.contains("assetType") || !document["assetType"].is_string()) {
         throw engine::AssetError(path + ": field 'assetType': missing: a data asset names its type (one of " +
                                  KindRegistry<DataAsset>::Names() + ")");

@@ -79,8 +79,7 @@ public:
     }
     static void Unregister(std::string_view name) {
         auto it = Table().find(name);
-        if (it != Table().end())
-            Table().erase(it);
+        if (it != Table().end()) Table().erase(it);
     }
     static std::unique_ptr<Base> Create(std::string_view name) {
         auto it = Table().find(name);
@@ -89,8 +88,7 @@ public:
     // The name a type was registered under, or an empty text.
     static std::string NameOf(std::type_index type) {
         for (auto& [name, entry] : Table()) {
-            if (entry.type == type)
-                return name;
+            if (entry.type == type) return name;
         }
         return {};
     }
@@ -234,14 +232,12 @@ private:
 template <class E>
 E DataReader::Enum(std::string_view key, E fallback, EnumNames<E> names) const {
     const nlohmann::json* v = Raw(key);
-    if (!v)
-        return fallback;
+    if (!v) return fallback;
     std::string known;
     if (v->is_string()) {
         const std::string text = v->get<std::string>();
         for (auto& [name, value] : names) {
-            if (name == text)
-                return value;
+            if (name == text) return value;
         }
     }
     for (auto& [name, value] : names)
@@ -251,10 +247,8 @@ E DataReader::Enum(std::string_view key, E fallback, EnumNames<E> names) const {
 
 template <class T>
 const T* DataReader::CastReferenced(std::string_view key, const DataAsset* asset) const {
-    if (!asset)
-        return nullptr;
-    if (auto* typed = dynamic_cast<const T*>(asset))
-        return typed;
+    if (!asset) return nullptr;
+    if (auto* typed = dynamic_cast<const T*>(asset)) return typed;
     const std::string expected = KindRegistry<DataAsset>::NameOf(typeid(T));
     Fail(key, "'" + asset->Path() + "' is of type " + asset->TypeName() + ", expected " +
                   (expected.empty() ? std::string("another type") : expected));
@@ -263,16 +257,14 @@ const T* DataReader::CastReferenced(std::string_view key, const DataAsset* asset
 template <class T>
 const T* DataReader::Asset(std::string_view key) const {
     const nlohmann::json* v = Raw(key);
-    if (!v || v->is_null())
-        return nullptr;
+    if (!v || v->is_null()) return nullptr;
     return CastReferenced<T>(key, LoadReferenced(key, *v));
 }
 
 template <class T>
 const T& DataReader::RequiredAsset(std::string_view key) const {
     const T* found = Asset<T>(key);
-    if (!found)
-        Fail(key, "missing: this field must name a data asset");
+    if (!found) Fail(key, "missing: this field must name a data asset");
     return *found;
 }
 
@@ -280,14 +272,11 @@ template <class T>
 std::vector<const T*> DataReader::Assets(std::string_view key) const {
     std::vector<const T*> found;
     const nlohmann::json* v = Raw(key);
-    if (!v || v->is_null())
-        return found;
-    if (!v->is_array())
-        Fail(key, "expected an array of data-asset paths");
+    if (!v || v->is_null()) return found;
+    if (!v->is_array()) Fail(key, "expected an array of data-asset paths");
     for (std::size_t i = 0; i < v->size(); ++i) {
         const std::string element = std::string(key) + "[" + std::to_string(i) + "]";
-        if ((*v)[i].is_null())
-            Fail(element, "missing: this entry must name a data asset");
+        if ((*v)[i].is_null()) Fail(element, "missing: this entry must name a data asset");
         found.push_back(CastReferenced<T>(element, LoadReferenced(element, (*v)[i])));
     }
     return found;
@@ -296,8 +285,7 @@ std::vector<const T*> DataReader::Assets(std::string_view key) const {
 template <class Base>
 std::unique_ptr<Base> DataReader::ReadRecord(const nlohmann::json& value, std::string recordPath) const {
     DataReader record = Nested(value, recordPath);
-    if (!value.is_object())
-        record.Fail("", "expected a record {\"kind\": ...}");
+    if (!value.is_object()) record.Fail("", "expected a record {\"kind\": ...}");
     if (!value.contains("kind") || !value["kind"].is_string()) {
         record.Fail("kind", "missing: a record names its kind (one of " + KindRegistry<Base>::Names() + ")");
     }
@@ -314,8 +302,7 @@ std::unique_ptr<Base> DataReader::ReadRecord(const nlohmann::json& value, std::s
 template <class Base>
 std::unique_ptr<Base> DataReader::Record(std::string_view key) const {
     const nlohmann::json* v = Raw(key);
-    if (!v || v->is_null())
-        return nullptr;
+    if (!v || v->is_null()) return nullptr;
     return ReadRecord<Base>(*v, FieldPath(key));
 }
 
@@ -323,10 +310,8 @@ template <class Base>
 std::vector<std::unique_ptr<Base>> DataReader::Records(std::string_view key) const {
     std::vector<std::unique_ptr<Base>> found;
     const nlohmann::json* v = Raw(key);
-    if (!v || v->is_null())
-        return found;
-    if (!v->is_array())
-        Fail(key, "expected an array of records");
+    if (!v || v->is_null()) return found;
+    if (!v->is_array()) Fail(key, "expected an array of records");
     for (std::size_t i = 0; i < v->size(); ++i) {
         const auto& element = (*v)[i];
         found.push_back(element.is_null()
@@ -339,8 +324,7 @@ std::vector<std::unique_ptr<Base>> DataReader::Records(std::string_view key) con
 template <class T>
 const T& DataAssetRegistry::Load(std::string_view path) {
     const DataAsset& asset = LoadAny(path);
-    if (auto* typed = dynamic_cast<const T*>(&asset))
-        return *typed;
+    if (auto* typed = dynamic_cast<const T*>(&asset)) return *typed;
     const std::string expected = KindRegistry<DataAsset>::NameOf(typeid(T));
     throw engine::AssetError(asset.Path() + ": is of type " + asset.TypeName() + ", expected " +
                              (expected.empty() ? std::string("another type") : expected));

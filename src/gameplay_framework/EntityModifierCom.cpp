@@ -18,11 +18,9 @@ void EntityModifierCom::Read(const engine::FieldReader& fields) {
 }
 
 void EntityModifierCom::Start() {
-    if (!GameMathUtils::Roll(chance))
-        return;
+    if (!GameMathUtils::Roll(chance)) return;
     Entity* entity = Owner().GetComponent<Entity>();
-    if (!entity)
-        return;
+    if (!entity) return;
     try {
         for (const AttributeLevelUpItem& item : attributeLevelUpItems) {
             entity->attributeSet.GetAttribute(*item.key).ModifyValue(item.value, item.overlapType);

@@ -6,8 +6,7 @@
 void PlaySound::Execute() {
     TriggerAction::Execute();
     GameLocator* locator = GameLocator::Instance();
-    if (locator && locator->SoundManager)
-        locator->SoundManager->PlaySound(clip);
+    if (locator && locator->SoundManager) locator->SoundManager->PlaySound(clip);
 }
 
 void PlaySound::Read(const DataReader& reader) {
@@ -19,34 +18,28 @@ void PlaySound::Read(const DataReader& reader) {
 void GameTrigger::Init() {
     conditionCounter = 0;
     for (auto& condition : conditions) {
-        if (condition)
-            condition->Init(*this);
+        if (condition) condition->Init(*this);
     }
     for (auto& action : actions) {
-        if (action)
-            action->Init(*this);
+        if (action) action->Init(*this);
     }
 }
 
 void GameTrigger::DoTrigger() {
     for (auto& condition : conditions) {
-        if (condition && !condition->Execute())
-            return;
+        if (condition && !condition->Execute()) return;
     }
     for (auto& action : actions) {
-        if (action)
-            action->Execute();
+        if (action) action->Execute();
     }
 }
 
 void GameTrigger::Destroy() {
     for (auto& condition : conditions) {
-        if (condition)
-            condition->Destroy();
+        if (condition) condition->Destroy();
     }
     for (auto& action : actions) {
-        if (action)
-            action->Destroy();
+        if (action) action->Destroy();
     }
 }
 

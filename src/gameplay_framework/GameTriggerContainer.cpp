@@ -27,8 +27,7 @@ void GameTriggerContainer::AddTrigger(GameTrigger& trigger) {
 
 void GameTriggerContainer::RemoveTrigger(GameTrigger& trigger) {
     auto it = std::find(triggers.begin(), triggers.end(), &trigger);
-    if (it == triggers.end())
-        return;
+    if (it == triggers.end()) return;
     triggers.erase(it);
     trigger.Destroy();
     ReleaseCopy(trigger);
@@ -37,16 +36,14 @@ void GameTriggerContainer::RemoveTrigger(GameTrigger& trigger) {
 void GameTriggerContainer::ReleaseCopy(GameTrigger& trigger) {
     // A copy may stand in the list more than once only if it was added by reference as well;
     // it is freed once nothing refers to it any more.
-    if (std::find(triggers.begin(), triggers.end(), &trigger) != triggers.end())
-        return;
+    if (std::find(triggers.begin(), triggers.end(), &trigger) != triggers.end()) return;
     std::erase_if(copies, [&trigger](const std::unique_ptr<GameTrigger>& c) { return c.get() == &trigger; });
 }
 
 void GameTriggerContainer::RaiseTrigger(const GameEventModel* evtModel) {
     // By index, so that a misbehaving action that changes the list cannot invalidate the walk.
     for (std::size_t i = 0; i < triggers.size(); ++i) {
-        if (triggers[i]->evt == evtModel)
-            triggers[i]->DoTrigger();
+        if (triggers[i]->evt == evtModel) triggers[i]->DoTrigger();
     }
 }
 

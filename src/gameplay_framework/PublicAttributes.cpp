@@ -5,8 +5,7 @@
 
 void PublicAttributes::Read(const engine::FieldReader& fields) {
     const nlohmann::json* raw = fields.Raw("publicAttributes");
-    if (!raw || raw->is_null())
-        return;
+    if (!raw || raw->is_null()) return;
     const DataReader reader = DataReader::ForComponentField(raw, "publicAttributes", fields.File(),
                                                             "GameLocator", DataAssetRegistry::Shared());
     reader.Child("publicAttributes", [this](const DataReader& keys) {
@@ -42,14 +41,12 @@ const FallbackKeys& Fallback(const char* which) {
 
 const AttributeKey& PublicAttributes::HPKey() {
     const PublicAttributes* published = GameLocator::GetPublicAttributes();
-    if (published && published->HP)
-        return *published->HP;
+    if (published && published->HP) return *published->HP;
     return Fallback("HP").hp;
 }
 
 const AttributeKey& PublicAttributes::MaxHPKey() {
     const PublicAttributes* published = GameLocator::GetPublicAttributes();
-    if (published && published->MaxHP)
-        return *published->MaxHP;
+    if (published && published->MaxHP) return *published->MaxHP;
     return Fallback("MaxHP").maxHP;
 }

@@ -9,8 +9,7 @@ void TagSO::Read(const DataReader& reader) {
 }
 
 void TagContainer::EnsureTags() const {
-    if (!dirty)
-        return;
+    if (!dirty) return;
     dirty = false;
     parentTags.clear();
     for (const TagSO* tag : tags) {
@@ -34,23 +33,20 @@ bool TagContainer::IsAnyWith(const TagContainer& other) const {
 bool TagContainer::IsAllWith(const TagContainer& other) const {
     other.EnsureTags();
     EnsureTags();
-    if (tags.size() < other.tags.size())
-        return false;
+    if (tags.size() < other.tags.size()) return false;
     return std::all_of(other.tags.begin(), other.tags.end(),
                        [this](const TagSO* t) { return parentTags.contains(t); });
 }
 
 void TagContainer::AddTag(const TagSO& tag) {
-    if (std::find(tags.begin(), tags.end(), &tag) != tags.end())
-        return;
+    if (std::find(tags.begin(), tags.end(), &tag) != tags.end()) return;
     tags.push_back(&tag);
     dirty = true;
 }
 
 void TagContainer::RemoveTag(const TagSO& tag) {
     auto it = std::find(tags.begin(), tags.end(), &tag);
-    if (it == tags.end())
-        return;
+    if (it == tags.end()) return;
     tags.erase(it);
     dirty = true;
 }

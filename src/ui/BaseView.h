@@ -35,8 +35,7 @@ public:
     // When no panel is shown: constructs one, shows it (OnInit runs within, the first time a
     // window is shown) and makes it full-screen.
     static void CreateIfNull() {
-        if (IsShown())
-            return;
+        if (IsShown()) return;
         auto panel = std::make_unique<Logic>();
         Logic* created = panel.get();
         instance = created;

@@ -8,8 +8,7 @@
 void DialogPanel::OnInit() {
     BaseView::OnInit();
     GameUtils::PauseGameTime(this);
-    if (!view)
-        return;
+    if (!view) return;
     view->m_btnSubmit->onClick.Add([this] { OnSubmitClicked(); });
     view->m_btnCancel->onClick.Add([this] { OnCancelClicked(); });
 }
@@ -18,8 +17,7 @@ void DialogPanel::SetData(DialogType dialogType, const std::string& title, const
                           Action submit, Action cancel) {
     if (view) {
         const int page = static_cast<int>(dialogType);
-        if (page == 0 || page == 1)
-            view->m_cType->SetSelectedIndex(page);
+        if (page == 0 || page == 1) view->m_cType->SetSelectedIndex(page);
         view->m_title->SetText(title);
         view->m_lblContent->SetText(content);
     }
@@ -52,8 +50,7 @@ void DialogPanel::CallAndDispose(Action action) {
 }
 
 void DialogPanel::Dispose() {
-    if (IsDisposed())
-        return;
+    if (IsDisposed()) return;
     BaseView::Dispose();
     GameUtils::ResumeGameTime(this);
 }

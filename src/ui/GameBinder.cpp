@@ -41,8 +41,7 @@ void GameBinder::BindAll() {
 
 bool GameBinder::AddPackage(std::string_view file) {
     gui::Package* package = gui::Package::AddPackage(file);
-    if (!package)
-        return false;
+    if (!package) return false;
     BindAll();
     // Every bound item is built once with its binding class; the bindings report what does
     // not match.
@@ -60,8 +59,7 @@ bool GameBinder::AddPackage(std::string_view file) {
             faults.push_back(std::move(f));
     }
     UiBinding::CollectFaults(false);
-    if (faults.empty())
-        return true;
+    if (faults.empty()) return true;
     std::string message = std::string(file) + ": the UI package does not fit the game's bindings: ";
     for (std::size_t i = 0; i < faults.size(); ++i)
         message += (i ? "; " : "") + faults[i];

@@ -5,8 +5,7 @@
 
 void GameMainPanel::OnInit() {
     BaseView::OnInit();
-    if (!view)
-        return;
+    if (!view) return;
     view->m_btnSet->onClick.Set([] { SettingPanel::CreateIfNull(); });
     view->m_btnHelp->onClick.Set([] { HowToPlayPanel::CreateIfNull(); });
     // It will hold many floating resource texts.

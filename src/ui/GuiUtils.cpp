@@ -14,13 +14,10 @@ engine::Vec3 GuiUtils::LocalToWorld(const gui::Widget& widget, engine::Vec2 poin
 }
 
 std::shared_ptr<gui::Texture> GuiUtils::GetUiTexture(const std::shared_ptr<const render::Sprite>& sprite) {
-    if (!sprite)
-        return nullptr;
-    if (auto it = spriteMap.find(sprite); it != spriteMap.end())
-        return it->second;
+    if (!sprite) return nullptr;
+    if (auto it = spriteMap.find(sprite); it != spriteMap.end()) return it->second;
     const std::shared_ptr<const render::TextureAsset>& source = sprite->Source();
-    if (!source)
-        return nullptr;
+    if (!source) return nullptr;
     std::shared_ptr<gui::Texture>& root = textureMap[source];
     if (!root) {
         // The engine texture is asked for at every draw: the renderer may have made it anew.

@@ -2,6 +2,5 @@
 
 void HowToPlayPanel::OnInit() {
     BaseView::OnInit();
-    if (view)
-        view->m_mask->onClick.Set([this] { Dispose(); });
+    if (view) view->m_mask->onClick.Set([this] { Dispose(); });
 }

@@ -31,16 +31,13 @@ void SettingPanel::OpenLink(const std::string& url) {
         openLink(url);
         return;
     }
-    if (engine::Application::IsHeadless())
-        return;
-    if (SDL_OpenURL(url.c_str()) != 0)
-        engine::Log::Error(std::string("无法打开链接：") + SDL_GetError());
+    if (engine::Application::IsHeadless()) return;
+    if (SDL_OpenURL(url.c_str()) != 0) engine::Log::Error(std::string("无法打开链接：") + SDL_GetError());
 }
 
 void SettingPanel::OnInit() {
     BaseView::OnInit();
-    if (!view)
-        return;
+    if (!view) return;
     view->m_mask->onClick.Set([this] { Dispose(); });
     GameLocator* locator = GameLocator::Instance();
     if (SoundManager* sound = locator ? locator->SoundManager : nullptr) {
@@ -62,7 +59,6 @@ void SettingPanel::OnInit() {
         follow(view->m_sSE, &SoundManager::soundVolume);
     }
     view->m_lblDesc->onClickLink.Add([](gui::EventContext& context) {
-        if (const auto* url = std::any_cast<std::string>(&context.data))
-            OpenLink(*url);
+        if (const auto* url = std::any_cast<std::string>(&context.data)) OpenLink(*url);
     });
 }

@@ -15,8 +15,7 @@ void TipsPanel::OnInit() {
 void TipsPanel::OnUpdate() {
     BaseView::OnUpdate();
     itval -= engine::Time::DeltaTime();
-    if (itval > 0 || tips.empty())
-        return;
+    if (itval > 0 || tips.empty()) return;
     itval = TipInterval;
     std::unique_ptr<UI_SingleTextTip> tip = UI_SingleTextTip::CreateInstance();
     if (!tip) {
@@ -26,11 +25,9 @@ void TipsPanel::OnUpdate() {
     UI_SingleTextTip* shown = tip.get();
     engine::Handle<gui::Widget> alive(shown);
     shown->m_tStart->Play([alive] {
-        if (gui::Widget* w = alive.Get())
-            w->Dispose();
+        if (gui::Widget* w = alive.Get()) w->Dispose();
     });
-    if (view)
-        shown->SetPosition(view->m_pSingleTextTip->Position());
+    if (view) shown->SetPosition(view->m_pSingleTextTip->Position());
     shown->m_title->SetText(tips.front());
     tips.pop();
     AddChild(std::move(tip));

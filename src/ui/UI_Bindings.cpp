@@ -257,15 +257,13 @@ std::vector<std::string> UiBinding::TakeFaults() {
 
 gui::Controller* UiBinding::Controller(gui::Component& self, int index) {
     gui::Controller* c = self.GetControllerAt(index);
-    if (!c)
-        Fault(self, "controller " + std::to_string(index), "missing", "a controller");
+    if (!c) Fault(self, "controller " + std::to_string(index), "missing", "a controller");
     return c;
 }
 
 gui::Transition* UiBinding::Transition(gui::Component& self, int index) {
     gui::Transition* t = self.GetTransitionAt(index);
-    if (!t)
-        Fault(self, "transition " + std::to_string(index), "missing", "a transition");
+    if (!t) Fault(self, "transition " + std::to_string(index), "missing", "a transition");
     return t;
 }
 
@@ -279,8 +277,7 @@ void UiBinding::ReportWrongClass(std::string_view itemName) {
 
 std::string UiBinding::DescribeWidget(const gui::Widget& w) {
     std::string d(gui::KindName(w.Kind()));
-    if (!w.itemName.empty())
-        d += " of item '" + w.itemName + "'";
+    if (!w.itemName.empty()) d += " of item '" + w.itemName + "'";
     return d + " named '" + w.name + "'";
 }
 

@@ -40,8 +40,7 @@ public:
     template <class T>
     static std::unique_ptr<T> Create(std::string_view itemName) {
         std::unique_ptr<gui::Widget> w = CreateItem(itemName);
-        if (!w)
-            return nullptr;
+        if (!w) return nullptr;
         if (auto* typed = dynamic_cast<T*>(w.get())) {
             w.release();
             return std::unique_ptr<T>(typed);

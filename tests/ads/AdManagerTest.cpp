@@ -184,8 +184,7 @@ TEST_F(AdManagerTest, TwoLoadsLeaveOneAdAndDisposeOfTheFirstBeforeTheSecond) {
     EXPECT_EQ(Service().LiveAdCount(), 1);
     std::vector<Call> adCalls;
     for (const Call& call : Service().Calls()) {
-        if (call.adId != 0)
-            adCalls.push_back(call);
+        if (call.adId != 0) adCalls.push_back(call);
     }
     EXPECT_EQ(
         adCalls,
@@ -244,8 +243,7 @@ TEST_F(AdManagerTest, WatchedVideoVerifiesThenClosesAndCallsSuccessTrueOnce) {
     EXPECT_EQ(earned.values, Values{true});
     std::vector<std::string> lines;
     for (auto& line : log.Lines()) {
-        if (line.text.starts_with("[Orvel::AD]"))
-            lines.push_back(line.text);
+        if (line.text.starts_with("[Orvel::AD]")) lines.push_back(line.text);
     }
     EXPECT_EQ(
         lines,

@@ -5,7 +5,8 @@
 namespace {
 
 TEST(Options, ValidCommandLine) {
-    const auto parsed = app::ParseOptions({"--headless", "--frames", "180", "--data-dir", "/tmp/x", "--seed", "42"});
+    const auto parsed =
+        app::ParseOptions({"--headless", "--frames", "180", "--data-dir", "/tmp/x", "--seed", "42"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.headless);
     EXPECT_EQ(parsed.options.frames, 180);

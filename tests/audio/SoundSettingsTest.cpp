@@ -56,8 +56,7 @@ TEST(SoundSettings, ASettingsFileThatIsNotJsonIsSetAsideAndTheDefaultsAreUsed) {
     int setAside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(data.Path())) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("settings.json.broken-", 0) != 0)
-            continue;
+        if (name.rfind("settings.json.broken-", 0) != 0) continue;
         ++setAside;
         std::ifstream in(entry.path());
         std::stringstream kept;

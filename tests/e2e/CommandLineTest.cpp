@@ -27,7 +27,8 @@ ProcessRun RunGame(const std::string& args) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        run.output += buffer;
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -93,14 +94,14 @@ TEST_P(BrokenAssetTest, StartEndsWithOneLineNamingTheFile) {
     EXPECT_TRUE(log.Contains(std::filesystem::path(file).filename().string())) << log.Lines()[0].text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BrokenAssetTest,
-    ::testing::Values(std::make_pair("scenes/Boot.json", "{ broken"),
-                      std::make_pair("templates/GameLocator.json", "{\"components\": [{\"type\": \"Nope\"}]}"),
-                      std::make_pair("scenes/GameMainScene.json", "[1, 2"),
-                      std::make_pair("templates/GameLocator.json",
-                                     "{\"components\": [{\"type\": \"GameLocator\"}]}")),
-    [](const auto& param) { return "Case" + std::to_string(param.index); });
+INSTANTIATE_TEST_SUITE_P(Files, BrokenAssetTest,
+                         ::testing::Values(std::make_pair("scenes/Boot.json", "{ broken"),
+                                           std::make_pair("templates/GameLocator.json",
+                                                          "{\"components\": [{\"type\": \"Nope\"}]}"),
+                                           std::make_pair("scenes/GameMainScene.json", "[1, 2"),
+                                           std::make_pair("templates/GameLocator.json",
+                                                          "{\"components\": [{\"type\": \"GameLocator\"}]}")),
+                         [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 }  // namespace
 
@@ -122,7 +123,8 @@ TEST(CommandLine, TerminationSignalsQuitLikeTheWindowClose) {
             _exit(127);
         }
         // Wait until the main game runs, then ask the process to stop.
-        for (int i = 0; i < 400 && ReadFile(data.Path() / "game.log").find("进入主游戏状态") == std::string::npos; ++i)
+        for (int i = 0;
+             i < 400 && ReadFile(data.Path() / "game.log").find("进入主游戏状态") == std::string::npos; ++i)
             usleep(10000);
         kill(pid, signal);
         int status = 0;

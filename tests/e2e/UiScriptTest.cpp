@@ -24,8 +24,7 @@ protected:
     static SDL_Color PixelOf(const std::string& png, int x, int y) {
         SDL_Surface* loaded = IMG_Load(png.c_str());
         SDL_Color c{0, 0, 0, 0};
-        if (!loaded)
-            return c;
+        if (!loaded) return c;
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
         const auto* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
         c = {p[0], p[1], p[2], p[3]};

@@ -94,11 +94,14 @@ TEST_F(EventManagerTest, ListsAreReadWhenTheirTurnComes) {
         Receiver* late;
         void Plain() {
             journal->push_back("self");
-            bus->RemoveListener(GameEventType::OnWeaponMerge, EventManager::PlainListener::Of(this, &SelfRemover::Plain));
-            bus->AddListener(GameEventType::OnWeaponMerge, EventManager::PlainListener::Of(late, &Receiver::OnPlain));
+            bus->RemoveListener(GameEventType::OnWeaponMerge,
+                                EventManager::PlainListener::Of(this, &SelfRemover::Plain));
+            bus->AddListener(GameEventType::OnWeaponMerge,
+                             EventManager::PlainListener::Of(late, &Receiver::OnPlain));
         }
         void Context(EventManager::EventContext&) {
-            bus->AddListener(GameEventType::OnWeaponMerge, EventManager::PlainListener::Of(late, &Receiver::OnPlain));
+            bus->AddListener(GameEventType::OnWeaponMerge,
+                             EventManager::PlainListener::Of(late, &Receiver::OnPlain));
         }
     } remover{&bus, &journal, &c};
 

@@ -17,7 +17,8 @@ TEST(GameMathUtils, PlayAreaPositionsClampToTheEdges) {
 
 TEST(GameMathUtils, RelativeFactorTurnsBonusIntoMultiplier) {
     const std::pair<float, float> cases[] = {{1, 2}, {0, 1}, {-1, 0.5f}, {-3, 0.25f}};
-    for (auto [factor, expected] : cases) EXPECT_FLOAT_EQ(GameMathUtils::CalcRelativeFactor(factor), expected) << factor;
+    for (auto [factor, expected] : cases)
+        EXPECT_FLOAT_EQ(GameMathUtils::CalcRelativeFactor(factor), expected) << factor;
 }
 
 TEST(GameMathUtils, NumericComputeAndItsUnsupportedValue) {
@@ -51,11 +52,17 @@ TEST(GameMathUtils, RollAtTheEdges) {
 }
 
 TEST(GameMathUtils, ToFormatNumberGroupsThousands) {
-    const std::pair<int, const char*> cases[] = {
-        {0, "0"},         {999, "999"},           {1000, "1,000"},         {1234567, "1,234,567"},
-        {-1500, "-1,500"}, {9999999, "9,999,999"}, {-999, "-999"},          {100000, "100,000"},
-        {INT_MIN, "-2,147,483,648"}};
-    for (auto [value, text] : cases) EXPECT_EQ(GameMathUtils::ToFormatNumber(value), text) << value;
+    const std::pair<int, const char*> cases[] = {{0, "0"},
+                                                 {999, "999"},
+                                                 {1000, "1,000"},
+                                                 {1234567, "1,234,567"},
+                                                 {-1500, "-1,500"},
+                                                 {9999999, "9,999,999"},
+                                                 {-999, "-999"},
+                                                 {100000, "100,000"},
+                                                 {INT_MIN, "-2,147,483,648"}};
+    for (auto [value, text] : cases)
+        EXPECT_EQ(GameMathUtils::ToFormatNumber(value), text) << value;
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ TEST_P(ViewportTest, KeepsTheDesignAspectRatio) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ViewportTest,
                          ::testing::Values(ViewportCase{1080, 1920, {0.0002499f, 0, 0.9995003f, 1}},  // wider
-                                           ViewportCase{1080, 2340, {0, 0.0895385f, 1, 0.8209231f}},  // narrower
+                                           ViewportCase{
+                                               1080, 2340, {0, 0.0895385f, 1, 0.8209231f}},  // narrower
                                            ViewportCase{750, 1334, {0, 0.0000003f, 1, 0.9999994f}}));
 
 TEST(ViewportRule, IsRelativeToTheCurrentRectangle) {
@@ -99,9 +100,11 @@ TEST(ListHelpers, RollReachesEveryElement) {
     engine::Random::Seed(7);
     const std::vector<int> three{1, 2, 3};
     std::vector<int> seen(4, 0);
-    for (int i = 0; i < 300; ++i) ++seen[GameUtils::Roll(three)];
+    for (int i = 0; i < 300; ++i)
+        ++seen[GameUtils::Roll(three)];
     EXPECT_EQ(seen[0], 0);
-    for (int v = 1; v <= 3; ++v) EXPECT_GT(seen[v], 50) << v;
+    for (int v = 1; v <= 3; ++v)
+        EXPECT_GT(seen[v], 50) << v;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ public:
     static inline std::string label;
     void OnInit() override {
         std::string extra;
-        if (auto* procedure = GameLocator::Instance()->GameProcedure; procedure && procedure->CurrentState()) {
+        if (auto* procedure = GameLocator::Instance()->GameProcedure;
+            procedure && procedure->CurrentState()) {
             extra = dynamic_cast<LoadingState*>(procedure->CurrentState()) ? "(loading)" : "(other)";
         }
         Journal().push_back("init " + label + extra);
@@ -52,8 +53,8 @@ protected:
         Journal().clear();
     }
     static int Count(const std::vector<engine::SceneObject*>& objects, const std::string& name) {
-        return static_cast<int>(std::count_if(objects.begin(), objects.end(),
-                                              [&](auto* o) { return o->name == name; }));
+        return static_cast<int>(
+            std::count_if(objects.begin(), objects.end(), [&](auto* o) { return o->name == name; }));
     }
     void Boot() {
         ASSERT_TRUE(engine::SceneManager::LoadScene("Boot"));
@@ -66,14 +67,16 @@ TEST_F(StartupTest, BootReachesTheMainGameAfterTheSceneLoad) {
     testsupport::LogCapture log;
     Boot();
     EXPECT_NE(dynamic_cast<LoadingState*>(Procedure().CurrentState()), nullptr);
-    for (int i = 0; i < 30 && !dynamic_cast<GameStates::GameMainState*>(Procedure().CurrentState()); ++i) Frames(1);
+    for (int i = 0; i < 30 && !dynamic_cast<GameStates::GameMainState*>(Procedure().CurrentState()); ++i)
+        Frames(1);
     ASSERT_NE(dynamic_cast<GameStates::GameMainState*>(Procedure().CurrentState()), nullptr);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "GameMainScene");
     EXPECT_FALSE(LoadingPanel::IsShown()) << "leaving the loading state disposes its panel";
 
     std::vector<std::string> flow;
     for (auto& line : log.Lines()) {
-        if (line.text.find("加载场景") != std::string::npos || line.text.find("进入主游戏状态") != std::string::npos)
+        if (line.text.find("加载场景") != std::string::npos ||
+            line.text.find("进入主游戏状态") != std::string::npos)
             flow.push_back(line.text);
     }
     EXPECT_EQ(flow, (std::vector<std::string>{"加载场景，进入 GameMain 状态", "加载场景，进入 GameMain 状态",
@@ -124,8 +127,8 @@ TEST_F(StartupTest, LocatorInitialisesAndDisposesInItsOrder) {
                                                    "init achievements(loading)", "init main(loading)"}));
     Journal().clear();
     GameLocator::Instance()->DoDispose();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"destroy main", "destroy achievements", "destroy procedure",
-                                                   "destroy sound", "destroy events"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"destroy main", "destroy achievements",
+                                                   "destroy procedure", "destroy sound", "destroy events"}));
 }
 
 TEST_F(StartupTest, TargetWithoutSceneIsEnteredWithinTheRequest) {

@@ -12,7 +12,8 @@ namespace {
 // A state that writes its callbacks into a journal and can run an action on each of them.
 class ScriptedState : public State {
 public:
-    ScriptedState(std::string stateName, std::vector<std::string>& log) : name(std::move(stateName)), journal(log) {}
+    ScriptedState(std::string stateName, std::vector<std::string>& log)
+        : name(std::move(stateName)), journal(log) {}
     void OnEnter() override {
         journal.push_back(name + ".enter");
         if (onEnter) std::exchange(onEnter, nullptr)();

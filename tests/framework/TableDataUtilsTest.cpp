@@ -43,7 +43,8 @@ TEST_P(IntCellTest, ParsesOrGivesZero) {
 INSTANTIATE_TEST_SUITE_P(Cells, IntCellTest,
                          ::testing::Values(IntCase{" 12 ", 12}, IntCase{"12a", 0}, IntCase{"-5", -5},
                                            IntCase{"+5", 5}, IntCase{"", 0}, IntCase{"99999999999", 0},
-                                           IntCase{"1.5", 0}, IntCase{"+-5", 0}, IntCase{"2147483647", 2147483647}));
+                                           IntCase{"1.5", 0}, IntCase{"+-5", 0},
+                                           IntCase{"2147483647", 2147483647}));
 
 struct FloatCase {
     const char* cell;
@@ -53,13 +54,15 @@ struct FloatCase {
 class FloatCellTest : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(FloatCellTest, ParsesOrGivesZero) {
-    EXPECT_FLOAT_EQ(TableDataUtils::ParseFloat(std::string(GetParam().cell)), GetParam().value) << GetParam().cell;
+    EXPECT_FLOAT_EQ(TableDataUtils::ParseFloat(std::string(GetParam().cell)), GetParam().value)
+        << GetParam().cell;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, FloatCellTest,
-                         ::testing::Values(FloatCase{" 2.5 ", 2.5f}, FloatCase{"-1e3", -1000}, FloatCase{"1,234.5", 1234.5f},
-                                           FloatCase{"abc", 0}, FloatCase{"", 0}, FloatCase{"nan", 0},
-                                           FloatCase{".5", 0.5f}, FloatCase{"3.", 3}));
+                         ::testing::Values(FloatCase{" 2.5 ", 2.5f}, FloatCase{"-1e3", -1000},
+                                           FloatCase{"1,234.5", 1234.5f}, FloatCase{"abc", 0},
+                                           FloatCase{"", 0}, FloatCase{"nan", 0}, FloatCase{".5", 0.5f},
+                                           FloatCase{"3.", 3}));
 
 TEST(TableDataUtils, AbsentCellsAreNoneOrZero) {
     EXPECT_EQ(TableDataUtils::ParseInt(std::nullopt), 0);
@@ -74,7 +77,8 @@ TEST(TableDataUtils, SplitDropsEmptyLinesOnly) {
 }
 
 TEST(TableDataUtils, FiveColumns) {
-    const auto rows = TableDataUtils::Parse<std::int32_t, std::int32_t, float, std::string, std::int32_t>("1\t2\t3.5\tx\t5");
+    const auto rows = TableDataUtils::Parse<std::int32_t, std::int32_t, float, std::string, std::int32_t>(
+        "1\t2\t3.5\tx\t5");
     EXPECT_EQ(rows[0], std::make_tuple(1, 2, 3.5f, Text("x"), 5));
 }
 

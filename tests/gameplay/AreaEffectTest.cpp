@@ -137,8 +137,7 @@ TEST_F(AreaEffectTest, AnAreaOfNoDurationEndsAtItsFirstStepAfterItsCallbacks) {
 
 TEST_F(AreaEffectTest, AFailingCallbackIsLoggedAndTheStepGoesOn) {
     area->onEntityEnter = [this](AoEEntity&, Entity& e) {
-        if (e.Owner().name == "bad")
-            throw std::runtime_error("enter broke");
+        if (e.Owner().name == "bad") throw std::runtime_error("enter broke");
         journal.push_back("enter " + e.Owner().name);
     };
     area->tick = 0;

@@ -179,8 +179,7 @@ TEST_F(BagNoticeTest, ChangesWithinOneFrameGiveOneNoticeAtTheNextFrame) {
 TEST_F(BagNoticeTest, AListenerThatChangesTheBagIsToldAgainAtTheNextFrame) {
     int key = 0;
     bag->OnBagChanged.Add(BagManager::Listener::Keyed(&key, [this] {
-        if (bag->GetItemCount(model) < 3)
-            bag->AddItem(model, 1);
+        if (bag->GetItemCount(model) < 3) bag->AddItem(model, 1);
     }));
     bag->AddItem(model, 1);
     Frames(1);

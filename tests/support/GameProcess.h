@@ -21,8 +21,7 @@ inline GameProcess RunGameProcess(const std::string& args) {
                                 (BuildDir() / "cave-merge").string() + "' " + args + " 2>&1";
     GameProcess run;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
+    if (!pipe) return run;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, pipe))
         run.output += buffer;

@@ -9,16 +9,13 @@ namespace testsupport {
 Offscreen::Offscreen(int width, int height) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (renderer)
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (renderer) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 Offscreen::~Offscreen() {
     gui::Device::Release();
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    if (surface)
-        SDL_FreeSurface(surface);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
 }
 
 void Offscreen::Clear(Uint8 r, Uint8 g, Uint8 b) {

@@ -31,21 +31,26 @@ TempDir::~TempDir() {
 }
 
 LogCapture::LogCapture() {
-    id = engine::Log::AddListener(
-        [this](engine::LogLevel level, std::string_view text) { lines.push_back({level, std::string(text)}); });
+    id = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
+        lines.push_back({level, std::string(text)});
+    });
 }
 
-LogCapture::~LogCapture() { engine::Log::RemoveListener(id); }
+LogCapture::~LogCapture() {
+    engine::Log::RemoveListener(id);
+}
 
 int LogCapture::Count(const std::string& needle) const {
     int n = 0;
-    for (auto& l : lines) n += l.text.find(needle) != std::string::npos ? 1 : 0;
+    for (auto& l : lines)
+        n += l.text.find(needle) != std::string::npos ? 1 : 0;
     return n;
 }
 
 int LogCapture::Count(engine::LogLevel level) const {
     int n = 0;
-    for (auto& l : lines) n += l.level == level ? 1 : 0;
+    for (auto& l : lines)
+        n += l.level == level ? 1 : 0;
     return n;
 }
 
@@ -72,7 +77,8 @@ void EngineTest::TearDown() {
 }
 
 void EngineTest::Frames(int count) {
-    for (int i = 0; i < count; ++i) engine::Engine::Instance().Tick(1.0f / 60.0f);
+    for (int i = 0; i < count; ++i)
+        engine::Engine::Instance().Tick(1.0f / 60.0f);
 }
 
 std::filesystem::path BuildDir() {

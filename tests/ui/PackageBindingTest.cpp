@@ -208,8 +208,7 @@ protected:
     }
     static nlohmann::json& ItemNamed(nlohmann::json& doc, const std::string& name) {
         for (auto& item : doc["items"]) {
-            if (item["name"] == name)
-                return item;
+            if (item["name"] == name) return item;
         }
         throw std::runtime_error("no item " + name);
     }

@@ -87,8 +87,7 @@ std::vector<std::string> ShownTips() {
     std::vector<std::string> shown;
     gui::Window* layer =
         gui::Stage::Instance().Windows().empty() ? nullptr : gui::Stage::Instance().Windows().back();
-    if (!layer)
-        return shown;
+    if (!layer) return shown;
     for (int i = 0; i < layer->NumChildren(); ++i) {
         if (auto* tip = dynamic_cast<UI_SingleTextTip*>(layer->GetChildAt(i)))
             shown.push_back(tip->m_title->Text());

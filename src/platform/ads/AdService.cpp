@@ -48,8 +48,7 @@ AdService& AdService::Instance() {
 AdService::AdService() = default;
 
 AdService::~AdService() {
-    if (frameLink)
-        engine::Engine::Instance().RemoveSubsystem(*frameLink);
+    if (frameLink) engine::Engine::Instance().RemoveSubsystem(*frameLink);
     StopBackgroundThread();
 }
 
@@ -68,16 +67,14 @@ void AdService::RequestPermissionIfNecessary() {
 void AdService::Init(const AdConfig& config, std::shared_ptr<const PrivacyController> privacy) {
     // The controller is the caller's code: ask it before taking the lock.
     std::optional<PrivacyAnswers> answers;
-    if (privacy)
-        answers = PrivacyAnswers::Ask(*privacy);
+    if (privacy) answers = PrivacyAnswers::Ask(*privacy);
     std::unique_lock lock(mutex);
     const double delay = SimulationLocked(lock).initDelay;
     calls.push_back({CallKind::Init});
     lastConfig = config;
     lastAnswers = answers;
     controller = std::move(privacy);
-    if (initialised || initDue)
-        return;
+    if (initialised || initDue) return;
     if (delay == 0) {
         initialised = true;
     } else if (delay > 0) {
@@ -104,8 +101,7 @@ std::unique_ptr<RewardVideoAd> AdService::CreateRewardVideoAd(const AdRequest& r
 
 namespace {
 void RequireLive(const AdSlot& slot) {
-    if (slot.disposed)
-        throw AdError("ad " + std::to_string(slot.info.id) + " has been disposed of");
+    if (slot.disposed) throw AdError("ad " + std::to_string(slot.info.id) + " has been disposed of");
 }
 }  // namespace
 
@@ -126,8 +122,7 @@ void AdService::LoadAd(const std::shared_ptr<AdSlot>& slot) {
     RequireLive(*slot);
     const SimulationSettings& settings = SimulationLocked(lock);
     calls.push_back({CallKind::Load, slot->info.id});
-    if (slot->state != AdSlot::State::Created)
-        return;
+    if (slot->state != AdSlot::State::Created) return;
     if (!initialised) {
         slot->state = AdSlot::State::LoadFailed;
         ScheduleLocked(now,
@@ -195,8 +190,7 @@ void AdService::ScheduleShowLocked(const std::shared_ptr<AdSlot>& slot, double s
 
 void AdService::DisposeAd(AdSlot& slot) {
     std::lock_guard lock(mutex);
-    if (slot.disposed)
-        return;
+    if (slot.disposed) return;
     slot.disposed = true;
     slot.loadListener.reset();
     slot.interactionListener.reset();
@@ -227,8 +221,7 @@ const SimulationSettings& AdService::SimulationLocked(std::unique_lock<std::mute
         SimulationSettings loaded =
             SimulationSettings::Load(engine::DataFolder::File(SimulationSettings::FileName));
         lock.lock();
-        if (!simulation)
-            simulation = std::move(loaded);
+        if (!simulation) simulation = std::move(loaded);
     }
     return *simulation;
 }
@@ -253,8 +246,7 @@ void AdService::Advance(double seconds) {
     while (!schedule.empty() && schedule.begin()->first.first <= now) {
         Event event = std::move(schedule.begin()->second);
         schedule.erase(schedule.begin());
-        if (event.slot->disposed)
-            continue;
+        if (event.slot->disposed) continue;
         ApplyLocked(event);
         if (simulation && simulation->deliveryThread == DeliveryThread::Background) {
             HandToBackgroundLocked(std::move(event));
@@ -268,10 +260,8 @@ void AdService::Advance(double seconds) {
 
 void AdService::ApplyLocked(const Event& event) {
     // The ad's state follows simulated time, not the moment the event is delivered.
-    if (event.kind == EventKind::Loaded)
-        event.slot->state = AdSlot::State::Loaded;
-    if (event.kind == EventKind::LoadError)
-        event.slot->state = AdSlot::State::LoadFailed;
+    if (event.kind == EventKind::Loaded) event.slot->state = AdSlot::State::Loaded;
+    if (event.kind == EventKind::LoadError) event.slot->state = AdSlot::State::LoadFailed;
 }
 
 void AdService::Deliver(const Event& event) {
@@ -289,17 +279,14 @@ void AdService::DeliverToListener(const Event& event) {
     std::shared_ptr<AdInteractionListener> interaction;
     {
         std::lock_guard lock(mutex);
-        if (event.slot->disposed)
-            return;
+        if (event.slot->disposed) return;
         load = event.slot->loadListener;
         interaction = event.slot->interactionListener;
     }
     const AdInfo& ad = event.slot->info;
     const bool loadEvent = event.kind == EventKind::LoadError || event.kind == EventKind::Loaded;
-    if (loadEvent && !load)
-        return;
-    if (!loadEvent && !interaction)
-        return;
+    if (loadEvent && !load) return;
+    if (!loadEvent && !interaction) return;
     switch (event.kind) {
         case EventKind::LoadError:
             load->OnError(ad, event.errorCode, event.errorMessage);
@@ -348,8 +335,7 @@ void AdService::BackgroundLoop() {
     std::unique_lock lock(mutex);
     while (true) {
         wake.wait(lock, [this] { return stopping || !backgroundQueue.empty(); });
-        if (stopping)
-            break;
+        if (stopping) break;
         Event event = std::move(backgroundQueue.front());
         backgroundQueue.pop_front();
         backgroundBusy = true;
@@ -357,16 +343,14 @@ void AdService::BackgroundLoop() {
         Deliver(event);
         lock.lock();
         backgroundBusy = false;
-        if (backgroundQueue.empty())
-            idle.notify_all();
+        if (backgroundQueue.empty()) idle.notify_all();
     }
     idle.notify_all();
 }
 
 void AdService::WaitUntilDelivered() {
     std::unique_lock lock(mutex);
-    if (std::this_thread::get_id() == backgroundId)
-        return;
+    if (std::this_thread::get_id() == backgroundId) return;
     idle.wait(lock, [this] { return stopping || (backgroundQueue.empty() && !backgroundBusy); });
 }
 
@@ -378,8 +362,7 @@ void AdService::StopBackgroundThread() {
         wake.notify_all();
         finished = std::move(background);
     }
-    if (finished.joinable())
-        finished.join();
+    if (finished.joinable()) finished.join();
     std::lock_guard lock(mutex);
     stopping = false;
     backgroundBusy = false;

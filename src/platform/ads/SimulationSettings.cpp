@@ -19,8 +19,7 @@ public:
 
     void Seconds(const char* key, double& field, bool negativeAllowed) {
         const json* value = Find(key);
-        if (!value)
-            return;
+        if (!value) return;
         if (!value->is_number() || (!negativeAllowed && value->get<double>() < 0)) {
             Fail(key,
                  negativeAllowed ? "must be a number of seconds" : "must be a number of seconds, 0 or more");
@@ -31,26 +30,21 @@ public:
 
     void Integer(const char* key, std::int32_t& field) {
         const json* value = Find(key);
-        if (!value)
-            return;
-        if (!value->is_number_integer())
-            return Fail(key, "must be a whole number");
+        if (!value) return;
+        if (!value->is_number_integer()) return Fail(key, "must be a whole number");
         field = value->get<std::int32_t>();
     }
 
     void Flag(const char* key, bool& field) {
         const json* value = Find(key);
-        if (!value)
-            return;
-        if (!value->is_boolean())
-            return Fail(key, "must be true or false");
+        if (!value) return;
+        if (!value->is_boolean()) return Fail(key, "must be true or false");
         field = value->get<bool>();
     }
 
     void OptionalText(const char* key, std::optional<std::string>& field) {
         const json* value = Find(key);
-        if (!value)
-            return;
+        if (!value) return;
         if (value->is_null()) {
             field.reset();
         } else if (value->is_string()) {
@@ -64,8 +58,7 @@ public:
     void Choice(const char* key, T& field, const std::array<std::pair<const char*, T>, N>& choices,
                 const char* expected) {
         const json* value = Find(key);
-        if (!value)
-            return;
+        if (!value) return;
         if (value->is_string()) {
             for (auto& [name, choice] : choices) {
                 if (*value == name) {
@@ -107,8 +100,7 @@ constexpr std::array<const char*, 10> KnownKeys{
 
 bool IsKnown(const std::string& key) {
     for (const char* known : KnownKeys) {
-        if (key == known)
-            return true;
+        if (key == known) return true;
     }
     return false;
 }
@@ -116,8 +108,7 @@ bool IsKnown(const std::string& key) {
 }  // namespace
 
 SimulationSettings SimulationSettings::Load(const std::filesystem::path& file) {
-    if (!engine::Files::Exists(file))
-        return {};
+    if (!engine::Files::Exists(file)) return {};
     std::string error;
     auto text = engine::Files::ReadAllText(file, &error);
     if (!text) {
@@ -154,8 +145,7 @@ SimulationSettings SimulationSettings::Parse(std::string_view text, const std::s
     read.Flag("rewardVerified", settings.rewardVerified);
     read.Choice("deliveryThread", settings.deliveryThread, DeliveryThreads, "\"main\", \"background\"");
     for (auto& [key, value] : object.items()) {
-        if (!IsKnown(key))
-            engine::Log::Error(source + ": unknown key \"" + key + "\" ignored");
+        if (!IsKnown(key)) engine::Log::Error(source + ": unknown key \"" + key + "\" ignored");
     }
     return settings;
 }

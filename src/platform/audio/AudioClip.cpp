@@ -17,8 +17,7 @@ std::unordered_map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
@@ -27,8 +26,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 std::string NormalisePath(std::string_view path) {
-    if (path.size() >= 7 && EqualNoCase(path.substr(0, 7), "sounds/"))
-        path.remove_prefix(7);
+    if (path.size() >= 7 && EqualNoCase(path.substr(0, 7), "sounds/")) path.remove_prefix(7);
     return std::string(path);
 }
 
@@ -40,8 +38,7 @@ bool HasSoundExtension(std::string_view path) {
 // The file a path names, relative to the sounds folder: as given when it has an extension,
 // else the first of .wav and .ogg that exists (the .wav name when neither does, for the message).
 std::string Resolve(const std::string& key) {
-    if (HasSoundExtension(key))
-        return key;
+    if (HasSoundExtension(key)) return key;
     std::error_code ec;
     for (const char* extension : {".wav", ".ogg"}) {
         if (std::filesystem::exists(engine::Assets::Path("sounds/" + key + extension), ec))
@@ -89,11 +86,9 @@ std::shared_ptr<const AudioClip> AudioClip::FromChunk(Mix_Chunk* chunk, std::str
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
     const std::string key = NormalisePath(path);
-    if (key.empty())
-        return nullptr;
+    if (key.empty()) return nullptr;
     auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     AudioSystem::EnsureOpen();
     // Every spelling of a path shares the clip of its file. Failures are kept too, so a missing
     // sound is reported once and not looked for again.
@@ -127,8 +122,7 @@ void AudioClip::ClearCache() {
 }
 
 AudioClip::~AudioClip() {
-    if (chunk)
-        Mix_FreeChunk(chunk);
+    if (chunk) Mix_FreeChunk(chunk);
 }
 
 Mix_Chunk* AudioClip::Chunk() const {

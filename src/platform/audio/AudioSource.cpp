@@ -11,16 +11,14 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::Read(const engine::FieldReader& fields) {
-    if (fields.Has("clip"))
-        clip = AudioClip::Load(fields.String("clip"));
+    if (fields.Has("clip")) clip = AudioClip::Load(fields.String("clip"));
     loop = fields.Bool("loop", false);
     volume = fields.Float("volume", 1);
     playOnStart = fields.Bool("playOnStart", false);
 }
 
 void AudioSource::Start() {
-    if (playOnStart)
-        Play();
+    if (playOnStart) Play();
 }
 
 void AudioSource::OnDestroy() {
@@ -28,8 +26,7 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::SetClip(AudioClipPtr value) {
-    if (value == clip)
-        return;
+    if (value == clip) return;
     Stop();
     clip = std::move(value);
 }
@@ -46,16 +43,13 @@ void AudioSource::SetVolume(float value) {
 
 void AudioSource::Play() {
     Stop();
-    if (!clip)
-        return;
+    if (!clip) return;
     voice = AudioSystem::Start(clip, loop, volume);
-    if (voice != 0)
-        AudioSystem::NotifyPlay({clip, Owner().Position(), volume, loop, false});
+    if (voice != 0) AudioSystem::NotifyPlay({clip, Owner().Position(), volume, loop, false});
 }
 
 void AudioSource::Stop() {
-    if (voice == 0)
-        return;
+    if (voice == 0) return;
     AudioSystem::Stop(voice);
     voice = 0;
 }

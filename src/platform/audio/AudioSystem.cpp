@@ -73,10 +73,8 @@ int ToMixVolume(float volume) {
 }
 
 bool OpenMixer(const char* driver) {
-    if (driver)
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -108,15 +106,12 @@ bool OwnsChannel(AudioSystem::VoiceId id, const Voice& v) {
 // Starts the mixer channel of a voice; false when no channel is free or the clip is gone.
 bool StartChannel(AudioSystem::VoiceId id, Voice& v) {
     Mix_Chunk* chunk = v.clip->Chunk();
-    if (!chunk)
-        return false;
+    if (!chunk) return false;
     // A free source channel, else any free one.
     const int channel = Mix_PlayChannel(Mix_GroupAvailable(SourceGroup), chunk, v.loop ? -1 : 0);
-    if (channel < 0)
-        return false;
+    if (channel < 0) return false;
     Mix_Volume(channel, ToMixVolume(v.volume));
-    if (channel < static_cast<int>(S().channelOwner.size()))
-        S().channelOwner[channel] = id;
+    if (channel < static_cast<int>(S().channelOwner.size())) S().channelOwner[channel] = id;
     v.channel = channel;
     v.channelLoops = v.loop;
     v.startTicks = SDL_GetTicks();
@@ -125,23 +120,19 @@ bool StartChannel(AudioSystem::VoiceId id, Voice& v) {
 
 // Seconds into the current pass of the clip.
 double Elapsed(const Voice& v) {
-    if (S().backend == Backend::Mixer)
-        return (SDL_GetTicks() - v.startTicks) / 1000.0;
+    if (S().backend == Backend::Mixer) return (SDL_GetTicks() - v.startTicks) / 1000.0;
     return Now() - v.startTime;
 }
 
 // Whether the voice is still sounding (a voice asked to loop counts, as it will go on).
 bool Sounding(AudioSystem::VoiceId id, const Voice& v) {
-    if (v.loop)
-        return true;
-    if (S().backend == Backend::Mixer)
-        return OwnsChannel(id, v) && Mix_Playing(v.channel);
+    if (v.loop) return true;
+    if (S().backend == Backend::Mixer) return OwnsChannel(id, v) && Mix_Playing(v.channel);
     return Now() - v.startTime < v.clip->Length();
 }
 
 void ReleaseChannel(AudioSystem::VoiceId id, const Voice& v) {
-    if (S().backend != Backend::Mixer || !OwnsChannel(id, v))
-        return;
+    if (S().backend != Backend::Mixer || !OwnsChannel(id, v)) return;
     Mix_HaltChannel(v.channel);
     S().channelOwner[v.channel] = 0;
 }
@@ -150,8 +141,7 @@ void ReleaseChannel(AudioSystem::VoiceId id, const Voice& v) {
 Voice* Find(AudioSystem::VoiceId id) {
     auto& voices = S().voices;
     auto it = voices.find(id);
-    if (it == voices.end())
-        return nullptr;
+    if (it == voices.end()) return nullptr;
     if (!Sounding(id, it->second)) {
         voices.erase(it);
         return nullptr;
@@ -189,8 +179,7 @@ void AudioSystem::Open(bool headless) {
 bool AudioSystem::OpenDevice(const char* driver) {
     Close();
     State& s = S();
-    if (!OpenMixer(driver))
-        return false;
+    if (!OpenMixer(driver)) return false;
     s.backend = Backend::Mixer;
     ++s.generation;
     engine::Engine::Instance().AddSubsystem(s.frameStep);
@@ -198,14 +187,12 @@ bool AudioSystem::OpenDevice(const char* driver) {
 }
 
 void AudioSystem::EnsureOpen() {
-    if (S().backend == Backend::Closed)
-        Open(true);
+    if (S().backend == Backend::Closed) Open(true);
 }
 
 void AudioSystem::Close() {
     State& s = S();
-    if (s.backend == Backend::Closed)
-        return;
+    if (s.backend == Backend::Closed) return;
     engine::Engine::Instance().RemoveSubsystem(s.frameStep);
     s.voices.clear();
     AudioClip::ClearCache();
@@ -240,14 +227,12 @@ int AudioSystem::BytesPerSample() {
 }
 
 AudioSystem::VoiceId AudioSystem::Start(const AudioClipPtr& clip, bool loop, float volume) {
-    if (!clip)
-        return 0;
+    if (!clip) return 0;
     EnsureOpen();
     State& s = S();
     const VoiceId id = s.nextVoice++;
     Voice v{clip, loop, volume, Now()};
-    if (s.backend == Backend::Mixer && !StartChannel(id, v))
-        return 0;
+    if (s.backend == Backend::Mixer && !StartChannel(id, v)) return 0;
     s.voices.emplace(id, std::move(v));
     return id;
 }
@@ -255,8 +240,7 @@ AudioSystem::VoiceId AudioSystem::Start(const AudioClipPtr& clip, bool loop, flo
 void AudioSystem::Stop(VoiceId voice) {
     auto& voices = S().voices;
     auto it = voices.find(voice);
-    if (it == voices.end())
-        return;
+    if (it == voices.end()) return;
     ReleaseChannel(voice, it->second);
     voices.erase(it);
 }
@@ -267,11 +251,9 @@ bool AudioSystem::IsPlaying(VoiceId voice) {
 
 void AudioSystem::SetLoop(VoiceId voice, bool loop) {
     Voice* v = Find(voice);
-    if (!v || v->loop == loop)
-        return;
+    if (!v || v->loop == loop) return;
     v->loop = loop;
-    if (loop)
-        return;  // a single pass that should loop restarts when it ends (Update)
+    if (loop) return;  // a single pass that should loop restarts when it ends (Update)
     // Looping stops: the voice ends with the pass that is playing now.
     const double length = v->clip->Length();
     const double into = length > 0 ? std::fmod(Elapsed(*v), length) : 0;
@@ -284,24 +266,20 @@ void AudioSystem::SetLoop(VoiceId voice, bool loop) {
 
 void AudioSystem::SetVolume(VoiceId voice, float volume) {
     Voice* v = Find(voice);
-    if (!v)
-        return;
+    if (!v) return;
     v->volume = volume;
-    if (S().backend == Backend::Mixer && OwnsChannel(voice, *v))
-        Mix_Volume(v->channel, ToMixVolume(volume));
+    if (S().backend == Backend::Mixer && OwnsChannel(voice, *v)) Mix_Volume(v->channel, ToMixVolume(volume));
 }
 
 void AudioSystem::PlayOneShot(const AudioClipPtr& clip, engine::Vec3 position, float volume) {
-    if (!clip)
-        return;
+    if (!clip) return;
     EnsureOpen();
     if (S().backend == Backend::Mixer) {
         if (Mix_Chunk* chunk = clip->Chunk()) {
             const int channel = Mix_PlayChannel(-1, chunk, 0);
             if (channel >= 0) {
                 Mix_Volume(channel, ToMixVolume(volume));
-                if (channel < static_cast<int>(S().channelOwner.size()))
-                    S().channelOwner[channel] = 0;
+                if (channel < static_cast<int>(S().channelOwner.size())) S().channelOwner[channel] = 0;
             }
         }
     }
@@ -310,12 +288,10 @@ void AudioSystem::PlayOneShot(const AudioClipPtr& clip, engine::Vec3 position, f
 
 void AudioSystem::Update() {
     State& s = S();
-    if (s.backend != Backend::Mixer)
-        return;
+    if (s.backend != Backend::Mixer) return;
     for (auto& [id, v] : s.voices) {
         // A voice asked to loop while its single pass played goes on with a looping pass.
-        if (v.loop && !v.channelLoops && !(OwnsChannel(id, v) && Mix_Playing(v.channel)))
-            StartChannel(id, v);
+        if (v.loop && !v.channelLoops && !(OwnsChannel(id, v) && Mix_Playing(v.channel))) StartChannel(id, v);
     }
 }
 

@@ -11,9 +11,13 @@ std::filesystem::path& RootPath() {
 }
 }  // namespace
 
-const std::filesystem::path& Assets::Root() { return RootPath(); }
+const std::filesystem::path& Assets::Root() {
+    return RootPath();
+}
 
-void Assets::SetRoot(std::filesystem::path root) { RootPath() = std::move(root); }
+void Assets::SetRoot(std::filesystem::path root) {
+    RootPath() = std::move(root);
+}
 
 void Assets::LocateFrom(const std::filesystem::path& executable) {
     std::error_code ec;
@@ -27,7 +31,9 @@ void Assets::LocateFrom(const std::filesystem::path& executable) {
     SetRoot(CAVE_ASSETS_DIR);
 }
 
-std::filesystem::path Assets::Path(std::string_view relative) { return Root() / std::string(relative); }
+std::filesystem::path Assets::Path(std::string_view relative) {
+    return Root() / std::string(relative);
+}
 
 std::string Assets::ReadText(std::string_view relative) {
     const auto path = Path(relative);

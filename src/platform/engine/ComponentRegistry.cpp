@@ -29,7 +29,9 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     return it == TheRegistry().factories.end() ? nullptr : it->second();
 }
 
-std::string ComponentRegistry::NameOf(const Component& component) { return NameOf(typeid(component)); }
+std::string ComponentRegistry::NameOf(const Component& component) {
+    return NameOf(typeid(component));
+}
 
 std::string ComponentRegistry::NameOf(std::type_index type) {
     auto it = TheRegistry().names.find(type);

@@ -10,7 +10,7 @@ class Component;
 // What a component learns about a physics contact. The pointers are valid for the duration of
 // the callback (destruction waits for the end of the frame).
 struct Contact {
-    SceneObject* other = nullptr;      // the other scene object
+    SceneObject* other = nullptr;        // the other scene object
     Component* otherCollider = nullptr;  // the other object's collider component
     Component* ownCollider = nullptr;    // this object's collider component that touched
     Vec2 point;                          // a world point of the contact (collisions)

@@ -27,7 +27,8 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 
 void Engine::MarkDestroyed(SceneObject& object) {
     object.destroying = true;
-    for (auto* child : object.children) MarkDestroyed(*child);
+    for (auto* child : object.children)
+        MarkDestroyed(*child);
 }
 
 void Engine::Destroy(SceneObject& object) {
@@ -41,7 +42,9 @@ void Engine::Destroy(Component& component) {
     destroyPending = true;
 }
 
-void Engine::QueueStart(Component& component) { pendingStart.emplace_back(&component); }
+void Engine::QueueStart(Component& component) {
+    pendingStart.emplace_back(&component);
+}
 
 void Engine::RunPendingStarts() {
     // Start may create more components; those start in the same pass.
@@ -77,7 +80,8 @@ void Engine::RunFixedStep() {
     RunPendingStarts();
     Time::inFixedStep = true;
     ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
-    for (auto* s : std::vector<Subsystem*>(subsystems)) s->FixedStep();
+    for (auto* s : std::vector<Subsystem*>(subsystems))
+        s->FixedStep();
     Time::inFixedStep = false;
 }
 
@@ -110,8 +114,10 @@ void Engine::Tick(float unscaledDelta) {
     if (steps == MaxStepsPerFrame) fixedAccumulator = 0;
 
     RunUpdate();
-    for (auto* s : std::vector<Subsystem*>(subsystems)) s->LateUpdate();
-    for (auto* s : std::vector<Subsystem*>(subsystems)) s->Render();
+    for (auto* s : std::vector<Subsystem*>(subsystems))
+        s->LateUpdate();
+    for (auto* s : std::vector<Subsystem*>(subsystems))
+        s->Render();
     FlushDestroyed();
 }
 
@@ -166,7 +172,8 @@ void Engine::DispatchApplicationQuit() {
 }
 
 void Engine::BeginNewScene() {
-    for (auto* s : std::vector<Subsystem*>(subsystems)) s->SceneUnloading();
+    for (auto* s : std::vector<Subsystem*>(subsystems))
+        s->SceneUnloading();
     for (auto& o : objects) {
         if (!o->KeepsAcrossLoads() && !o->destroying) MarkDestroyed(*o);
     }
@@ -176,7 +183,8 @@ void Engine::BeginNewScene() {
 }
 
 void Engine::Reset() {
-    for (auto& o : objects) MarkDestroyed(*o);
+    for (auto& o : objects)
+        MarkDestroyed(*o);
     destroyPending = true;
     FlushDestroyed();
     objects.clear();
@@ -184,7 +192,8 @@ void Engine::Reset() {
     fixedAccumulator = 0;
     ++activeScene;
     SceneManager::Reset();
-    for (auto* s : std::vector<Subsystem*>(subsystems)) s->EngineReset();
+    for (auto* s : std::vector<Subsystem*>(subsystems))
+        s->EngineReset();
 }
 
 std::vector<SceneObject*> Engine::Objects() const {
@@ -215,6 +224,8 @@ void Engine::AddSubsystem(Subsystem& subsystem) {
         subsystems.push_back(&subsystem);
 }
 
-void Engine::RemoveSubsystem(Subsystem& subsystem) { std::erase(subsystems, &subsystem); }
+void Engine::RemoveSubsystem(Subsystem& subsystem) {
+    std::erase(subsystems, &subsystem);
+}
 
 }  // namespace engine

@@ -80,7 +80,8 @@ public:
     void AddSubsystem(Subsystem& subsystem);
     template <class Fn>
     void ForEachSubsystem(Fn&& fn) {
-        for (auto* s : std::vector<Subsystem*>(subsystems)) fn(*s);
+        for (auto* s : std::vector<Subsystem*>(subsystems))
+            fn(*s);
     }
     void RemoveSubsystem(Subsystem& subsystem);
 
@@ -113,8 +114,12 @@ private:
 };
 
 // Shorthands for the calls the game makes everywhere.
-inline void Destroy(SceneObject& object) { Engine::Instance().Destroy(object); }
-inline void Destroy(Component& component) { Engine::Instance().Destroy(component); }
+inline void Destroy(SceneObject& object) {
+    Engine::Instance().Destroy(object);
+}
+inline void Destroy(Component& component) {
+    Engine::Instance().Destroy(component);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     return Engine::Instance().FindObjectOfType<T>(includeInactive);

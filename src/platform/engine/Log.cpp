@@ -35,9 +35,12 @@ std::shared_ptr<spdlog::logger> MakeLogger(const char* name, spdlog::sink_ptr si
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Error: return spdlog::level::err;
-        case LogLevel::Exception: return spdlog::level::critical;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        case LogLevel::Exception:
+            return spdlog::level::critical;
     }
     return spdlog::level::info;
 }
@@ -70,15 +73,24 @@ void Write(LogLevel level, std::string_view raw) {
         if (s.file) s.file->log(ToSpd(level), message);
         listeners = s.listeners;
     }
-    for (auto& [id, listener] : listeners) listener(level, message);
+    for (auto& [id, listener] : listeners)
+        listener(level, message);
 }
 
 }  // namespace
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
-void Log::Exception(std::string_view message) { Write(LogLevel::Exception, message); }
-void Log::Exception(const std::exception& error) { Write(LogLevel::Exception, error.what()); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
+void Log::Exception(std::string_view message) {
+    Write(LogLevel::Exception, message);
+}
+void Log::Exception(const std::exception& error) {
+    Write(LogLevel::Exception, error.what());
+}
 
 bool Log::OpenFile(const std::filesystem::path& file) {
     LogState& s = State();

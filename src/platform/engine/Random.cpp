@@ -12,7 +12,9 @@ std::mt19937_64& Generator() {
 
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { Generator().seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Generator().seed(seed);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -26,7 +28,9 @@ float Random::Value() {
     return static_cast<float>(n) / static_cast<float>(steps);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 Vec2 Random::InsideUnitCircle() {
     for (;;) {

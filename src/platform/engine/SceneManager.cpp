@@ -26,7 +26,9 @@ SceneState& State() {
     return state;
 }
 
-std::string ScenePath(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
+std::string ScenePath(std::string_view name) {
+    return "scenes/" + std::string(name) + ".json";
+}
 
 // Replaces the loaded scene with `scene`; AssetError when a component's fields are faulty.
 void Activate(const Template& scene, std::string_view name) {
@@ -46,7 +48,8 @@ void FailLoad(AsyncOperation& operation, const std::exception& error) {
 }  // namespace
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
-    for (auto& load : State().loads) load->operation->superseded = true;
+    for (auto& load : State().loads)
+        load->operation->superseded = true;
     State().loads.clear();
     auto operation = std::make_shared<AsyncOperation>();
     operation->sceneName = std::string(name);
@@ -65,7 +68,9 @@ bool SceneManager::LoadScene(std::string_view name) {
     }
 }
 
-const std::string& SceneManager::ActiveSceneName() { return State().activeName; }
+const std::string& SceneManager::ActiveSceneName() {
+    return State().activeName;
+}
 
 void SceneManager::AdvanceLoads() {
     // A copy: activating a scene may start a new load, which supersedes the running ones.

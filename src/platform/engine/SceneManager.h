@@ -12,7 +12,7 @@ struct AsyncOperation {
     std::string sceneName;
     float progress = 0;
     bool isDone = false;
-    bool failed = false;     // the scene file could not be read; the failure was logged
+    bool failed = false;      // the scene file could not be read; the failure was logged
     bool superseded = false;  // a later load replaced this one before it finished
 };
 

@@ -46,7 +46,9 @@ void SceneObject::SetPosition(Vec3 world) {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;
 }
 
-float SceneObject::Rotation() const { return parent ? parent->Rotation() + localRotation : localRotation; }
+float SceneObject::Rotation() const {
+    return parent ? parent->Rotation() + localRotation : localRotation;
+}
 
 void SceneObject::SetRotation(float degrees) {
     localRotation = parent ? degrees - parent->Rotation() : degrees;
@@ -91,7 +93,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
 
 SceneObject* SceneObject::Root() {
     SceneObject* o = this;
-    while (o->parent) o = o->parent;
+    while (o->parent)
+        o = o->parent;
     return o;
 }
 
@@ -117,7 +120,8 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 
 bool SceneObject::KeepsAcrossLoads() const {
     const SceneObject* o = this;
-    while (o->parent) o = o->parent;
+    while (o->parent)
+        o = o->parent;
     return o->keepAcrossLoads;
 }
 

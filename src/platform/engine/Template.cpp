@@ -23,7 +23,8 @@ Vec3 ReadVec3(const json& value, const std::string& file, const std::string& whe
     for (auto& v : value) {
         if (!v.is_number()) FailAt(file, where, "expected an array of two or three numbers");
     }
-    return {value[0].get<float>(), value[1].get<float>(), value.size() == 3 ? value[2].get<float>() : fallback.z};
+    return {value[0].get<float>(), value[1].get<float>(),
+            value.size() == 3 ? value[2].get<float>() : fallback.z};
 }
 
 TemplateNode ReadNode(const json& node, const std::string& file, const std::string& where) {
@@ -62,7 +63,8 @@ TemplateNode ReadNode(const json& node, const std::string& file, const std::stri
     }
     if (node.contains("children")) {
         if (!node["children"].is_array()) FailAt(file, here + ".children", "expected an array");
-        for (auto& child : node["children"]) out.children.push_back(ReadNode(child, file, here + "/children"));
+        for (auto& child : node["children"])
+            out.children.push_back(ReadNode(child, file, here + "/children"));
     }
     return out;
 }
@@ -84,7 +86,8 @@ SceneObject& Build(const TemplateNode& node, SceneObject* parent, std::vector<Pe
         Component& c = object.Attach(ComponentRegistry::Create(spec.type), false);
         pending.push_back({&object, &c, &spec});
     }
-    for (auto& child : node.children) Build(child, &object, pending);
+    for (auto& child : node.children)
+        Build(child, &object, pending);
     return object;
 }
 
@@ -112,13 +115,17 @@ SceneObject* InstantiationContext::Resolve(std::string_view path) const {
 FieldReader::FieldReader(const json& f, const InstantiationContext& c, std::string componentName)
     : fields(f), context(c), component(std::move(componentName)) {}
 
-std::string FieldReader::File() const { return context.source ? context.source->File() : "(code)"; }
+std::string FieldReader::File() const {
+    return context.source ? context.source->File() : "(code)";
+}
 
 void FieldReader::Fail(std::string_view key, std::string_view problem) const {
     FailAt(File(), "component " + component + ", field '" + std::string(key) + "'", problem);
 }
 
-bool FieldReader::Has(std::string_view key) const { return fields.contains(key) && !fields[std::string(key)].is_null(); }
+bool FieldReader::Has(std::string_view key) const {
+    return fields.contains(key) && !fields[std::string(key)].is_null();
+}
 
 const json* FieldReader::Raw(std::string_view key) const {
     auto it = fields.find(key);
@@ -193,7 +200,8 @@ std::unique_ptr<Template> Template::FromJson(const json& document, std::string f
     result->file = std::move(file);
     if (document.is_object() && document.contains("objects")) {
         if (!document["objects"].is_array()) FailAt(result->file, "objects", "expected an array");
-        for (auto& node : document["objects"]) result->roots.push_back(ReadNode(node, result->file, "objects"));
+        for (auto& node : document["objects"])
+            result->roots.push_back(ReadNode(node, result->file, "objects"));
     } else {
         result->roots.push_back(ReadNode(document, result->file, "root"));
     }
@@ -220,13 +228,16 @@ const Template& Template::Get(std::string_view relativePath) {
     return *cache.emplace(std::string(relativePath), std::move(loaded)).first->second;
 }
 
-void Template::ClearCache() { Cache().clear(); }
+void Template::ClearCache() {
+    Cache().clear();
+}
 
 std::vector<SceneObject*> InstantiateAll(const Template& source, SceneObject* parent) {
     std::vector<Pending> pending;
     InstantiationContext context{&source, {}};
     try {
-        for (auto& node : source.Roots()) context.roots.push_back(&Build(node, parent, pending));
+        for (auto& node : source.Roots())
+            context.roots.push_back(&Build(node, parent, pending));
         for (auto& p : pending) {
             FieldReader reader(p.spec->fields, context, p.spec->type + " on '" + p.object->name + "'");
             p.component->Read(reader);
@@ -234,7 +245,8 @@ std::vector<SceneObject*> InstantiateAll(const Template& source, SceneObject* pa
     } catch (...) {
         // Nothing of a faulty copy may stay behind, and no creation callback has run yet.
         // They are removed at the end of the frame, without callbacks.
-        for (auto* root : context.roots) Engine::Instance().Destroy(*root);
+        for (auto* root : context.roots)
+            Engine::Instance().Destroy(*root);
         throw;
     }
     for (auto& p : pending) {

@@ -21,28 +21,23 @@ Canvas::~Canvas() {
 
 void Canvas::DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color tint,
                          float alpha) {
-    if (!texture || dst.w <= 0 || dst.h <= 0)
-        return;
+    if (!texture || dst.w <= 0 || dst.h <= 0) return;
     Command c;
     c.texture = texture;
     c.wholeTexture = src == nullptr;
-    if (src)
-        c.src = *src;
+    if (src) c.src = *src;
     c.dst = dst;
     c.color = WithAlpha(tint, alpha);
-    if (c.color.a == 0)
-        return;
+    if (c.color.a == 0) return;
     Submit(c);
 }
 
 void Canvas::FillRect(const SDL_FRect& dst, Color color, float alpha) {
-    if (dst.w <= 0 || dst.h <= 0)
-        return;
+    if (dst.w <= 0 || dst.h <= 0) return;
     Command c;
     c.dst = dst;
     c.color = WithAlpha(color, alpha);
-    if (c.color.a == 0)
-        return;
+    if (c.color.a == 0) return;
     Submit(c);
 }
 
@@ -51,10 +46,8 @@ void Canvas::BeginBatch() {
 }
 
 void Canvas::EndBatch() {
-    if (batchDepth == 0)
-        return;
-    if (--batchDepth > 0)
-        return;
+    if (batchDepth == 0) return;
+    if (--batchDepth > 0) return;
     // Grouped by texture, keeping the order within a group; the first appearance of each
     // texture decides the order of the groups.
     std::map<SDL_Texture*, int> firstSeen;
@@ -77,13 +70,11 @@ void Canvas::Submit(const Command& command) {
 }
 
 void Canvas::Send(const Command& c) {
-    if (anySent && c.texture != lastTexture)
-        ++textureSwitches;
+    if (anySent && c.texture != lastTexture) ++textureSwitches;
     anySent = true;
     lastTexture = c.texture;
     ++drawCalls;
-    if (!renderer)
-        return;
+    if (!renderer) return;
     if (!c.texture) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);

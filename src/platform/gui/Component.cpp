@@ -10,23 +10,20 @@ Component::~Component() {
 }
 
 Widget* Component::GetChildAt(int index) const {
-    if (index < 0 || index >= NumChildren())
-        return nullptr;
+    if (index < 0 || index >= NumChildren()) return nullptr;
     return children[static_cast<std::size_t>(index)].get();
 }
 
 Widget* Component::GetChild(std::string_view childName) const {
     for (auto& c : children) {
-        if (c->name == childName)
-            return c.get();
+        if (c->name == childName) return c.get();
     }
     return nullptr;
 }
 
 int Component::GetChildIndex(const Widget& child) const {
     for (int i = 0; i < NumChildren(); ++i) {
-        if (children[static_cast<std::size_t>(i)].get() == &child)
-            return i;
+        if (children[static_cast<std::size_t>(i)].get() == &child) return i;
     }
     return -1;
 }
@@ -56,15 +53,13 @@ std::unique_ptr<Widget> Component::RemoveChild(Widget& child) {
 }
 
 Controller* Component::GetControllerAt(int index) const {
-    if (index < 0 || index >= NumControllers())
-        return nullptr;
+    if (index < 0 || index >= NumControllers()) return nullptr;
     return controllers[static_cast<std::size_t>(index)].get();
 }
 
 Controller* Component::GetController(std::string_view controllerName) const {
     for (auto& c : controllers) {
-        if (c->name == controllerName)
-            return c.get();
+        if (c->name == controllerName) return c.get();
     }
     return nullptr;
 }
@@ -76,15 +71,13 @@ Controller& Component::AddController(std::unique_ptr<Controller> controller) {
 }
 
 Transition* Component::GetTransitionAt(int index) const {
-    if (index < 0 || index >= NumTransitions())
-        return nullptr;
+    if (index < 0 || index >= NumTransitions()) return nullptr;
     return transitions[static_cast<std::size_t>(index)].get();
 }
 
 Transition* Component::GetTransition(std::string_view transitionName) const {
     for (auto& t : transitions) {
-        if (t->name == transitionName)
-            return t.get();
+        if (t->name == transitionName) return t.get();
     }
     return nullptr;
 }
@@ -114,8 +107,7 @@ void Component::OnSizeChanged(Vec2 oldSize) {
 }
 
 void Component::Dispose() {
-    if (IsDisposed())
-        return;
+    if (IsDisposed()) return;
     for (auto& t : transitions)
         t->Stop(false);
     Widget::Dispose();
@@ -123,31 +115,23 @@ void Component::Dispose() {
 
 void Component::Render(const DrawContext& context) const {
     Draw(context);
-    if (children.empty())
-        return;
-    if (batching)
-        context.canvas.BeginBatch();
+    if (children.empty()) return;
+    if (batching) context.canvas.BeginBatch();
     for (auto& c : children) {
-        if (!c->IsDisplayed() || c->Alpha() <= 0)
-            continue;
+        if (!c->IsDisplayed() || c->Alpha() <= 0) continue;
         c->Render(c->ContextWithin(context));
     }
-    if (batching)
-        context.canvas.EndBatch();
+    if (batching) context.canvas.EndBatch();
 }
 
 Widget* Component::HitTest(Vec2 local) {
-    if (!IsDisplayed() || !Touchable())
-        return nullptr;
+    if (!IsDisplayed() || !Touchable()) return nullptr;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Widget& c = **it;
-        if (!c.IsDisplayed() || !c.Touchable())
-            continue;
-        if (Widget* hit = c.HitTest(c.ParentToLocal(local)))
-            return hit;
+        if (!c.IsDisplayed() || !c.Touchable()) continue;
+        if (Widget* hit = c.HitTest(c.ParentToLocal(local))) return hit;
     }
-    if (opaque && Box{0, 0, Width(), Height()}.Contains(local))
-        return this;
+    if (opaque && Box{0, 0, Width(), Height()}.Contains(local)) return this;
     return nullptr;
 }
 

@@ -5,11 +5,9 @@
 namespace gui {
 
 void Controller::SetSelectedIndex(int index) {
-    if (index < 0 || index >= PageCount() || index == selected)
-        return;
+    if (index < 0 || index >= PageCount() || index == selected) return;
     selected = index;
-    if (parent)
-        parent->ApplyPositionGears(*this);
+    if (parent) parent->ApplyPositionGears(*this);
     EventContext context;
     onChanged.Call(context);
 }
@@ -21,8 +19,7 @@ std::string Controller::SelectedPage() const {
 
 void Controller::SetSelectedPage(std::string_view page) {
     for (int i = 0; i < PageCount(); ++i) {
-        if (pages[static_cast<std::size_t>(i)] == page)
-            SetSelectedIndex(i);
+        if (pages[static_cast<std::size_t>(i)] == page) SetSelectedIndex(i);
     }
 }
 

@@ -14,26 +14,22 @@ std::string Button::Title() const {
 }
 
 void Button::SetTitle(const std::string& title) {
-    if (auto* t = GetChild<TextField>("title"))
-        t->SetText(title);
+    if (auto* t = GetChild<TextField>("title")) t->SetText(title);
 }
 
 void Button::SetEnabled(bool value) {
     enabled = value;
     SetTouchable(value);
-    if (!value)
-        SetPressed(false);
+    if (!value) SetPressed(false);
 }
 
 void Button::SetPressed(bool value) {
     pressed = value;
-    if (Controller* c = GetController("button"))
-        c->SetSelectedIndex(value ? 1 : 0);
+    if (Controller* c = GetController("button")) c->SetSelectedIndex(value ? 1 : 0);
 }
 
 void Button::OnPointerDown(Vec2) {
-    if (enabled)
-        SetPressed(true);
+    if (enabled) SetPressed(true);
 }
 
 void Button::OnPointerUp(Vec2) {
@@ -42,8 +38,7 @@ void Button::OnPointerUp(Vec2) {
 
 void Button::Render(const DrawContext& context) const {
     DrawContext c = context;
-    if (!enabled)
-        c.alpha *= 0.45f;
+    if (!enabled) c.alpha *= 0.45f;
     if (pressed && !GetController("button")) {
         // Pressed without authored pages: shrink a little around the centre.
         const float k = 0.94f;
@@ -64,16 +59,13 @@ void List::SetNumItems(int count) {
     }
     while (NumChildren() < count) {
         std::unique_ptr<Widget> item = itemFactory ? itemFactory() : nullptr;
-        if (!item)
-            break;
+        if (!item) break;
         AddChild(std::move(item));
     }
     EnsureBoundsCorrect();
-    if (!itemRenderer)
-        return;
+    if (!itemRenderer) return;
     for (int i = 0; i < NumChildren(); ++i) {
-        if (Widget* w = GetChildAt(i))
-            itemRenderer(i, *w);
+        if (Widget* w = GetChildAt(i)) itemRenderer(i, *w);
     }
 }
 
@@ -109,14 +101,12 @@ void ProgressBar::SetValue(float v) {
 }
 
 float ProgressBar::Fraction() const {
-    if (max - min <= 0)
-        return 0;
+    if (max - min <= 0) return 0;
     return std::clamp((value - min) / (max - min), 0.0f, 1.0f);
 }
 
 void ProgressBar::ConstructFromResource() {
-    if (Widget* bar = GetChild("bar"))
-        barFullWidth = bar->Width();
+    if (Widget* bar = GetChild("bar")) barFullWidth = bar->Width();
     Refresh();
 }
 
@@ -134,8 +124,7 @@ Slider::Slider() : ProgressBar(ObjectKind::Slider) {}
 void Slider::Refresh() {
     ProgressBar::Refresh();
     Widget* grip = GetChild("grip");
-    if (!grip)
-        return;
+    if (!grip) return;
     const Widget* track = GetChild("track");
     const float x0 = track ? track->X() : 0;
     const float w = track ? track->Width() : Width();
@@ -155,14 +144,11 @@ void Slider::SetFromPointer(Vec2 global) {
     const Widget* track = GetChild("track");
     const float x0 = track ? track->X() : 0;
     const float w = track ? track->Width() : Width();
-    if (w <= 0)
-        return;
+    if (w <= 0) return;
     const float k = std::clamp((local.x - x0) / w, 0.0f, 1.0f);
     float v = Min() + (Max() - Min()) * k;
-    if (wholeNumbers)
-        v = std::round(v);
-    if (v == Value())
-        return;
+    if (wholeNumbers) v = std::round(v);
+    if (v == Value()) return;
     SetValue(v);
     EventContext context;
     context.sender = this;

@@ -17,8 +17,7 @@ DragDropManager::DragDropManager() : agent(std::make_unique<Loader>()) {
 
 void DragDropManager::StartDrag(Widget* /*source*/, std::shared_ptr<Texture> icon, std::any dragData,
                                 int touchId) {
-    if (dragging)
-        return;
+    if (dragging) return;
     Stage& stage = Stage::Instance();
     touch = touchId < 0 ? stage.CurrentTouchId() : touchId;
     data = std::move(dragData);
@@ -40,23 +39,20 @@ void DragDropManager::Follow(Vec2 global) {
 }
 
 bool DragDropManager::OnPointerMove(Vec2 global, int touchId) {
-    if (!dragging || touchId != touch)
-        return false;
+    if (!dragging || touchId != touch) return false;
     Follow(global);
     return true;
 }
 
 bool DragDropManager::OnPointerUp(Vec2 global, int touchId) {
-    if (!dragging || touchId != touch)
-        return false;
+    if (!dragging || touchId != touch) return false;
     std::any dropped = std::move(data);
     Cancel();
     Stage& stage = Stage::Instance();
     Widget* target = stage.HitTest(global);
     while (target && target->onDrop.IsEmpty())
         target = target->Parent();
-    if (!target)
-        return true;
+    if (!target) return true;
     EventContext context;
     context.sender = target;
     context.initiator = target;
@@ -68,8 +64,7 @@ bool DragDropManager::OnPointerUp(Vec2 global, int touchId) {
 }
 
 void DragDropManager::Draw(const DrawContext& stageContext) const {
-    if (!dragging || !agent->IsDisplayed())
-        return;
+    if (!dragging || !agent->IsDisplayed()) return;
     agent->Render(agent->ContextWithin(stageContext));
 }
 

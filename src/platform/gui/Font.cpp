@@ -26,8 +26,7 @@ FontCache& Cache() {
 }
 
 bool EnsureTtf() {
-    if (TTF_WasInit())
-        return true;
+    if (TTF_WasInit()) return true;
     if (TTF_Init() != 0) {
         engine::Log::Error(std::string("gui: the text library does not start: ") + TTF_GetError());
         return false;
@@ -43,13 +42,10 @@ bool IsWide(char32_t c) {
 
 TTF_Font* Fonts::Get(int pixelSize, bool bold, int outline) {
     FontCache& cache = Cache();
-    if (pixelSize < 1)
-        pixelSize = 1;
+    if (pixelSize < 1) pixelSize = 1;
     const auto key = std::make_tuple(pixelSize, bold, outline);
-    if (auto it = cache.open.find(key); it != cache.open.end())
-        return it->second;
-    if (cache.failed || !EnsureTtf())
-        return nullptr;
+    if (auto it = cache.open.find(key); it != cache.open.end()) return it->second;
+    if (cache.failed || !EnsureTtf()) return nullptr;
     const std::string path = engine::Assets::Path(File).string();
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {
@@ -57,10 +53,8 @@ TTF_Font* Fonts::Get(int pixelSize, bool bold, int outline) {
         engine::Log::Error("gui: cannot open the font " + path + ": " + TTF_GetError());
         return nullptr;
     }
-    if (bold)
-        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    if (outline > 0)
-        TTF_SetFontOutline(font, outline);
+    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
     cache.open[key] = font;
     return font;
 }
@@ -94,8 +88,7 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
             cp = (cp << 6) | (cc & 0x3F);
         }
         i += ok ? static_cast<std::size_t>(len) : 1;
-        if (ok)
-            out.push_back(cp);
+        if (ok) out.push_back(cp);
     }
     return out;
 }
@@ -122,8 +115,7 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextStyle& style) 
     TextLayout layout;
     TTF_Font* regular = Fonts::Get(style.pixelSize, false);
     TTF_Font* boldFont = Fonts::Get(style.pixelSize, true);
-    if (!regular || !boldFont)
-        return layout;
+    if (!regular || !boldFont) return layout;
     const float lineHeight = static_cast<float>(TTF_FontLineSkip(regular));
 
     // One glyph at a time: position, look, and whether a line may break before it.
@@ -144,8 +136,7 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextStyle& style) 
                 lastBreak = -1;
                 continue;
             }
-            if (cp == '\r')
-                continue;
+            if (cp == '\r') continue;
             int advance = 0;
             if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, nullptr,
                                    &advance) != 0)
@@ -172,8 +163,7 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextStyle& style) 
             }
             lines.back().push_back({cp, &run, a});
             widths.back() += a;
-            if (cp == ' ' || IsWide(cp))
-                lastBreak = static_cast<int>(lines.back().size()) - 1;
+            if (cp == ' ' || IsWide(cp)) lastBreak = static_cast<int>(lines.back().size()) - 1;
         }
     }
 
@@ -208,23 +198,19 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextStyle& style) 
 }
 
 SDL_Surface* RenderText(const TextLayout& layout, const TextStyle& style, Color outlineColor) {
-    if (layout.width <= 0 || layout.height <= 0)
-        return nullptr;
+    if (layout.width <= 0 || layout.height <= 0) return nullptr;
     const int pad = style.outline;
     const int w = static_cast<int>(std::ceil(layout.width)) + 2 * pad + 2;
     const int h = static_cast<int>(std::ceil(layout.height)) + 2 * pad + 2;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!target)
-        return nullptr;
+    if (!target) return nullptr;
     SDL_FillRect(target, nullptr, SDL_MapRGBA(target->format, 0, 0, 0, 0));
     SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_BLEND);
     ++Cache().rendered;
     auto blit = [&](TTF_Font* font, const TextLayout::Segment& s, Color c, int dx, int dy) {
-        if (!font || s.text.empty())
-            return;
+        if (!font || s.text.empty()) return;
         SDL_Surface* part = TTF_RenderUTF8_Blended(font, s.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
-        if (!part)
-            return;
+        if (!part) return;
         SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_BLEND);
         SDL_Rect at{dx, dy, part->w, part->h};
         SDL_BlitSurface(part, nullptr, target, &at);
@@ -234,8 +220,7 @@ SDL_Surface* RenderText(const TextLayout& layout, const TextStyle& style, Color 
         for (const auto& s : line.segments) {
             const int x = static_cast<int>(std::lround(s.x));
             const int y = static_cast<int>(std::lround(line.y));
-            if (pad > 0)
-                blit(Fonts::Get(style.pixelSize, s.bold, pad), s, outlineColor, x, y);
+            if (pad > 0) blit(Fonts::Get(style.pixelSize, s.bold, pad), s, outlineColor, x, y);
             blit(Fonts::Get(style.pixelSize, s.bold), s, s.color, x + pad, y + pad);
         }
     }

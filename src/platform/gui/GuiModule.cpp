@@ -22,8 +22,7 @@ void DrawOverWorld(SDL_Renderer* renderer) {
 
 bool RendererOutput(SDL_FRect& viewport, float& pixelsPerUnit) {
     const render::Renderer& r = render::Renderer::Instance();
-    if (!r.IsOpen())
-        return false;
+    if (!r.IsOpen()) return false;
     const SDL_Rect v = r.DesignViewport();
     viewport = SDL_FRect{static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.w),
                          static_cast<float>(v.h)};
@@ -42,13 +41,11 @@ void RegisterComponents() {
     // Through the main camera when the scene has one, the design mapping otherwise.
     stage.SetWorldMapping(
         [](Vec2 global) {
-            if (const render::Camera* camera = render::Camera::Main())
-                return camera->ScreenToWorld(global);
+            if (const render::Camera* camera = render::Camera::Main()) return camera->ScreenToWorld(global);
             return Stage::RootToWorld(Stage::Instance().GlobalToRoot(global));
         },
         [](engine::Vec3 world) {
-            if (const render::Camera* camera = render::Camera::Main())
-                return camera->WorldToScreen(world);
+            if (const render::Camera* camera = render::Camera::Main()) return camera->WorldToScreen(world);
             return Stage::Instance().RootToGlobal(Stage::WorldToRoot(world));
         });
 }

@@ -31,35 +31,28 @@ std::map<std::string, ObjectFactory::Creator, std::less<>>& Extensions() {
 
 float Num(const json& spec, const char* key, float fallback, const std::string& where) {
     auto it = spec.find(key);
-    if (it == spec.end())
-        return fallback;
-    if (!it->is_number())
-        Fail(where, std::string("'") + key + "' must be a number");
+    if (it == spec.end()) return fallback;
+    if (!it->is_number()) Fail(where, std::string("'") + key + "' must be a number");
     return it->get<float>();
 }
 
 bool Flag(const json& spec, const char* key, bool fallback, const std::string& where) {
     auto it = spec.find(key);
-    if (it == spec.end())
-        return fallback;
-    if (!it->is_boolean())
-        Fail(where, std::string("'") + key + "' must be true or false");
+    if (it == spec.end()) return fallback;
+    if (!it->is_boolean()) Fail(where, std::string("'") + key + "' must be true or false");
     return it->get<bool>();
 }
 
 std::string Str(const json& spec, const char* key, const std::string& fallback, const std::string& where) {
     auto it = spec.find(key);
-    if (it == spec.end())
-        return fallback;
-    if (!it->is_string())
-        Fail(where, std::string("'") + key + "' must be a text");
+    if (it == spec.end()) return fallback;
+    if (!it->is_string()) Fail(where, std::string("'") + key + "' must be a text");
     return it->get<std::string>();
 }
 
 bool Pair(const json& spec, const char* key, float& a, float& b, const std::string& where) {
     auto it = spec.find(key);
-    if (it == spec.end())
-        return false;
+    if (it == spec.end()) return false;
     if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
         Fail(where, std::string("'") + key + "' must be two numbers");
     a = (*it)[0].get<float>();
@@ -69,8 +62,7 @@ bool Pair(const json& spec, const char* key, float& a, float& b, const std::stri
 
 Color ColorOf(const json& spec, const char* key, Color fallback, const std::string& where) {
     const std::string text = Str(spec, key, "", where);
-    if (text.empty())
-        return fallback;
+    if (text.empty()) return fallback;
     Color c;
     if (!Color::Parse(text, c))
         Fail(where, std::string("'") + key + "' must be a colour like #RRGGBB, not '" + text + "'");
@@ -79,35 +71,26 @@ Color ColorOf(const json& spec, const char* key, Color fallback, const std::stri
 
 AlignType AlignOf(const json& spec, const std::string& where, AlignType fallback) {
     const std::string a = Str(spec, "align", "", where);
-    if (a.empty())
-        return fallback;
-    if (a == "left")
-        return AlignType::Left;
-    if (a == "center")
-        return AlignType::Center;
-    if (a == "right")
-        return AlignType::Right;
+    if (a.empty()) return fallback;
+    if (a == "left") return AlignType::Left;
+    if (a == "center") return AlignType::Center;
+    if (a == "right") return AlignType::Right;
     Fail(where, "'align' must be left, center or right");
 }
 
 VertAlignType VAlignOf(const json& spec, const std::string& where, VertAlignType fallback) {
     const std::string a = Str(spec, "valign", "", where);
-    if (a.empty())
-        return fallback;
-    if (a == "top")
-        return VertAlignType::Top;
-    if (a == "middle")
-        return VertAlignType::Middle;
-    if (a == "bottom")
-        return VertAlignType::Bottom;
+    if (a.empty()) return fallback;
+    if (a == "top") return VertAlignType::Top;
+    if (a == "middle") return VertAlignType::Middle;
+    if (a == "bottom") return VertAlignType::Bottom;
     Fail(where, "'valign' must be top, middle or bottom");
 }
 
 ObjectKind KindOf(const json& spec, const std::string& where) {
     const std::string k = Str(spec, "kind", "", where);
     ObjectKind kind;
-    if (!ParseKind(k, kind))
-        Fail(where, "unknown kind '" + k + "'");
+    if (!ParseKind(k, kind)) Fail(where, "unknown kind '" + k + "'");
     return kind;
 }
 
@@ -116,8 +99,7 @@ Ease EaseOf(const std::string& name, const std::string& where) {
         {"linear", Ease::Linear},       {"quadIn", Ease::QuadIn},   {"quadOut", Ease::QuadOut},
         {"quadInOut", Ease::QuadInOut}, {"backOut", Ease::BackOut}, {"sineOut", Ease::SineOut}};
     auto it = eases.find(name);
-    if (it == eases.end())
-        Fail(where, "unknown ease '" + name + "'");
+    if (it == eases.end()) Fail(where, "unknown ease '" + name + "'");
     return it->second;
 }
 
@@ -132,8 +114,7 @@ public:
 
     std::unique_ptr<Widget> Build(const PackageItem& item, int depth) const {
         const std::string where = package.file + ": item '" + item.name + "'";
-        if (depth > MaxNesting)
-            Fail(where, "items nest too deeply (an item contains itself?)");
+        if (depth > MaxNesting) Fail(where, "items nest too deeply (an item contains itself?)");
         std::unique_ptr<Widget> w;
         if (useExtensions) {
             auto& ext = Extensions();
@@ -147,8 +128,7 @@ public:
                 }
             }
         }
-        if (!w)
-            w = ObjectFactory::NewObject(item.kind);
+        if (!w) w = ObjectFactory::NewObject(item.kind);
         w->resourceUrl = item.url;
         w->itemName = item.name;
         w->name = item.name;
@@ -156,19 +136,16 @@ public:
         float width = 100, height = 100;
         Pair(def, "size", width, height, where);
         w->SetSize(width, height);
-        if (auto* c = dynamic_cast<Component*>(w.get()))
-            BuildContent(*c, def, where, depth);
+        if (auto* c = dynamic_cast<Component*>(w.get())) BuildContent(*c, def, where, depth);
         ApplyProps(*w, def, where);
-        if (auto* c = dynamic_cast<Component*>(w.get()))
-            c->ConstructFromResource();
+        if (auto* c = dynamic_cast<Component*>(w.get())) c->ConstructFromResource();
         return w;
     }
 
 private:
     void BuildContent(Component& c, const json& def, const std::string& where, int depth) const {
         if (auto it = def.find("controllers"); it != def.end()) {
-            if (!it->is_array())
-                Fail(where, "'controllers' must be a list");
+            if (!it->is_array()) Fail(where, "'controllers' must be a list");
             for (const json& spec : *it) {
                 const std::string n = Str(spec, "name", "", where);
                 std::vector<std::string> pages;
@@ -176,15 +153,13 @@ private:
                     for (const json& page : *p)
                         pages.push_back(page.is_string() ? page.get<std::string>() : "");
                 }
-                if (n.empty() || pages.empty())
-                    Fail(where, "a controller needs a name and pages");
+                if (n.empty() || pages.empty()) Fail(where, "a controller needs a name and pages");
                 auto& added = c.AddController(std::make_unique<Controller>(n, pages));
                 added.SetSelectedIndex(static_cast<int>(Num(spec, "selected", 0, where)));
             }
         }
         if (auto it = def.find("children"); it != def.end()) {
-            if (!it->is_array())
-                Fail(where, "'children' must be a list");
+            if (!it->is_array()) Fail(where, "'children' must be a list");
             int index = 0;
             for (const json& spec : *it) {
                 c.AddChild(BuildChild(spec, where + " child " + std::to_string(index), depth));
@@ -194,8 +169,7 @@ private:
         for (int i = 0; i < c.NumControllers(); ++i)
             c.ApplyPositionGears(*c.GetControllerAt(i));
         if (auto it = def.find("transitions"); it != def.end()) {
-            if (!it->is_array())
-                Fail(where, "'transitions' must be a list");
+            if (!it->is_array()) Fail(where, "'transitions' must be a list");
             for (const json& spec : *it)
                 c.AddTransition(BuildTransition(spec, where));
         }
@@ -205,8 +179,7 @@ private:
         auto t = std::make_unique<Transition>(Str(spec, "name", "", where));
         const std::string here = where + " transition '" + t->name + "'";
         auto items = spec.find("items");
-        if (items == spec.end() || !items->is_array())
-            Fail(here, "'items' must be a list");
+        if (items == spec.end() || !items->is_array()) Fail(here, "'items' must be a list");
         for (const json& i : *items) {
             TransitionItem item;
             item.target = Str(i, "target", "", here);
@@ -233,48 +206,37 @@ private:
     }
 
     std::unique_ptr<Widget> BuildChild(const json& spec, const std::string& where, int depth) const {
-        if (!spec.is_object())
-            Fail(where, "must be an object");
+        if (!spec.is_object()) Fail(where, "must be an object");
         std::unique_ptr<Widget> w;
         const std::string src = Str(spec, "src", "", where);
         if (!src.empty()) {
             const PackageItem* item = package.GetItem(src);
-            if (!item)
-                Fail(where, "names the item '" + src + "', which the package does not have");
+            if (!item) Fail(where, "names the item '" + src + "', which the package does not have");
             w = Build(*item, depth + 1);
         } else {
             w = ObjectFactory::NewObject(KindOf(spec, where));
-            if (auto* c = dynamic_cast<Component*>(w.get()))
-                BuildContent(*c, spec, where, depth + 1);
+            if (auto* c = dynamic_cast<Component*>(w.get())) BuildContent(*c, spec, where, depth + 1);
         }
         w->name = Str(spec, "name", "", where);
         float a = 0, b = 0;
-        if (Pair(spec, "xy", a, b, where))
-            w->SetPosition(a, b);
-        if (Pair(spec, "size", a, b, where))
-            w->SetSize(a, b);
-        if (Pair(spec, "pivot", a, b, where))
-            w->SetPivot(a, b);
-        if (Pair(spec, "scale", a, b, where))
-            w->SetScale(a, b);
+        if (Pair(spec, "xy", a, b, where)) w->SetPosition(a, b);
+        if (Pair(spec, "size", a, b, where)) w->SetSize(a, b);
+        if (Pair(spec, "pivot", a, b, where)) w->SetPivot(a, b);
+        if (Pair(spec, "scale", a, b, where)) w->SetScale(a, b);
         w->SetAlpha(Num(spec, "alpha", 1, where));
         w->SetVisible(Flag(spec, "visible", true, where));
         w->SetTouchable(Flag(spec, "touchable", w->Touchable(), where));
         w->group = Str(spec, "group", "", where);
         const std::string relate = Str(spec, "relate", "", where);
-        if (relate == "size" || relate == "width")
-            w->relateWidth = true;
-        if (relate == "size" || relate == "height")
-            w->relateHeight = true;
+        if (relate == "size" || relate == "width") w->relateWidth = true;
+        if (relate == "size" || relate == "height") w->relateHeight = true;
         if (!relate.empty() && !w->relateWidth && !w->relateHeight)
             Fail(where, "'relate' must be size, width or height");
         if (auto g = spec.find("gearXY"); g != spec.end()) {
-            if (!g->is_object())
-                Fail(where, "'gearXY' must map controller names to positions per page");
+            if (!g->is_object()) Fail(where, "'gearXY' must map controller names to positions per page");
             for (auto& [controller, list] : g->items()) {
                 std::vector<Vec2> positions;
-                if (!list.is_array())
-                    Fail(where, "the positions of a gearXY must be a list");
+                if (!list.is_array()) Fail(where, "the positions of a gearXY must be a list");
                 for (const json& p : list) {
                     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                         Fail(where, "each gearXY position must be two numbers");
@@ -296,15 +258,12 @@ private:
             }
         }
         if (auto g = spec.find("gear"); g != spec.end()) {
-            if (!g->is_object())
-                Fail(where, "'gear' must map controller names to page lists");
+            if (!g->is_object()) Fail(where, "'gear' must map controller names to page lists");
             for (auto& [controller, pages] : g->items()) {
                 std::vector<int> on;
-                if (!pages.is_array())
-                    Fail(where, "the pages of a gear must be a list of page indexes");
+                if (!pages.is_array()) Fail(where, "the pages of a gear must be a list of page indexes");
                 for (const json& p : pages) {
-                    if (!p.is_number_integer())
-                        Fail(where, "the pages of a gear must be page indexes");
+                    if (!p.is_number_integer()) Fail(where, "the pages of a gear must be page indexes");
                     on.push_back(p.get<int>());
                 }
                 w->gears.emplace_back(controller, on);
@@ -312,8 +271,7 @@ private:
         }
         ApplyProps(*w, spec, where);
         if (src.empty()) {
-            if (auto* c = dynamic_cast<Component*>(w.get()))
-                c->ConstructFromResource();
+            if (auto* c = dynamic_cast<Component*>(w.get())) c->ConstructFromResource();
         }
         return w;
     }
@@ -344,8 +302,7 @@ private:
             case ObjectKind::Image: {
                 auto& img = static_cast<Image&>(w);
                 const std::string file = Str(spec, "file", "", where);
-                if (!file.empty())
-                    img.texture = Texture::FromFile(engine::Assets::Path(file));
+                if (!file.empty()) img.texture = Texture::FromFile(engine::Assets::Path(file));
                 img.color = ColorOf(spec, "color", img.color, where);
                 break;
             }
@@ -356,8 +313,7 @@ private:
             case ObjectKind::Loader: {
                 auto& l = static_cast<Loader&>(w);
                 const std::string url = Str(spec, "url", "", where);
-                if (!url.empty())
-                    l.SetUrl(url);
+                if (!url.empty()) l.SetUrl(url);
                 l.align = AlignOf(spec, where, l.align);
                 l.verticalAlign = VAlignOf(spec, where, l.verticalAlign);
                 const std::string fill = Str(spec, "fill", "", where);
@@ -374,11 +330,9 @@ private:
             }
             case ObjectKind::Button: {
                 auto& b = static_cast<Button&>(w);
-                if (spec.contains("title"))
-                    b.SetTitle(Str(spec, "title", "", where));
+                if (spec.contains("title")) b.SetTitle(Str(spec, "title", "", where));
                 if (spec.contains("icon")) {
-                    if (auto* icon = b.GetChild<Loader>("icon"))
-                        icon->SetUrl(Str(spec, "icon", "", where));
+                    if (auto* icon = b.GetChild<Loader>("icon")) icon->SetUrl(Str(spec, "icon", "", where));
                 }
                 if (spec.contains("titleColor")) {
                     if (auto* t = b.GetChild<TextField>("title"))
@@ -402,8 +356,7 @@ private:
                 if (spec.contains("numItems")) {
                     const int n = static_cast<int>(Num(spec, "numItems", 0, where));
                     const PackageItem* item = package.GetItem(list.defaultItem);
-                    if (!item && n > 0)
-                        Fail(where, "a list with items needs its 'item'");
+                    if (!item && n > 0) Fail(where, "a list with items needs its 'item'");
                     while (list.NumChildren() > n)
                         list.RemoveChild(*list.GetChildAt(list.NumChildren() - 1));
                     while (list.NumChildren() < n)
@@ -415,12 +368,9 @@ private:
             case ObjectKind::ProgressBar:
             case ObjectKind::Slider: {
                 auto& bar = static_cast<ProgressBar&>(w);
-                if (spec.contains("min"))
-                    bar.SetMin(Num(spec, "min", 0, where));
-                if (spec.contains("max"))
-                    bar.SetMax(Num(spec, "max", 100, where));
-                if (spec.contains("value"))
-                    bar.SetValue(Num(spec, "value", 0, where));
+                if (spec.contains("min")) bar.SetMin(Num(spec, "min", 0, where));
+                if (spec.contains("max")) bar.SetMax(Num(spec, "max", 100, where));
+                if (spec.contains("value")) bar.SetValue(Num(spec, "value", 0, where));
                 bar.showPercent = Flag(spec, "percent", bar.showPercent, where);
                 break;
             }
@@ -430,8 +380,7 @@ private:
     }
 
     static void ApplyText(TextField& t, const json& spec, const std::string& where) {
-        if (spec.contains("text"))
-            t.SetText(Str(spec, "text", "", where));
+        if (spec.contains("text")) t.SetText(Str(spec, "text", "", where));
         t.fontSize = Num(spec, "fontSize", t.fontSize, where);
         t.color = ColorOf(spec, "color", t.color, where);
         t.bold = Flag(spec, "bold", t.bold, where);
@@ -468,15 +417,12 @@ Package* Package::AddPackage(const nlohmann::json& document, std::string file) {
     try {
         auto package = std::make_unique<Package>();
         package->file = file;
-        if (!document.is_object())
-            Fail(file, "a package must be a JSON object");
+        if (!document.is_object()) Fail(file, "a package must be a JSON object");
         package->name = Str(document, "name", "", file);
         package->id = Str(document, "id", "", file);
-        if (package->name.empty() || package->id.empty())
-            Fail(file, "a package needs a 'name' and an 'id'");
+        if (package->name.empty() || package->id.empty()) Fail(file, "a package needs a 'name' and an 'id'");
         auto items = document.find("items");
-        if (items == document.end() || !items->is_array())
-            Fail(file, "'items' must be a list");
+        if (items == document.end() || !items->is_array()) Fail(file, "'items' must be a list");
         for (const json& def : *items) {
             auto item = std::make_unique<PackageItem>();
             item->owner = package.get();
@@ -484,10 +430,8 @@ Package* Package::AddPackage(const nlohmann::json& document, std::string file) {
             item->name = Str(def, "name", "", file);
             const std::string where = file + ": item '" + item->name + "'";
             item->id = Str(def, "id", "", where);
-            if (item->name.empty() || item->id.empty())
-                Fail(where, "an item needs a 'name' and an 'id'");
-            if (package->GetItem(item->name))
-                Fail(where, "the package has two items of this name");
+            if (item->name.empty() || item->id.empty()) Fail(where, "an item needs a 'name' and an 'id'");
+            if (package->GetItem(item->name)) Fail(where, "the package has two items of this name");
             item->kind = KindOf(def, where);
             item->url = "ui://" + package->id + item->id;
             package->items.push_back(std::move(item));
@@ -536,16 +480,14 @@ Package* Package::AddPackage(const nlohmann::json& document, std::string file) {
 
 Package* Package::GetByName(std::string_view packageName) {
     for (auto& p : Packages()) {
-        if (p->name == packageName)
-            return p.get();
+        if (p->name == packageName) return p.get();
     }
     return nullptr;
 }
 
 Package* Package::GetById(std::string_view packageId) {
     for (auto& p : Packages()) {
-        if (p->id == packageId)
-            return p.get();
+        if (p->id == packageId) return p.get();
     }
     return nullptr;
 }
@@ -560,8 +502,7 @@ void Package::RemoveAllPackages() {
 
 const PackageItem* Package::GetItem(std::string_view itemName) const {
     for (auto& i : items) {
-        if (i->name == itemName)
-            return i.get();
+        if (i->name == itemName) return i.get();
     }
     return nullptr;
 }
@@ -569,8 +510,7 @@ const PackageItem* Package::GetItem(std::string_view itemName) const {
 const PackageItem* Package::GetItemByUrl(std::string_view url) {
     for (auto& p : Packages()) {
         for (auto& i : p->items) {
-            if (i->url == url)
-                return i.get();
+            if (i->url == url) return i.get();
         }
     }
     return nullptr;

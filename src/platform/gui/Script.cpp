@@ -22,11 +22,9 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 bool AllDigits(std::string_view s) {
-    if (s.empty())
-        return false;
+    if (s.empty()) return false;
     for (char c : s) {
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
     }
     return true;
 }
@@ -41,11 +39,9 @@ bool Script::Parse(const std::string& text, const std::string& fileName, Script&
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         const auto words = Words(raw);
-        if (words.empty() || words[0][0] == '#')
-            continue;
+        if (words.empty() || words[0][0] == '#') continue;
         ScriptCommand c;
         c.line = lineNo;
         c.text = raw;
@@ -56,40 +52,34 @@ bool Script::Parse(const std::string& text, const std::string& fileName, Script&
         };
         auto count = [&](std::size_t n) { return words.size() == n; };
         if (verb == "wait") {
-            if (!count(2))
-                return bad("expected 'wait SECONDS'");
+            if (!count(2)) return bad("expected 'wait SECONDS'");
             const char* b = words[1].data();
             auto [p, ec] = std::from_chars(b, b + words[1].size(), c.seconds);
             if (ec != std::errc() || p != b + words[1].size() || c.seconds < 0)
                 return bad("SECONDS must be a number of at least 0");
             c.type = ScriptCommand::Type::Wait;
         } else if (verb == "frames") {
-            if (!count(2))
-                return bad("expected 'frames N'");
+            if (!count(2)) return bad("expected 'frames N'");
             const char* b = words[1].data();
             auto [p, ec] = std::from_chars(b, b + words[1].size(), c.frames);
             if (ec != std::errc() || p != b + words[1].size() || c.frames < 0)
                 return bad("N must be a whole number of at least 0");
             c.type = ScriptCommand::Type::Frames;
         } else if (verb == "click") {
-            if (!count(2))
-                return bad("expected 'click PATH'");
+            if (!count(2)) return bad("expected 'click PATH'");
             c.type = ScriptCommand::Type::Click;
             c.path = words[1];
         } else if (verb == "drag") {
-            if (!count(3))
-                return bad("expected 'drag PATH PATH'");
+            if (!count(3)) return bad("expected 'drag PATH PATH'");
             c.type = ScriptCommand::Type::Drag;
             c.path = words[1];
             c.path2 = words[2];
         } else if (verb == "screenshot") {
-            if (!count(2))
-                return bad("expected 'screenshot FILE'");
+            if (!count(2)) return bad("expected 'screenshot FILE'");
             c.type = ScriptCommand::Type::Screenshot;
             c.file = words[1];
         } else if (verb == "quit") {
-            if (!count(1))
-                return bad("expected 'quit' alone");
+            if (!count(1)) return bad("expected 'quit' alone");
             c.type = ScriptCommand::Type::Quit;
         } else {
             return bad("unknown command (expected wait, frames, click, drag, screenshot or quit)");
@@ -124,21 +114,16 @@ Widget* ScriptRunner::Resolve(std::string_view path) {
         }
     }
     parts.push_back(current);
-    if (parts.empty() || parts[0].empty())
-        return nullptr;
+    if (parts.empty() || parts[0].empty()) return nullptr;
     Window* window = Stage::Instance().FindWindow(parts[0]);
-    if (!window || !window->ContentPane())
-        return nullptr;
+    if (!window || !window->ContentPane()) return nullptr;
     Widget* w = window->ContentPane();
     for (std::size_t i = 1; i < parts.size(); ++i) {
         auto* c = dynamic_cast<Component*>(w);
-        if (!c || parts[i].empty())
-            return nullptr;
+        if (!c || parts[i].empty()) return nullptr;
         Widget* child = c->GetChild(parts[i]);
-        if (!child && AllDigits(parts[i]))
-            child = c->GetChildAt(std::stoi(parts[i]));
-        if (!child)
-            return nullptr;
+        if (!child && AllDigits(parts[i])) child = c->GetChildAt(std::stoi(parts[i]));
+        if (!child) return nullptr;
         w = child;
     }
     return w->IsDisposed() ? nullptr : w;
@@ -153,14 +138,12 @@ Vec2 ScriptRunner::TouchPointOf(const Widget& widget) {
     // nearest the centre, on a grid over the widget, where the widget itself takes the touch.
     auto reaches = [&widget](Vec2 global) {
         for (const Widget* w = Stage::Instance().HitTest(global); w; w = w->Parent()) {
-            if (w == &widget)
-                return true;
+            if (w == &widget) return true;
         }
         return false;
     };
     const Vec2 centre = CentreOf(widget);
-    if (reaches(centre))
-        return centre;
+    if (reaches(centre)) return centre;
     constexpr int Steps = 16;
     Vec2 best = centre;
     float bestDistance = -1;
@@ -189,8 +172,7 @@ void ScriptRunner::Fail(const ScriptCommand& command, const std::string& problem
 }
 
 void ScriptRunner::BeforeFrame(float delta) {
-    if (failed)
-        return;
+    if (failed) return;
     if (!pending.empty()) {
         auto step = std::move(pending.front());
         pending.erase(pending.begin());
@@ -199,12 +181,10 @@ void ScriptRunner::BeforeFrame(float delta) {
     }
     // A wait that ends in this frame lets the next commands run in it.
     if (waitFrames > 0) {
-        if (--waitFrames > 0)
-            return;
+        if (--waitFrames > 0) return;
     } else if (waitSeconds > 0) {
         waitSeconds -= delta;
-        if (waitSeconds > 1e-4f)
-            return;
+        if (waitSeconds > 1e-4f) return;
         waitSeconds = 0;
     }
     // Commands that take no frame run together; the first that takes frames ends the step.
@@ -233,14 +213,12 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             break;
         case ScriptCommand::Type::Screenshot: {
             std::string why = "screenshots are not available";
-            if (!screenshot || !screenshot(c.file, why))
-                Fail(c, why);
+            if (!screenshot || !screenshot(c.file, why)) Fail(c, why);
             break;
         }
         case ScriptCommand::Type::Click: {
             Widget* w = Resolve(c.path);
-            if (!w)
-                return Fail(c, "names no widget");
+            if (!w) return Fail(c, "names no widget");
             const Vec2 at = TouchPointOf(*w);
             // Down in this frame, up in the next, as a quick tap.
             pending.push_back([&stage, at] { stage.PointerDown(at); });
@@ -249,11 +227,9 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
         }
         case ScriptCommand::Type::Drag: {
             Widget* from = Resolve(c.path);
-            if (!from)
-                return Fail(c, "the first path names no widget");
+            if (!from) return Fail(c, "the first path names no widget");
             Widget* to = Resolve(c.path2);
-            if (!to)
-                return Fail(c, "the second path names no widget");
+            if (!to) return Fail(c, "the second path names no widget");
             const Vec2 a = TouchPointOf(*from), b = TouchPointOf(*to);
             pending.push_back([&stage, a] { stage.PointerDown(a); });
             for (int i = 1; i <= DragSteps; ++i) {

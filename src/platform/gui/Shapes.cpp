@@ -33,11 +33,9 @@ float Coverage(float distance) {
 
 SDL_Surface* RasterizeShape(int width, int height, bool ellipse, float radius, float lineWidth, Color fill,
                             Color line) {
-    if (width <= 0 || height <= 0)
-        return nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s)
-        return nullptr;
+    if (!s) return nullptr;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);

@@ -24,8 +24,7 @@ void CollectTree(Widget& w, std::vector<engine::Handle<Widget>>& out) {
 
 bool IsWithin(const Widget* w, const Widget* ancestor) {
     for (; w; w = w->Parent()) {
-        if (w == ancestor)
-            return true;
+        if (w == ancestor) return true;
     }
     return false;
 }
@@ -71,8 +70,7 @@ Window& Stage::ShowWindow(std::unique_ptr<Window> window) {
 
 void Stage::Resort(Window& window) {
     std::unique_ptr<Widget> owned = root->RemoveChild(window);
-    if (!owned)
-        return;
+    if (!owned) return;
     owned.release();
     ShowWindow(std::unique_ptr<Window>(&window));
 }
@@ -80,8 +78,7 @@ void Stage::Resort(Window& window) {
 std::vector<Window*> Stage::Windows() const {
     std::vector<Window*> out;
     for (int i = 0; i < root->NumChildren(); ++i) {
-        if (auto* w = dynamic_cast<Window*>(root->GetChildAt(i)); w && !w->IsDisposed())
-            out.push_back(w);
+        if (auto* w = dynamic_cast<Window*>(root->GetChildAt(i)); w && !w->IsDisposed()) out.push_back(w);
     }
     return out;
 }
@@ -89,15 +86,13 @@ std::vector<Window*> Stage::Windows() const {
 Window* Stage::FindWindow(std::string_view itemName) const {
     const auto all = Windows();
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if ((*it)->ContentPane() && (*it)->ContentPane()->itemName == itemName)
-            return *it;
+        if ((*it)->ContentPane() && (*it)->ContentPane()->itemName == itemName) return *it;
     }
     return nullptr;
 }
 
 void Stage::Bury(std::unique_ptr<Widget> widget) {
-    if (widget)
-        graveyard.push_back(std::move(widget));
+    if (widget) graveyard.push_back(std::move(widget));
 }
 
 void Stage::FlushGraveyard() {
@@ -151,21 +146,18 @@ void Stage::SetWorldMapping(ScreenToWorldFn toWorld, WorldToScreenFn toScreen) {
 }
 
 engine::Vec3 Stage::GlobalToWorld(Vec2 global) const {
-    if (screenToWorld)
-        return screenToWorld(global);
+    if (screenToWorld) return screenToWorld(global);
     return RootToWorld(GlobalToRoot(global));
 }
 
 Vec2 Stage::WorldToGlobal(engine::Vec3 world) const {
-    if (worldToScreen)
-        return worldToScreen(world);
+    if (worldToScreen) return worldToScreen(world);
     return RootToGlobal(WorldToRoot(world));
 }
 
 Stage::Touch& Stage::TouchFor(int id) {
     for (auto& t : touches) {
-        if (t.id == id)
-            return t;
+        if (t.id == id) return t;
     }
     touches.push_back(Touch{id});
     return touches.back();
@@ -173,8 +165,7 @@ Stage::Touch& Stage::TouchFor(int id) {
 
 Vec2 Stage::TouchPosition(int touchId) const {
     for (const auto& t : touches) {
-        if (t.id == touchId)
-            return t.position;
+        if (t.id == touchId) return t.position;
     }
     return {};
 }
@@ -191,14 +182,11 @@ void Stage::Bubble(const std::vector<engine::Handle<Widget>>& chain, EventListen
                    EventContext& context) const {
     for (const auto& h : chain) {
         Widget* w = h.Get();
-        if (!w || w->IsDisposed())
-            continue;
-        if ((w->*event).IsEmpty())
-            continue;
+        if (!w || w->IsDisposed()) continue;
+        if ((w->*event).IsEmpty()) continue;
         context.sender = w;
         (w->*event).Call(context);
-        if (context.IsPropagationStopped())
-            return;
+        if (context.IsPropagationStopped()) return;
     }
 }
 
@@ -212,8 +200,7 @@ void Stage::PointerDown(Vec2 global, int touchId) {
     t.chain = ChainFrom(hit);
     const auto chain = t.chain;
     for (const auto& h : chain) {
-        if (Widget* w = h.Get())
-            w->OnPointerDown(global);
+        if (Widget* w = h.Get()) w->OnPointerDown(global);
     }
     EventContext context;
     context.initiator = hit;
@@ -225,36 +212,30 @@ void Stage::PointerDown(Vec2 global, int touchId) {
 void Stage::PointerMove(Vec2 global, int touchId) {
     Touch& t = TouchFor(touchId);
     t.position = global;
-    if (DragDropManager::Instance().OnPointerMove(global, touchId))
-        return;
-    if (!t.down)
-        return;
+    if (DragDropManager::Instance().OnPointerMove(global, touchId)) return;
+    if (!t.down) return;
     const auto chain = t.chain;
     for (const auto& h : chain) {
-        if (Widget* w = h.Get())
-            w->OnPointerMove(global);
+        if (Widget* w = h.Get()) w->OnPointerMove(global);
     }
 }
 
 void Stage::PointerUp(Vec2 global, int touchId) {
     Touch& t = TouchFor(touchId);
-    if (!t.down)
-        return;
+    if (!t.down) return;
     t.down = false;
     t.position = global;
     const auto chain = t.chain;
     const bool cancelled = t.clickCancelled;
     t.chain.clear();
     for (const auto& h : chain) {
-        if (Widget* w = h.Get())
-            w->OnPointerUp(global);
+        if (Widget* w = h.Get()) w->OnPointerUp(global);
     }
     EventContext endContext;
     endContext.inputPosition = global;
     endContext.touchId = touchId;
     Bubble(chain, &Widget::onTouchEnd, endContext);
-    if (DragDropManager::Instance().OnPointerUp(global, touchId) || cancelled)
-        return;
+    if (DragDropManager::Instance().OnPointerUp(global, touchId) || cancelled) return;
 
     // The click goes to the innermost widget of the touched chain that the release point is
     // still over, and bubbles up from there.
@@ -267,8 +248,7 @@ void Stage::PointerUp(Vec2 global, int touchId) {
             break;
         }
     }
-    if (first == chain.size())
-        return;
+    if (first == chain.size()) return;
     std::vector<engine::Handle<Widget>> clickChain(chain.begin() + static_cast<std::ptrdiff_t>(first),
                                                    chain.end());
     EventContext context;
@@ -288,13 +268,11 @@ void Stage::PointerUp(Vec2 global, int touchId) {
     }
     for (const auto& h : clickChain) {
         Widget* w = h.Get();
-        if (!w || w->IsDisposed())
-            continue;
+        if (!w || w->IsDisposed()) continue;
         if (!w->onClick.IsEmpty()) {
             context.sender = w;
             w->onClick.Call(context);
-            if (context.IsPropagationStopped())
-                return;
+            if (context.IsPropagationStopped()) return;
         }
         // An item of a list: the list reports which item was clicked.
         if (auto* list = dynamic_cast<List*>(w->Parent());
@@ -330,8 +308,7 @@ bool Stage::HandleSdlEvent(const SDL_Event& event) {
                         MouseTouch);
             return true;
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID)
-                return false;
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
             PointerMove(toOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
                         MouseTouch);
             return true;
@@ -361,15 +338,13 @@ bool Stage::HandleSdlEvent(const SDL_Event& event) {
 void Stage::Update(float unscaledDelta) {
     for (Window* w : Windows()) {
         engine::Handle<Widget> alive(w);
-        if (alive.Get() && w->IsShowing())
-            w->OnUpdate();
+        if (alive.Get() && w->IsShowing()) w->OnUpdate();
     }
     std::vector<engine::Handle<Widget>> all;
     CollectTree(*root, all);
     for (const auto& h : all) {
         Widget* w = h.Get();
-        if (w && !w->IsDisposed())
-            w->Advance(unscaledDelta);
+        if (w && !w->IsDisposed()) w->Advance(unscaledDelta);
     }
     FlushGraveyard();
 }
@@ -384,13 +359,11 @@ void Stage::Draw(SDL_Renderer* renderer) {
     Canvas canvas(renderer);
     SDL_Rect clip{static_cast<int>(viewport.x), static_cast<int>(viewport.y),
                   static_cast<int>(viewport.w + 0.5f), static_cast<int>(viewport.h + 0.5f)};
-    if (renderer)
-        SDL_RenderSetClipRect(renderer, &clip);
+    if (renderer) SDL_RenderSetClipRect(renderer, &clip);
     const DrawContext context{canvas, Transform{viewport.x, viewport.y, scale, scale}, 1};
     root->Render(context);
     DragDropManager::Instance().Draw(context);
-    if (renderer)
-        SDL_RenderSetClipRect(renderer, nullptr);
+    if (renderer) SDL_RenderSetClipRect(renderer, nullptr);
     lastDrawCalls = canvas.DrawCalls();
     lastTextureSwitches = canvas.TextureSwitches();
 }

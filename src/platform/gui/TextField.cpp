@@ -36,8 +36,7 @@ std::vector<TextRun> ParseMarkup(const std::string& markup, Color base, Color li
     std::string link;
     std::string pending;
     auto flush = [&] {
-        if (pending.empty())
-            return;
+        if (pending.empty()) return;
         runs.push_back({pending, link.empty() ? colors.back() : linkColor, boldDepth > 0, link});
         pending.clear();
     };
@@ -53,15 +52,13 @@ std::vector<TextRun> ParseMarkup(const std::string& markup, Color base, Color li
                     colors.push_back(c);
                 } else if (tag == "/color") {
                     flush();
-                    if (colors.size() > 1)
-                        colors.pop_back();
+                    if (colors.size() > 1) colors.pop_back();
                 } else if (tag == "b") {
                     flush();
                     ++boldDepth;
                 } else if (tag == "/b") {
                     flush();
-                    if (boldDepth > 0)
-                        --boldDepth;
+                    if (boldDepth > 0) --boldDepth;
                 } else if (tag.rfind("url=", 0) == 0) {
                     flush();
                     link = tag.substr(4);
@@ -154,11 +151,9 @@ Box TextField::TextBox(float pixelsPerUnit) const {
 
 void TextField::Draw(const DrawContext& context) const {
     const float ppu = context.transform.sy;
-    if (ppu <= 0)
-        return;
+    if (ppu <= 0) return;
     const TextLayout& l = Layout(ppu);
-    if (l.lines.empty() || l.width <= 0)
-        return;
+    if (l.lines.empty() || l.width <= 0) return;
     const std::string key = layoutKey;
     if (!rendered || !rendered->Get() || renderedKey != key) {
         rendered.reset();
@@ -168,8 +163,7 @@ void TextField::Draw(const DrawContext& context) const {
         }
         renderedKey = key;
     }
-    if (!rendered || !rendered->Get())
-        return;
+    if (!rendered || !rendered->Get()) return;
     const Box box = TextBox(ppu);
     const SDL_FRect dst = context.ToOutput(box);
     // Pixel-exact placement keeps the glyphs sharp.
@@ -188,11 +182,9 @@ std::string RichTextField::LinkAt(Vec2 local) const {
     const Box box = TextBox(ppu);
     const float px = (local.x - box.x) * ppu, py = (local.y - box.y) * ppu;
     for (const auto& line : l.lines) {
-        if (py < line.y || py >= line.y + line.height)
-            continue;
+        if (py < line.y || py >= line.y + line.height) continue;
         for (const auto& s : line.segments) {
-            if (!s.link.empty() && px >= s.x && px < s.x + s.width)
-                return s.link;
+            if (!s.link.empty() && px >= s.x && px < s.x + s.width) return s.link;
         }
     }
     return {};

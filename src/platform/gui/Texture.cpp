@@ -23,13 +23,11 @@ DeviceState& State() {
 }  // namespace
 
 NativeTexture::~NativeTexture() {
-    if (texture)
-        SDL_DestroyTexture(texture);
+    if (texture) SDL_DestroyTexture(texture);
 }
 
 void Device::Attach(SDL_Renderer* renderer) {
-    if (State().renderer == renderer)
-        return;
+    if (State().renderer == renderer) return;
     Release();
     State().renderer = renderer;
 }
@@ -47,8 +45,7 @@ void Device::Release() {
 
 void Device::Forget() {
     for (auto& weak : State().made) {
-        if (auto t = weak.lock())
-            t->texture = nullptr;
+        if (auto t = weak.lock()) t->texture = nullptr;
     }
     State().made.clear();
     State().renderer = nullptr;
@@ -60,8 +57,7 @@ SDL_Renderer* Device::Renderer() {
 
 std::shared_ptr<NativeTexture> Device::Upload(SDL_Surface* surface) {
     SDL_Renderer* r = State().renderer;
-    if (!r || !surface)
-        return nullptr;
+    if (!r || !surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, surface);
     if (!t) {
         engine::Log::Error(std::string("gui: cannot make a texture: ") + SDL_GetError());
@@ -95,8 +91,7 @@ std::shared_ptr<Texture> Texture::Wrap(std::function<SDL_Texture*()> provider, i
 
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
     static std::map<std::filesystem::path, std::shared_ptr<Texture>> loaded;
-    if (auto it = loaded.find(file); it != loaded.end())
-        return it->second;
+    if (auto it = loaded.find(file); it != loaded.end()) return it->second;
     SDL_Surface* surface = IMG_Load(file.string().c_str());
     if (!surface) {
         engine::Log::Error("gui: cannot read the image " + file.string() + ": " + IMG_GetError());
@@ -114,8 +109,7 @@ std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
 
 std::shared_ptr<Texture> Texture::Region(const std::shared_ptr<Texture>& root, SDL_Rect rect, bool rotated,
                                          DestroyMethod method) {
-    if (!root)
-        return nullptr;
+    if (!root) return nullptr;
     std::shared_ptr<Texture> t(new Texture());
     t->self = t;
     t->parent = root->Root();
@@ -127,10 +121,8 @@ std::shared_ptr<Texture> Texture::Region(const std::shared_ptr<Texture>& root, S
 }
 
 Texture::~Texture() {
-    if (surface)
-        SDL_FreeSurface(surface);
-    if (external && destroyMethod == DestroyMethod::Destroy && !parent)
-        SDL_DestroyTexture(external);
+    if (surface) SDL_FreeSurface(surface);
+    if (external && destroyMethod == DestroyMethod::Destroy && !parent) SDL_DestroyTexture(external);
 }
 
 std::shared_ptr<Texture> Texture::Root() const {
@@ -138,16 +130,11 @@ std::shared_ptr<Texture> Texture::Root() const {
 }
 
 SDL_Texture* Texture::Native() const {
-    if (parent)
-        return parent->Native();
-    if (external)
-        return external;
-    if (provider)
-        return provider();
-    if (!surface)
-        return nullptr;
-    if (!uploaded || !uploaded->Get())
-        uploaded = Device::Upload(surface);
+    if (parent) return parent->Native();
+    if (external) return external;
+    if (provider) return provider();
+    if (!surface) return nullptr;
+    if (!uploaded || !uploaded->Get()) uploaded = Device::Upload(surface);
     return uploaded ? uploaded->Get() : nullptr;
 }
 

@@ -44,40 +44,32 @@ void Transition::Play(std::function<void()> onComplete) {
 }
 
 void Transition::Stop(bool setToEnd) {
-    if (!playing)
-        return;
+    if (!playing) return;
     playing = false;
     completion = nullptr;
-    if (setToEnd)
-        Apply(Duration());
+    if (setToEnd) Apply(Duration());
 }
 
 void Transition::Advance(float delta) {
-    if (!playing)
-        return;
+    if (!playing) return;
     elapsed += delta;
     const float end = Duration();
     Apply(std::min(elapsed, end));
-    if (elapsed < end)
-        return;
+    if (elapsed < end) return;
     playing = false;
     // The callback may dispose the owner; the owner stays alive until the end of the frame.
     auto done = std::move(completion);
     completion = nullptr;
-    if (done)
-        done();
+    if (done) done();
 }
 
 void Transition::Apply(float at) {
-    if (!owner)
-        return;
+    if (!owner) return;
     // Items are applied in start order, so a later item on the same property wins once begun.
     for (const auto& item : items) {
-        if (at < item.time && item.time > 0)
-            continue;
+        if (at < item.time && item.time > 0) continue;
         Widget* w = owner->GetChild(item.target);
-        if (!w)
-            continue;
+        if (!w) continue;
         const float k = item.duration > 0 ? Evaluate(item.ease, (at - item.time) / item.duration) : 1.0f;
         const float a = item.from[0] + (item.to[0] - item.from[0]) * k;
         const float b = item.from[1] + (item.to[1] - item.from[1]) * k;

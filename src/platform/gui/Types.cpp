@@ -21,25 +21,20 @@ constexpr std::array<std::pair<ObjectKind, std::string_view>, 11> kinds{{
 }};
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
 }  // namespace
 
 bool Color::Parse(std::string_view text, Color& out) {
-    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9))
-        return false;
+    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) return false;
     std::uint8_t parts[4] = {0, 0, 0, 255};
     for (std::size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
         const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
+        if (hi < 0 || lo < 0) return false;
         parts[k] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
     out = {parts[0], parts[1], parts[2], parts[3]};
@@ -48,8 +43,7 @@ bool Color::Parse(std::string_view text, Color& out) {
 
 std::string_view KindName(ObjectKind kind) {
     for (auto& [k, name] : kinds) {
-        if (k == kind)
-            return name;
+        if (k == kind) return name;
     }
     return "?";
 }
@@ -65,10 +59,8 @@ bool ParseKind(std::string_view name, ObjectKind& out) {
 }
 
 bool KindIsA(ObjectKind actual, ObjectKind expected) {
-    if (actual == expected)
-        return true;
-    if (expected == ObjectKind::Text)
-        return actual == ObjectKind::RichText;
+    if (actual == expected) return true;
+    if (expected == ObjectKind::Text) return actual == ObjectKind::RichText;
     if (expected == ObjectKind::Component) {
         return actual == ObjectKind::Button || actual == ObjectKind::List ||
                actual == ObjectKind::ProgressBar || actual == ObjectKind::Slider;

@@ -14,8 +14,7 @@ SDL_FRect DrawContext::ToOutput(Box box) const {
 Widget::~Widget() = default;
 
 void Widget::SetSize(float w, float h) {
-    if (w == width && h == height)
-        return;
+    if (w == width && h == height) return;
     const Vec2 old{width, height};
     width = w;
     height = h;
@@ -23,24 +22,19 @@ void Widget::SetSize(float w, float h) {
 }
 
 bool Widget::IsDisplayed() const {
-    if (!visible || disposed)
-        return false;
-    if (!parent)
-        return true;
+    if (!visible || disposed) return false;
+    if (!parent) return true;
     for (const auto& [controllerName, pages] : gears) {
         const Controller* c = parent->GetController(controllerName);
-        if (!c)
-            continue;
+        if (!c) continue;
         bool on = false;
         for (int page : pages)
             on = on || page == c->SelectedIndex();
-        if (!on)
-            return false;
+        if (!on) return false;
     }
     if (!group.empty()) {
         const Widget* g = parent->GetChild(group);
-        if (g && g != this && !g->IsDisplayed())
-            return false;
+        if (g && g != this && !g->IsDisplayed()) return false;
     }
     return true;
 }
@@ -48,22 +42,18 @@ bool Widget::IsDisplayed() const {
 bool Widget::IsShownOnStage() const {
     const Widget* w = this;
     while (w) {
-        if (!w->IsDisplayed())
-            return false;
-        if (w == &Stage::Instance().Root())
-            return true;
+        if (!w->IsDisplayed()) return false;
+        if (w == &Stage::Instance().Root()) return true;
         w = w->parent;
     }
     return false;
 }
 
 void Widget::Dispose() {
-    if (disposed)
-        return;
+    if (disposed) return;
     disposed = true;
     if (parent) {
-        if (auto owned = parent->RemoveChild(*this))
-            Stage::Instance().Bury(std::move(owned));
+        if (auto owned = parent->RemoveChild(*this)) Stage::Instance().Bury(std::move(owned));
     }
 }
 
@@ -123,8 +113,7 @@ void Widget::Render(const DrawContext& context) const {
 }
 
 Widget* Widget::HitTest(Vec2 local) {
-    if (!IsDisplayed() || !touchable)
-        return nullptr;
+    if (!IsDisplayed() || !touchable) return nullptr;
     return Box{0, 0, width, height}.Contains(local) ? this : nullptr;
 }
 

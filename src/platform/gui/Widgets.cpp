@@ -11,15 +11,13 @@ namespace gui {
 
 void DrawTextureBox(const DrawContext& context, const Texture& texture, Box dst, Color tint, float alpha) {
     SDL_Texture* native = texture.Native();
-    if (!native)
-        return;
+    if (!native) return;
     const SDL_Rect src = texture.RegionRect();
     context.canvas.DrawTexture(native, &src, context.ToOutput(dst), tint, alpha);
 }
 
 void Graph::Draw(const DrawContext& context) const {
-    if (shape == ShapeType::Empty)
-        return;
+    if (shape == ShapeType::Empty) return;
     const SDL_FRect r = context.ToOutput({0, 0, Width(), Height()});
     const float k = context.transform.sx;
     const bool plain = shape == ShapeType::Rect && cornerRadius <= 0 && lineSize <= 0;
@@ -28,8 +26,7 @@ void Graph::Draw(const DrawContext& context) const {
         return;
     }
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
-    if (w <= 0 || h <= 0)
-        return;
+    if (w <= 0 || h <= 0) return;
     auto colour = [](Color c) {
         return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
                std::to_string(c.a);
@@ -60,8 +57,7 @@ void Image::Draw(const DrawContext& context) const {
         return;
     }
     SDL_Texture* native = texture->Native();
-    if (!native)
-        return;
+    if (!native) return;
     const SDL_Rect src = texture->RegionRect();
     if (sliceLeft + sliceRight <= 0 && sliceTop + sliceBottom <= 0) {
         context.canvas.DrawTexture(native, &src, context.ToOutput({0, 0, Width(), Height()}), color,
@@ -79,8 +75,7 @@ void Image::Draw(const DrawContext& context) const {
         for (int j = 0; j < 3; ++j) {
             const SDL_Rect part{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
             const Box box{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-            if (part.w <= 0 || part.h <= 0 || box.width <= 0 || box.height <= 0)
-                continue;
+            if (part.w <= 0 || part.h <= 0 || box.width <= 0 || box.height <= 0) continue;
             context.canvas.DrawTexture(native, &part, context.ToOutput(box), color, context.alpha);
         }
     }
@@ -97,13 +92,10 @@ void Loader::SetTexture(std::shared_ptr<Texture> t) {
 }
 
 Box Loader::ContentBox() const {
-    if (!texture)
-        return {};
+    if (!texture) return {};
     float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
-    if (w <= 0 || h <= 0)
-        return {};
-    if (fill == FillType::ScaleFree)
-        return {0, 0, Width(), Height()};
+    if (w <= 0 || h <= 0) return {};
+    if (fill == FillType::ScaleFree) return {0, 0, Width(), Height()};
     if (fill == FillType::Scale) {
         const float k = std::min(Width() / w, Height() / h);
         w *= k;
@@ -119,8 +111,7 @@ Box Loader::ContentBox() const {
 }
 
 void Loader::Draw(const DrawContext& context) const {
-    if (!texture)
-        return;
+    if (!texture) return;
     DrawTextureBox(context, *texture, ContentBox(), color, context.alpha);
 }
 

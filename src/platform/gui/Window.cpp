@@ -5,22 +5,18 @@
 namespace gui {
 
 void Window::SetContentPane(std::unique_ptr<Component> pane) {
-    if (contentPane)
-        contentPane->Dispose();
+    if (contentPane) contentPane->Dispose();
     contentPane = nullptr;
-    if (!pane)
-        return;
+    if (!pane) return;
     pane->SetPosition(0, 0);
     SetSize(pane->Width(), pane->Height());
     contentPane = static_cast<Component*>(&AddChild(std::move(pane)));
 }
 
 void Window::SetSortingOrder(int order) {
-    if (order == sortingOrder)
-        return;
+    if (order == sortingOrder) return;
     sortingOrder = order;
-    if (Parent() == &Stage::Instance().Root())
-        Stage::Instance().Resort(*this);
+    if (Parent() == &Stage::Instance().Root()) Stage::Instance().Resort(*this);
 }
 
 void Window::MakeFullScreen() {

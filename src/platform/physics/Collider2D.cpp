@@ -17,8 +17,7 @@ using units::ToB2;
 
 float NonNegative(const engine::FieldReader& fields, std::string_view key, float fallback) {
     const float value = fields.Float(key, fallback);
-    if (!(value >= 0))
-        fields.Fail(key, "expected a number of 0 or more");
+    if (!(value >= 0)) fields.Fail(key, "expected a number of 0 or more");
     return value;
 }
 
@@ -47,8 +46,7 @@ void Collider2D::OnDestroy() {
 }
 
 void Collider2D::SetTrigger(bool value) {
-    if (value == isTrigger)
-        return;
+    if (value == isTrigger) return;
     isTrigger = value;
     MarkShapeChanged();
 }
@@ -78,8 +76,7 @@ bool Collider2D::OverlapPoint(engine::Vec2 point) const {
 void BoxCollider2D::Read(const engine::FieldReader& fields) {
     ReadCommon(fields);
     size = fields.Vector2("size", size);
-    if (!(size.x > 0 && size.y > 0))
-        fields.Fail("size", "expected a width and a height above 0");
+    if (!(size.x > 0 && size.y > 0)) fields.Fail("size", "expected a width and a height above 0");
 }
 
 void BoxCollider2D::SetSize(engine::Vec2 value) {
@@ -102,8 +99,7 @@ void BoxCollider2D::AddShapes(const Placement& place, b2Body& body, b2FixtureDef
 void CircleCollider2D::Read(const engine::FieldReader& fields) {
     ReadCommon(fields);
     radius = fields.Float("radius", radius);
-    if (!(radius > 0))
-        fields.Fail("radius", "expected a number above 0");
+    if (!(radius > 0)) fields.Fail("radius", "expected a number above 0");
 }
 
 void CircleCollider2D::SetRadius(float value) {
@@ -125,8 +121,7 @@ void CircleCollider2D::AddShapes(const Placement& place, b2Body& body, b2Fixture
 void EdgeCollider2D::Read(const engine::FieldReader& fields) {
     ReadCommon(fields);
     const nlohmann::json* raw = fields.Raw("points");
-    if (!raw)
-        return;
+    if (!raw) return;
     if (!raw->is_array() || raw->size() < 2)
         fields.Fail("points", "expected an array of at least two points");
     std::vector<engine::Vec2> read;
@@ -155,8 +150,7 @@ void EdgeCollider2D::AddShapes(const Placement& place, b2Body& body, b2FixtureDe
     b2Vec2 from = ToB2(place.Apply(Offset() + points.front()));
     for (std::size_t i = 1; i < points.size(); ++i) {
         const b2Vec2 to = ToB2(place.Apply(Offset() + points[i]));
-        if (b2DistanceSquared(from, to) <= b2_linearSlop * b2_linearSlop)
-            continue;
+        if (b2DistanceSquared(from, to) <= b2_linearSlop * b2_linearSlop) continue;
         b2EdgeShape shape;
         shape.SetTwoSided(from, to);
         def.shape = &shape;

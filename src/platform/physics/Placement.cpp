@@ -20,8 +20,7 @@ ChainReading ChainReader::Read(const engine::SceneObject& object, const engine::
         if (count < ShallowDepth) {
             shallow[count] = o;
         } else {
-            if (deep.empty())
-                deep.assign(shallow, shallow + ShallowDepth);
+            if (deep.empty()) deep.assign(shallow, shallow + ShallowDepth);
             deep.push_back(o);
         }
         ++count;

@@ -26,8 +26,7 @@ struct Placement {
     engine::Vec2 Apply(engine::Vec2 local) const {
         engine::Vec2 scaled{local.x * scale.x, local.y * scale.y};
         // Rotating by zero degrees is exact, so skipping the trigonometry changes no result.
-        if (rotation != 0)
-            scaled = engine::Rotate(scaled, rotation);
+        if (rotation != 0) scaled = engine::Rotate(scaled, rotation);
         return position + scaled;
     }
 };
@@ -57,8 +56,7 @@ public:
     // transform changes: call BeginPass before each pass over the scene.
     [[gnu::always_inline]] ChainReading ReadInPass(const engine::SceneObject& object) {
         const engine::SceneObject* parent = object.Parent();
-        if (!parent)
-            return Extend(ChainReading{{}, EmptyFingerprint, true}, object);
+        if (!parent) return Extend(ChainReading{{}, EmptyFingerprint, true}, object);
         if (parent != passParent) {
             passParentReading = Read(*parent, nullptr);
             passParent = parent;

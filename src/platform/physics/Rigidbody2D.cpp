@@ -12,8 +12,7 @@ namespace {
 
 float NonNegative(const engine::FieldReader& fields, std::string_view key, float fallback) {
     const float value = fields.Float(key, fallback);
-    if (!(value >= 0))
-        fields.Fail(key, "expected a number of 0 or more");
+    if (!(value >= 0)) fields.Fail(key, "expected a number of 0 or more");
     return value;
 }
 
@@ -35,8 +34,7 @@ void Rigidbody2D::Read(const engine::FieldReader& fields) {
     }
     gravityScale = fields.Float("gravityScale", gravityScale);
     mass = fields.Float("mass", mass);
-    if (!(mass > 0))
-        fields.Fail("mass", "expected a number above 0");
+    if (!(mass > 0)) fields.Fail("mass", "expected a number above 0");
     linearDrag = NonNegative(fields, "linearDrag", linearDrag);
     angularDrag = NonNegative(fields, "angularDrag", angularDrag);
     fixedRotation = fields.Bool("fixedRotation", fixedRotation);
@@ -60,14 +58,12 @@ void Rigidbody2D::SetType(BodyType value) {
 }
 
 engine::Vec2 Rigidbody2D::Velocity() const {
-    if (type == BodyType::Static)
-        return {};
+    if (type == BodyType::Static) return {};
     return body ? units::FromB2(body->GetLinearVelocity()) : initialVelocity;
 }
 
 void Rigidbody2D::SetVelocity(engine::Vec2 value) {
-    if (type == BodyType::Static)
-        return;
+    if (type == BodyType::Static) return;
     if (body) {
         body->SetLinearVelocity(units::ToB2(value));
     } else {
@@ -76,14 +72,12 @@ void Rigidbody2D::SetVelocity(engine::Vec2 value) {
 }
 
 float Rigidbody2D::AngularVelocity() const {
-    if (type == BodyType::Static)
-        return 0;
+    if (type == BodyType::Static) return 0;
     return body ? body->GetAngularVelocity() * units::RadiansToDegrees : initialAngularVelocity;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-    if (type == BodyType::Static)
-        return;
+    if (type == BodyType::Static) return;
     if (body) {
         body->SetAngularVelocity(degreesPerSecond * units::DegreesToRadians);
     } else {
@@ -97,8 +91,7 @@ void Rigidbody2D::SetGravityScale(float value) {
 }
 
 void Rigidbody2D::SetMass(float value) {
-    if (!(value > 0))
-        return;
+    if (!(value > 0)) return;
     mass = value;
     World::Instance().RefreshBody(*this);
 }
@@ -124,13 +117,11 @@ void Rigidbody2D::SetContinuous(bool value) {
 }
 
 void Rigidbody2D::AddForce(engine::Vec2 force) {
-    if (body && type == BodyType::Dynamic)
-        body->ApplyForceToCenter(units::ToB2(force), true);
+    if (body && type == BodyType::Dynamic) body->ApplyForceToCenter(units::ToB2(force), true);
 }
 
 void Rigidbody2D::AddImpulse(engine::Vec2 impulse) {
-    if (body && type == BodyType::Dynamic)
-        body->ApplyLinearImpulseToCenter(units::ToB2(impulse), true);
+    if (body && type == BodyType::Dynamic) body->ApplyLinearImpulseToCenter(units::ToB2(impulse), true);
 }
 
 engine::Vec2 Rigidbody2D::Position() const {

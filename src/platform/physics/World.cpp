@@ -110,8 +110,7 @@ void World::SyncTransforms() {
         SyncBody(*bodies[i]);
     for (std::size_t i = 0; i < colliders.size(); ++i)
         SyncCollider(*colliders[i]);
-    if (!bodiesChanged)
-        return;
+    if (!bodiesChanged) return;
     // A body that gained its first solid shape (or lost its last) changed how Box2D simulates
     // it, and with that where its triggers belong: place them again.
     if (UpdateBodyTypes()) {
@@ -119,8 +118,7 @@ void World::SyncTransforms() {
             SyncCollider(*colliders[i]);
     }
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        if (bodies[i]->massDirty)
-            ApplyMass(*bodies[i]);
+        if (bodies[i]->massDirty) ApplyMass(*bodies[i]);
     }
     bodiesChanged = false;
 }
@@ -139,11 +137,9 @@ void World::SyncBody(Rigidbody2D& rb) {
         rb.body->SetEnabled(active);
         rb.active = active;
     }
-    if (!active)
-        return;
+    if (!active) return;
     const Placement& p = reading.placement;
-    if (p == rb.scenePlacement)
-        return;
+    if (p == rb.scenePlacement) return;
     if (p.position != rb.scenePlacement.position || p.rotation != rb.scenePlacement.rotation) {
         MoveBody(*rb.body, p);
         rb.lastPosition = p.position;
@@ -155,8 +151,7 @@ void World::SyncBody(Rigidbody2D& rb) {
 Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
     for (const engine::SceneObject* o = &collider.Owner(); o; o = o->Parent()) {
         for (const auto& component : o->Components()) {
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(component.get()); rb && rb->registered)
-                return rb;
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(component.get()); rb && rb->registered) return rb;
         }
     }
     return nullptr;
@@ -165,19 +160,16 @@ Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
 [[gnu::always_inline]] inline ChainReading World::ReadFor(const Collider2D& c, const Rigidbody2D* rb) {
     // The shapes are placed relative to the body that carries them (the body's own scale
     // applies to them), or in the world when there is no body.
-    if (!rb)
-        return reader.ReadInPass(c.Owner());
+    if (!rb) return reader.ReadInPass(c.Owner());
     const Placement start{{0, 0}, 0, rb->scenePlacement.scale};
     // Most colliders sit on their body's own object: nothing lies between them.
-    if (&rb->Owner() == &c.Owner())
-        return ChainReading{start, ChainReader::EmptyFingerprint, true};
+    if (&rb->Owner() == &c.Owner()) return ChainReading{start, ChainReader::EmptyFingerprint, true};
     return reader.Read(c.Owner(), &rb->Owner(), start);
 }
 
 bool World::Settled(const Collider2D& c) {
     // The usual case on most steps: nothing about the collider changed since the last one.
-    if (c.bodyEpoch != bodyEpoch || c.shapeDirty || !c.enabled)
-        return false;
+    if (c.bodyEpoch != bodyEpoch || c.shapeDirty || !c.enabled) return false;
     if (!c.attached) {
         if (c.placed != (c.isTrigger ? Collider2D::Placed::OwnSensor : Collider2D::Placed::OwnStatic))
             return false;
@@ -192,8 +184,7 @@ bool World::Settled(const Collider2D& c) {
 }
 
 void World::SyncCollider(Collider2D& c) {
-    if (Settled(c))
-        return;
+    if (Settled(c)) return;
     // Which body the collider belongs to changes only when a body comes or goes, or when an
     // object between the collider and its body changes parent; both are cheap to notice.
     if (c.bodyEpoch != bodyEpoch) {
@@ -210,8 +201,7 @@ void World::SyncCollider(Collider2D& c) {
     Rigidbody2D* rb = c.attached;
     // Below the body the reading tells the activity; the body knows its own and its parents'.
     if (!c.enabled || !reading.active || (rb && !rb->active)) {
-        if (c.placed != Collider2D::Placed::Nowhere)
-            Unplace(c);
+        if (c.placed != Collider2D::Placed::Nowhere) Unplace(c);
         return;
     }
 
@@ -219,8 +209,7 @@ void World::SyncCollider(Collider2D& c) {
     // Solid shapes always join the body; triggers only when Box2D simulates it as dynamic, as
     // it reports no overlaps of a static or kinematic body with other static or kinematic ones.
     Placed target = c.isTrigger ? Placed::OwnSensor : Placed::OwnStatic;
-    if (rb && (!c.isTrigger || rb->simulatedAs == b2_dynamicBody))
-        target = Placed::OnBody;
+    if (rb && (!c.isTrigger || rb->simulatedAs == b2_dynamicBody)) target = Placed::OnBody;
 
     if (target == Placed::OnBody) {
         if (c.shapeDirty || c.placed != Placed::OnBody || c.placedWith != rb ||
@@ -233,8 +222,7 @@ void World::SyncCollider(Collider2D& c) {
     // The collider's own body stands where its object is; its shapes carry the scale.
     // (Referred to, not copied: this runs for every static collider on every step.)
     Placement within;
-    if (rb)
-        within = Within(rb->scenePlacement, reading.placement);
+    if (rb) within = Within(rb->scenePlacement, reading.placement);
     const Placement& placed = rb ? within : reading.placement;
     if (c.shapeDirty || c.placed != target || placed.scale != c.shapePlacement.scale) {
         Unplace(c);
@@ -253,8 +241,7 @@ void World::Unplace(Collider2D& c) {
     if (c.placed == Placed::OnBody && c.placedWith && c.placedWith->body) {
         for (b2Fixture* f : c.fixtures)
             c.placedWith->body->DestroyFixture(f);
-        if (c.placedSolid)
-            --c.placedWith->solidColliders;
+        if (c.placedSolid) --c.placedWith->solidColliders;
         BodyChanged(*c.placedWith);
         c.fixtures.clear();
     } else if (c.ownBody) {
@@ -274,8 +261,7 @@ void World::Place(Collider2D& c, Collider2D::Placed target, const Placement& pla
     if (target == Placed::OnBody) {
         body = c.attached->body;
         c.placedWith = c.attached;
-        if (!c.isTrigger)
-            ++c.attached->solidColliders;
+        if (!c.isTrigger) ++c.attached->solidColliders;
         BodyChanged(*c.attached);
     } else {
         body = CreateOwnBody(target == Placed::OwnSensor, placement);
@@ -310,10 +296,8 @@ b2Body* World::CreateOwnBody(bool sensor, const Placement& placement) {
 }
 
 b2BodyType World::Box2DType(const Rigidbody2D& rb) const {
-    if (rb.type == BodyType::Dynamic)
-        return b2_dynamicBody;
-    if (rb.solidColliders > 0)
-        return rb.type == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
+    if (rb.type == BodyType::Dynamic) return b2_dynamicBody;
+    if (rb.solidColliders > 0) return rb.type == BodyType::Kinematic ? b2_kinematicBody : b2_staticBody;
     // Carries only triggers: simulated as a weightless dynamic body (see the class comment).
     return b2_dynamicBody;
 }
@@ -321,8 +305,7 @@ b2BodyType World::Box2DType(const Rigidbody2D& rb) const {
 void World::ApplyBodySettings(Rigidbody2D& rb) {
     b2Body& b = *rb.body;
     const b2BodyType want = Box2DType(rb);
-    if (b.GetType() != want)
-        b.SetType(want);
+    if (b.GetType() != want) b.SetType(want);
     rb.simulatedAs = want;
     const bool dynamic = rb.type == BodyType::Dynamic;
     const bool carrier = !dynamic && want == b2_dynamicBody;
@@ -330,8 +313,7 @@ void World::ApplyBodySettings(Rigidbody2D& rb) {
     b.SetSleepingAllowed(!carrier && rb.sleepingAllowed);
     b.SetLinearDamping(dynamic ? rb.linearDrag : 0.0f);
     b.SetAngularDamping(dynamic ? rb.angularDrag : 0.0f);
-    if (b.IsFixedRotation() != rb.fixedRotation)
-        b.SetFixedRotation(rb.fixedRotation);
+    if (b.IsFixedRotation() != rb.fixedRotation) b.SetFixedRotation(rb.fixedRotation);
     b.SetBullet(rb.continuous);
     if (rb.type == BodyType::Static) {
         b.SetLinearVelocity({0, 0});
@@ -353,8 +335,7 @@ bool World::UpdateBodyTypes() {
 
 void World::ApplyMass(Rigidbody2D& rb) {
     rb.massDirty = false;
-    if (rb.type != BodyType::Dynamic)
-        return;
+    if (rb.type != BodyType::Dynamic) return;
     b2Body& b = *rb.body;
     // Box2D spreads the mass by the shapes' density; keep that spread, at the authored mass.
     b.ResetMassData();
@@ -371,12 +352,10 @@ void World::ApplyMass(Rigidbody2D& rb) {
 void World::WriteBack() {
     for (Rigidbody2D* rb : bodies) {
         b2Body& b = *rb->body;
-        if (!rb->active || b.GetType() == b2_staticBody || !b.IsAwake())
-            continue;
+        if (!rb->active || b.GetType() == b2_staticBody || !b.IsAwake()) continue;
         const engine::Vec2 position = FromB2(b.GetPosition());
         const float angle = b.GetAngle();
-        if (position == rb->lastPosition && angle == rb->lastAngle)
-            continue;
+        if (position == rb->lastPosition && angle == rb->lastAngle) continue;
         engine::SceneObject& o = rb->Owner();
         const bool turned = angle != rb->lastAngle;
         rb->lastPosition = position;
@@ -384,14 +363,12 @@ void World::WriteBack() {
         if (!o.Parent()) {
             // A root object's local placement is its world placement.
             o.SetLocalPosition({position.x, position.y, o.LocalPosition().z});
-            if (turned)
-                o.SetLocalRotation(angle * units::RadiansToDegrees);
+            if (turned) o.SetLocalRotation(angle * units::RadiansToDegrees);
             // Note what the next step will read, exactly as it will read it.
             rb->scenePlacement = ChainReader::Extend({{}, ChainReader::EmptyFingerprint, true}, o).placement;
         } else {
             o.SetPosition({position.x, position.y, o.Position().z});
-            if (turned)
-                o.SetRotation(angle * units::RadiansToDegrees);
+            if (turned) o.SetRotation(angle * units::RadiansToDegrees);
             rb->scenePlacement = reader.Read(o, nullptr).placement;
         }
     }
@@ -434,8 +411,7 @@ void World::Sweep(Rigidbody2D& rb) {
         std::vector<SweepHit>* hits;
         const b2Body* self;
         float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float fraction) override {
-            if (f->GetBody() != self)
-                hits->push_back({fraction, f});
+            if (f->GetBody() != self) hits->push_back({fraction, f});
             return 1;  // every shape on the way
         }
     };
@@ -443,14 +419,12 @@ void World::Sweep(Rigidbody2D& rb) {
     const b2Transform& to = body.GetTransform();
     for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
         Collider2D* own = ColliderOf(f);
-        if (!f->IsSensor() || !own)
-            continue;
+        if (!f->IsSensor() || !own) continue;
         const b2Vec2 centre = ShapeCentre(*f->GetShape());
         const b2Vec2 from = b2Mul(rb.sweepFrom, centre);
         const b2Vec2 end = b2Mul(to, centre);
         const float travelled = b2DistanceSquared(from, end);
-        if (travelled < b2_epsilon || travelled > Rigidbody2D::MaxSweep * Rigidbody2D::MaxSweep)
-            continue;
+        if (travelled < b2_epsilon || travelled > Rigidbody2D::MaxSweep * Rigidbody2D::MaxSweep) continue;
         sweepHits.clear();
         Collect collect;
         collect.hits = &sweepHits;
@@ -462,13 +436,11 @@ void World::Sweep(Rigidbody2D& rb) {
             b2Fixture* hit = sweepHits[i].fixture;
             Collider2D* other = ColliderOf(hit);
             // Pairs that overlap now were reported when they began to.
-            if (!other || !ShouldCollide(f, hit) || FindPair(own, other))
-                continue;
+            if (!other || !ShouldCollide(f, hit) || FindPair(own, other)) continue;
             const bool again =
                 std::any_of(sweepHits.begin(), sweepHits.begin() + static_cast<std::ptrdiff_t>(i),
                             [&](const SweepHit& h) { return ColliderOf(h.fixture) == other; });
-            if (!again)
-                pending.push_back({ContactKind::TriggerEnter, own, other, {}, {}, {}, {}});
+            if (!again) pending.push_back({ContactKind::TriggerEnter, own, other, {}, {}, {}, {}});
         }
     }
 }
@@ -476,8 +448,7 @@ void World::Sweep(Rigidbody2D& rb) {
 // ---- registration ----
 
 void World::Register(Rigidbody2D& rb) {
-    if (rb.registered)
-        return;
+    if (rb.registered) return;
     const Placement p = reader.Read(rb.Owner(), nullptr).placement;
     b2BodyDef def;
     def.type = b2_dynamicBody;
@@ -504,8 +475,7 @@ void World::Register(Rigidbody2D& rb) {
 }
 
 void World::Unregister(Rigidbody2D& rb) {
-    if (!rb.registered)
-        return;
+    if (!rb.registered) return;
     // The body's shapes die with it; their colliders find a new place at the next step.
     for (Collider2D* c : colliders) {
         if (c->placedWith == &rb) {
@@ -513,11 +483,9 @@ void World::Unregister(Rigidbody2D& rb) {
             c->placed = Collider2D::Placed::Nowhere;
             c->placedWith = nullptr;
         }
-        if (c->attached == &rb)
-            c->attached = nullptr;
+        if (c->attached == &rb) c->attached = nullptr;
     }
-    if (rb.body)
-        world->DestroyBody(rb.body);
+    if (rb.body) world->DestroyBody(rb.body);
     rb.body = nullptr;
     bodies[rb.registryIndex] = bodies.back();
     bodies[rb.registryIndex]->registryIndex = rb.registryIndex;
@@ -528,8 +496,7 @@ void World::Unregister(Rigidbody2D& rb) {
 }
 
 void World::Register(Collider2D& c) {
-    if (c.registered)
-        return;
+    if (c.registered) return;
     c.registryIndex = colliders.size();
     colliders.push_back(&c);
     c.registered = true;
@@ -538,8 +505,7 @@ void World::Register(Collider2D& c) {
 }
 
 void World::Unregister(Collider2D& c) {
-    if (!c.registered)
-        return;
+    if (!c.registered) return;
     Unplace(c);
     colliders[c.registryIndex] = colliders.back();
     colliders[c.registryIndex]->registryIndex = c.registryIndex;
@@ -550,8 +516,7 @@ void World::Unregister(Collider2D& c) {
 }
 
 void World::RefreshBody(Rigidbody2D& rb) {
-    if (!rb.body)
-        return;
+    if (!rb.body) return;
     ApplyBodySettings(rb);
     TrackContinuous(rb);
 }
@@ -608,8 +573,7 @@ void World::EngineReset() {
 
 World::TouchingPair* World::FindPair(const Collider2D* a, const Collider2D* b) {
     for (auto& p : touching) {
-        if ((p.a == a && p.b == b) || (p.a == b && p.b == a))
-            return &p;
+        if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return &p;
     }
     return nullptr;
 }
@@ -619,8 +583,7 @@ void World::BeginContact(b2Contact* contact) {
     b2Fixture* fb = contact->GetFixtureB();
     Collider2D* a = ColliderOf(fa);
     Collider2D* b = ColliderOf(fb);
-    if (!a || !b)
-        return;
+    if (!a || !b) return;
     const bool trigger = fa->IsSensor() || fb->IsSensor();
     if (trigger || a->fixtures.size() > 1 || b->fixtures.size() > 1) {
         if (TouchingPair* pair = FindPair(a, b)) {
@@ -638,8 +601,7 @@ void World::BeginContact(b2Contact* contact) {
         b2Vec2 point(0, 0);
         for (int i = 0; i < count; ++i)
             point += manifold.points[i];
-        if (count > 0)
-            point *= 1.0f / static_cast<float>(count);
+        if (count > 0) point *= 1.0f / static_cast<float>(count);
         event.point = FromB2(point);
         event.normal = FromB2(manifold.normal);
         event.velocityA = FromB2(fa->GetBody()->GetLinearVelocityFromWorldPoint(point));
@@ -651,30 +613,24 @@ void World::BeginContact(b2Contact* contact) {
 void World::EndContact(b2Contact* contact) {
     const Collider2D* a = ColliderOf(contact->GetFixtureA());
     const Collider2D* b = ColliderOf(contact->GetFixtureB());
-    if (!a || !b)
-        return;
+    if (!a || !b) return;
     TouchingPair* pair = FindPair(a, b);
-    if (!pair || --pair->contacts > 0)
-        return;
+    if (!pair || --pair->contacts > 0) return;
     *pair = std::move(touching.back());
     touching.pop_back();
 }
 
 bool World::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
-    if (!b2ContactFilter::ShouldCollide(fixtureA, fixtureB))
-        return false;
+    if (!b2ContactFilter::ShouldCollide(fixtureA, fixtureB)) return false;
     const Collider2D* a = ColliderOf(fixtureA);
     const Collider2D* b = ColliderOf(fixtureB);
-    if (!a || !b)
-        return true;
+    if (!a || !b) return true;
     // Two triggers never report each other: the game's triggers look for solid shapes, and
     // clustered bullets would otherwise overlap one another on every step.
-    if (fixtureA->IsSensor() && fixtureB->IsSensor())
-        return false;
+    if (fixtureA->IsSensor() && fixtureB->IsSensor()) return false;
     // The colliders of one object, or of one body, never touch each other (a trigger's own
     // body would otherwise overlap its object's solid shapes).
-    if (&a->Owner() == &b->Owner())
-        return false;
+    if (&a->Owner() == &b->Owner()) return false;
     return !(a->attached && a->attached == b->attached);
 }
 
@@ -682,8 +638,7 @@ void World::SayGoodbye(b2Joint* /*joint*/) {}
 
 void World::SayGoodbye(b2Fixture* fixture) {
     // Box2D destroys a body's fixtures with it; the collider must not keep them.
-    if (Collider2D* c = ColliderOf(fixture))
-        std::erase(c->fixtures, fixture);
+    if (Collider2D* c = ColliderOf(fixture)) std::erase(c->fixtures, fixture);
 }
 
 void World::Dispatch() {
@@ -696,22 +651,19 @@ void World::Dispatch() {
     for (std::size_t i = 0; i < pending.size() && !abandoned; ++i) {
         const PendingContact& e = pending[i];
         Deliver(e.kind, e.a, e.b, e.point, e.normal, e.velocityB - e.velocityA);
-        if (!abandoned)
-            Deliver(e.kind, e.b, e.a, e.point, -e.normal, e.velocityA - e.velocityB);
+        if (!abandoned) Deliver(e.kind, e.b, e.a, e.point, -e.normal, e.velocityA - e.velocityB);
     }
     pending.clear();
     // Stays: pairs that began to overlap on an earlier step and still do.
     stays.clear();
     if (!abandoned) {
         for (const auto& p : touching) {
-            if (p.trigger && p.sinceStep < stepIndex)
-                stays.push_back({p.handleA, p.handleB});
+            if (p.trigger && p.sinceStep < stepIndex) stays.push_back({p.handleA, p.handleB});
         }
     }
     for (std::size_t i = 0; i < stays.size() && !abandoned; ++i) {
         Deliver(ContactKind::TriggerStay, stays[i].a, stays[i].b, {}, {}, {});
-        if (!abandoned)
-            Deliver(ContactKind::TriggerStay, stays[i].b, stays[i].a, {}, {}, {});
+        if (!abandoned) Deliver(ContactKind::TriggerStay, stays[i].b, stays[i].a, {}, {}, {});
     }
     stays.clear();
     dispatching = false;
@@ -724,11 +676,9 @@ void World::Deliver(ContactKind kind, const engine::Handle<Collider2D>& own,
     Collider2D* self = own.Get();
     Collider2D* that = other.Get();
     // Also drops colliders destroyed, disabled or deactivated by an earlier report.
-    if (!self || !that || !self->IsActiveAndEnabled() || !that->IsActiveAndEnabled())
-        return;
+    if (!self || !that || !self->IsActiveAndEnabled() || !that->IsActiveAndEnabled()) return;
     const engine::Contact contact{&that->Owner(), that, self, point, normal, relativeVelocity};
-    if (!SendTo(self->Owner(), kind, contact, own, other))
-        return;
+    if (!SendTo(self->Owner(), kind, contact, own, other)) return;
     // The body's object hears of its colliders' contacts too, when they sit on its children.
     if (self->attached && &self->attached->Owner() != &self->Owner())
         SendTo(self->attached->Owner(), kind, contact, own, other);
@@ -740,14 +690,11 @@ bool World::SendTo(engine::SceneObject& target, ContactKind kind, const engine::
     // the other collider: while both colliders live, so do both objects. A callback that frees
     // objects (a scene replaced on the spot) unregisters colliders, which `departures` counts.
     for (std::size_t i = 0;; ++i) {
-        if (target.IsDestroying() || contact.other->IsDestroying())
-            return false;
+        if (target.IsDestroying() || contact.other->IsDestroying()) return false;
         const auto& components = target.Components();
-        if (i >= components.size())
-            return true;
+        if (i >= components.size()) return true;
         engine::Component& c = *components[i];
-        if (!c.IsActiveAndEnabled())
-            continue;
+        if (!c.IsActiveAndEnabled()) continue;
         const std::uint64_t before = departures;
         switch (kind) {
             case ContactKind::CollisionEnter:
@@ -760,8 +707,7 @@ bool World::SendTo(engine::SceneObject& target, ContactKind kind, const engine::
                 c.OnTriggerStay(contact);
                 break;
         }
-        if (departures != before && (own.IsDestroyed() || other.IsDestroyed()))
-            return false;
+        if (departures != before && (own.IsDestroyed() || other.IsDestroyed())) return false;
     }
 }
 
@@ -770,8 +716,7 @@ bool World::SendTo(engine::SceneObject& target, ContactKind kind, const engine::
 std::optional<RaycastHit> World::Raycast(engine::Vec2 origin, engine::Vec2 direction, float distance,
                                          bool hitTriggers) {
     const float length = direction.Length();
-    if (!(length > 0) || !(distance > 0))
-        return std::nullopt;
+    if (!(length > 0) || !(distance > 0)) return std::nullopt;
     SyncTransforms();
     struct Nearest : b2RayCastCallback {
         bool triggers = false;
@@ -779,8 +724,7 @@ std::optional<RaycastHit> World::Raycast(engine::Vec2 origin, engine::Vec2 direc
         float fraction = 2;
         float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float at) override {
             Collider2D* c = ColliderOf(f);
-            if (!c || (f->IsSensor() && !triggers) || c->Owner().IsDestroying())
-                return -1;  // ignore, go on
+            if (!c || (f->IsSensor() && !triggers) || c->Owner().IsDestroying()) return -1;  // ignore, go on
             hit = {c, FromB2(point), FromB2(normal), 0};
             fraction = at;
             return at;  // only nearer ones from now on
@@ -789,8 +733,7 @@ std::optional<RaycastHit> World::Raycast(engine::Vec2 origin, engine::Vec2 direc
     nearest.triggers = hitTriggers;
     const engine::Vec2 end = origin + direction * (distance / length);
     world->RayCast(&nearest, ToB2(origin), ToB2(end));
-    if (!nearest.hit.collider)
-        return std::nullopt;
+    if (!nearest.hit.collider) return std::nullopt;
     nearest.hit.distance = nearest.fraction * distance;
     return nearest.hit;
 }
@@ -805,10 +748,8 @@ std::vector<Collider2D*> Query(b2World& world, const b2AABB& box, bool triggers,
         std::vector<Collider2D*> found;
         bool ReportFixture(b2Fixture* f) override {
             Collider2D* c = ColliderOf(f);
-            if (!c || (f->IsSensor() && !triggers) || c->Owner().IsDestroying())
-                return true;
-            if (std::find(found.begin(), found.end(), c) == found.end() && (*test)(*f))
-                found.push_back(c);
+            if (!c || (f->IsSensor() && !triggers) || c->Owner().IsDestroying()) return true;
+            if (std::find(found.begin(), found.end(), c) == found.end() && (*test)(*f)) found.push_back(c);
             return true;
         }
     } collect;

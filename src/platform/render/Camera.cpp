@@ -20,8 +20,7 @@ bool IsMainCandidate(Camera* camera) {
 }  // namespace
 
 Camera* Camera::Main() {
-    if (Camera* cached = CachedMain().Get(); IsMainCandidate(cached))
-        return cached;
+    if (Camera* cached = CachedMain().Get(); IsMainCandidate(cached)) return cached;
     CachedMain().Reset();
     for (auto* object : engine::Engine::Instance().FindObjectsWithTag("MainCamera")) {
         if (Camera* camera = object->GetComponent<Camera>(); IsMainCandidate(camera)) {
@@ -34,8 +33,7 @@ Camera* Camera::Main() {
 
 void Camera::Read(const engine::FieldReader& fields) {
     orthographicSize = fields.Float("orthographicSize", DefaultOrthographicSize);
-    if (!(orthographicSize > 0))
-        fields.Fail("orthographicSize", "must be above 0");
+    if (!(orthographicSize > 0)) fields.Fail("orthographicSize", "must be above 0");
     viewportRect = ReadRect(fields, "viewportRect", viewportRect);
     backgroundColor = ReadColor(fields, "backgroundColor", backgroundColor);
 }

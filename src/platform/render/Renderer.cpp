@@ -21,8 +21,7 @@ constexpr int WindowHeight = 800;
 // The window's first size: 450 x 800, smaller when the display cannot show that much.
 SDL_Point FirstWindowSize() {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0)
-        return {WindowWidth, WindowHeight};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return {WindowWidth, WindowHeight};
     const float fit = std::min(1.0f, static_cast<float>(usable.h) * 0.9f / WindowHeight);
     return {static_cast<int>(WindowWidth * fit), static_cast<int>(WindowHeight * fit)};
 }
@@ -71,10 +70,8 @@ bool Renderer::Open(bool headless) {
 
 bool Renderer::OpenHeadless() {
     surface = NewFrameSurface(DesignWidth, DesignHeight);
-    if (surface)
-        renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer)
-        engine::Log::Error(std::string("the headless frame could not be made: ") + SDL_GetError());
+    if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) engine::Log::Error(std::string("the headless frame could not be made: ") + SDL_GetError());
     return renderer != nullptr;
 }
 
@@ -91,22 +88,17 @@ bool Renderer::OpenWindow() {
         return false;
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer)
-        engine::Log::Error(std::string("the window has no renderer: ") + SDL_GetError());
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) engine::Log::Error(std::string("the window has no renderer: ") + SDL_GetError());
     return renderer != nullptr;
 }
 
 void Renderer::Close() {
     engine::Engine::Instance().RemoveSubsystem(*frameStep);
     // Destroying the SDL renderer destroys every texture made for it.
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    if (surface)
-        SDL_FreeSurface(surface);
-    if (window)
-        SDL_DestroyWindow(window);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
     surface = nullptr;
     window = nullptr;
@@ -114,15 +106,13 @@ void Renderer::Close() {
 
 int Renderer::OutputWidth() const {
     int w = DesignWidth, h = DesignHeight;
-    if (renderer)
-        SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
     return w;
 }
 
 int Renderer::OutputHeight() const {
     int w = DesignWidth, h = DesignHeight;
-    if (renderer)
-        SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
     return h;
 }
 
@@ -141,10 +131,8 @@ SDL_Rect Renderer::DesignViewport() const {
 
 SDL_FPoint Renderer::WindowToOutput(float x, float y) const {
     int w = 0, h = 0;
-    if (window)
-        SDL_GetWindowSize(window, &w, &h);
-    if (w <= 0 || h <= 0)
-        return {x, y};
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) return {x, y};
     return {x * static_cast<float>(OutputWidth()) / static_cast<float>(w),
             y * static_cast<float>(OutputHeight()) / static_cast<float>(h)};
 }
@@ -160,8 +148,7 @@ void Renderer::RemoveOverlay(int id) {
 
 void Renderer::DrawWorld() {
     const Camera* camera = Camera::Main();
-    if (!camera)
-        return;
+    if (!camera) return;
     const SDL_FRect area = camera->PixelRect();
     const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
                         static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
@@ -170,8 +157,7 @@ void Renderer::DrawWorld() {
     SDL_RenderFillRect(renderer, &clip);
     SDL_RenderSetClipRect(renderer, &clip);
     for (const SpriteRenderer* sprite : SpriteRenderer::InDrawingOrder()) {
-        if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying())
-            sprite->Draw(*camera);
+        if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying()) sprite->Draw(*camera);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
 }
@@ -191,8 +177,7 @@ void Renderer::DrawFrame() {
 }
 
 void Renderer::RenderFrame() {
-    if (!renderer)
-        return;
+    if (!renderer) return;
     DrawFrame();
     SDL_RenderPresent(renderer);
 }
@@ -207,8 +192,7 @@ SDL_Surface* Renderer::CaptureDesign() {
     DrawFrame();
     const SDL_Rect area = DesignViewport();
     SDL_Surface* pixels = NewFrameSurface(area.w, area.h);
-    if (!pixels)
-        return nullptr;
+    if (!pixels) return nullptr;
     const int read =
         SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
     SDL_RenderPresent(renderer);
@@ -224,8 +208,7 @@ SDL_Surface* Renderer::CaptureDesign() {
             design = nullptr;
         }
         SDL_FreeSurface(pixels);
-        if (!design)
-            return nullptr;
+        if (!design) return nullptr;
     }
     SDL_Surface* opaque = SDL_ConvertSurfaceFormat(design, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(design);
@@ -243,12 +226,10 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file) {
         return false;
     }
     std::error_code ec;
-    if (file.has_parent_path())
-        std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const bool saved = IMG_SavePNG(frame, file.string().c_str()) == 0;
     SDL_FreeSurface(frame);
-    if (!saved)
-        engine::Log::Error(file.string() + ": no screenshot written (" + IMG_GetError() + ")");
+    if (!saved) engine::Log::Error(file.string() + ": no screenshot written (" + IMG_GetError() + ")");
     return saved;
 }
 

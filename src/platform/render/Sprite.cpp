@@ -21,8 +21,7 @@ std::unordered_map<std::string, std::shared_ptr<const Sprite>>& Cache() {
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
+    if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(text[i])) !=
             std::tolower(static_cast<unsigned char>(prefix[i])))
@@ -44,17 +43,14 @@ struct SidecarValues {
 SidecarValues ReadSidecar(const std::filesystem::path& file, int imageWidth, int imageHeight) {
     SidecarValues values;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        return values;
+    if (!std::filesystem::exists(file, ec)) return values;
     try {
         std::ifstream in(file);
         const auto doc = nlohmann::json::parse(in);
-        if (!doc.is_object())
-            throw std::runtime_error("not a JSON object");
+        if (!doc.is_object()) throw std::runtime_error("not a JSON object");
         if (auto it = doc.find("pixelsPerUnit"); it != doc.end()) {
             const float ppu = it->get<float>();
-            if (!(ppu > 0))
-                throw std::runtime_error("pixelsPerUnit must be above 0");
+            if (!(ppu > 0)) throw std::runtime_error("pixelsPerUnit must be above 0");
             values.pixelsPerUnit = ppu;
         }
         if (auto it = doc.find("rect"); it != doc.end()) {
@@ -103,35 +99,29 @@ Sprite::Sprite(std::shared_ptr<const TextureAsset> source_, SDL_Rect rect_, floa
       name(std::move(name_)) {}
 
 std::string Sprite::NormalisePath(std::string_view path) {
-    if (StartsWithNoCase(path, "sprites/"))
-        path.remove_prefix(8);
-    if (EndsWithNoCase(path, ".png"))
-        path.remove_suffix(4);
+    if (StartsWithNoCase(path, "sprites/")) path.remove_prefix(8);
+    if (EndsWithNoCase(path, ".png")) path.remove_suffix(4);
     return std::string(path);
 }
 
 std::shared_ptr<const Sprite> Sprite::Load(std::string_view path) {
     const std::string key = NormalisePath(path);
-    if (key.empty())
-        return nullptr;
+    if (key.empty()) return nullptr;
     auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end())
-        return it->second;
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     // Failures are kept too, so a missing sprite is reported once and not looked for again.
     return cache.emplace(key, LoadFile(key)).first->second;
 }
 
 std::shared_ptr<const Sprite> Sprite::FromRegion(std::shared_ptr<const TextureAsset> source, SDL_Rect rect,
                                                  float pixelsPerUnit) {
-    if (!source)
-        return nullptr;
+    if (!source) return nullptr;
     std::string name = source->Name();
     return std::make_shared<const Sprite>(std::move(source), rect, pixelsPerUnit, std::move(name));
 }
 
 std::shared_ptr<const Sprite> Sprite::FromRegion(SDL_Texture* source, SDL_Rect rect, float pixelsPerUnit) {
-    if (!source)
-        return nullptr;
+    if (!source) return nullptr;
     return FromRegion(TextureAsset::Borrow(source, "texture region"), rect, pixelsPerUnit);
 }
 

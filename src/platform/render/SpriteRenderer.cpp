@@ -32,8 +32,7 @@ SpriteRenderer::~SpriteRenderer() {
 }
 
 void SpriteRenderer::Read(const engine::FieldReader& fields) {
-    if (fields.Has("sprite"))
-        sprite = Sprite::Load(fields.String("sprite"));
+    if (fields.Has("sprite")) sprite = Sprite::Load(fields.String("sprite"));
     sortingOrder = fields.Int("sortingOrder", 0);
     color = ReadColor(fields, "color", Color::White());
     flipX = fields.Bool("flipX", false);
@@ -41,8 +40,7 @@ void SpriteRenderer::Read(const engine::FieldReader& fields) {
 }
 
 void SpriteRenderer::Awake() {
-    if (listed)
-        return;
+    if (listed) return;
     Listed().push_back(this);
     listed = true;
 }
@@ -52,8 +50,7 @@ void SpriteRenderer::OnDestroy() {
 }
 
 void SpriteRenderer::Unlist() {
-    if (!listed)
-        return;
+    if (!listed) return;
     std::erase(Listed(), this);
     listed = false;
 }
@@ -68,30 +65,24 @@ std::vector<SpriteRenderer*> SpriteRenderer::InDrawingOrder() {
 }
 
 engine::Vec2 SpriteRenderer::WorldSize() const {
-    if (!sprite)
-        return {};
+    if (!sprite) return {};
     const engine::Vec3 scale = Owner().LossyScale();
     return {sprite->WorldWidth() * std::fabs(scale.x), sprite->WorldHeight() * std::fabs(scale.y)};
 }
 
 void SpriteRenderer::Draw(const Camera& camera) const {
-    if (!sprite || color.a <= 0)
-        return;
+    if (!sprite || color.a <= 0) return;
     SDL_Texture* texture = sprite->Texture();
-    if (!texture)
-        return;
+    if (!texture) return;
     const engine::Vec2 size = WorldSize() * camera.PixelsPerUnit();
-    if (size.x <= 0 || size.y <= 0)
-        return;
+    if (size.x <= 0 || size.y <= 0) return;
     const engine::Vec2 centre = camera.WorldToScreen(Owner().Position());
     const SDL_FRect target{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
 
     const engine::Vec3 scale = Owner().LossyScale();
     int flip = SDL_FLIP_NONE;
-    if (flipX != (scale.x < 0))
-        flip |= SDL_FLIP_HORIZONTAL;
-    if (flipY != (scale.y < 0))
-        flip |= SDL_FLIP_VERTICAL;
+    if (flipX != (scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
+    if (flipY != (scale.y < 0)) flip |= SDL_FLIP_VERTICAL;
 
     const SDL_Color tint = color.ToSdl();
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);

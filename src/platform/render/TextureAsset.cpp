@@ -18,8 +18,7 @@ std::shared_ptr<TextureAsset> TextureAsset::Borrow(SDL_Texture* texture, std::st
     std::shared_ptr<TextureAsset> asset(new TextureAsset());
     asset->borrowed = true;
     asset->texture = texture;
-    if (texture)
-        SDL_QueryTexture(texture, nullptr, nullptr, &asset->width, &asset->height);
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &asset->width, &asset->height);
     asset->name = std::move(name);
     return asset;
 }
@@ -29,18 +28,14 @@ TextureAsset::~TextureAsset() {
     if (!borrowed && texture && generation == Renderer::Instance().Generation() &&
         Renderer::Instance().IsOpen())
         SDL_DestroyTexture(texture);
-    if (pixels)
-        SDL_FreeSurface(pixels);
+    if (pixels) SDL_FreeSurface(pixels);
 }
 
 SDL_Texture* TextureAsset::Texture() const {
-    if (borrowed)
-        return texture;
+    if (borrowed) return texture;
     Renderer& renderer = Renderer::Instance();
-    if (!renderer.IsOpen() || !pixels)
-        return nullptr;
-    if (generation == renderer.Generation())
-        return texture;
+    if (!renderer.IsOpen() || !pixels) return nullptr;
+    if (generation == renderer.Generation()) return texture;
     generation = renderer.Generation();
     texture = SDL_CreateTextureFromSurface(renderer.Sdl(), pixels);
     if (!texture) {

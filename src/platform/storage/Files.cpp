@@ -43,7 +43,8 @@ std::optional<std::string> Files::ReadAllText(const std::filesystem::path& path,
     return text.str();
 }
 
-bool Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text, std::string* error) {
+bool Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,
+                               std::string* error) {
     const std::filesystem::path temp = path.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

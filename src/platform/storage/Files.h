@@ -11,7 +11,8 @@ class Files {
 public:
     static bool Exists(const std::filesystem::path& path);
     // The whole file, or nothing when it cannot be read (`error` then says why).
-    static std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
+    static std::optional<std::string> ReadAllText(const std::filesystem::path& path,
+                                                  std::string* error = nullptr);
     // Writes through a temporary file, flushed and renamed over the target, so a crash never
     // leaves half a file. False (and `error`) when any step fails; the old file then stays.
     static bool WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,

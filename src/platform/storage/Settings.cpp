@@ -18,9 +18,9 @@ SettingsState& State() {
 }
 
 void SetAside(const std::filesystem::path& file, const std::string& problem) {
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::filesystem::path aside = file.string() + ".broken-" + std::to_string(stamp);
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
@@ -54,14 +54,18 @@ void Settings::Load(const std::filesystem::path& file) {
     }
 }
 
-bool Settings::HasKey(std::string_view key) { return State().values.contains(key); }
+bool Settings::HasKey(std::string_view key) {
+    return State().values.contains(key);
+}
 
 float Settings::GetFloat(std::string_view key, float fallback) {
     auto it = State().values.find(key);
     return (it != State().values.end() && it->is_number()) ? it->get<float>() : fallback;
 }
 
-void Settings::SetFloat(std::string_view key, float value) { State().values[std::string(key)] = value; }
+void Settings::SetFloat(std::string_view key, float value) {
+    State().values[std::string(key)] = value;
+}
 
 std::string Settings::GetString(std::string_view key, std::string fallback) {
     auto it = State().values.find(key);
@@ -72,7 +76,9 @@ void Settings::SetString(std::string_view key, std::string_view value) {
     State().values[std::string(key)] = std::string(value);
 }
 
-void Settings::DeleteKey(std::string_view key) { State().values.erase(std::string(key)); }
+void Settings::DeleteKey(std::string_view key) {
+    State().values.erase(std::string(key));
+}
 
 bool Settings::Flush() {
     if (State().file.empty()) return false;
@@ -89,6 +95,8 @@ void Settings::Reset() {
     State().values = nlohmann::json::object();
 }
 
-const std::filesystem::path& Settings::FilePath() { return State().file; }
+const std::filesystem::path& Settings::FilePath() {
+    return State().file;
+}
 
 }  // namespace engine

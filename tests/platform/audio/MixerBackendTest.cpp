@@ -28,8 +28,7 @@ protected:
     bool Eventually(const std::function<bool()>& done) {
         const Uint64 end = SDL_GetTicks64() + 5000;
         while (SDL_GetTicks64() < end) {
-            if (done())
-                return true;
+            if (done()) return true;
             Frames(1);
             SDL_Delay(5);
         }

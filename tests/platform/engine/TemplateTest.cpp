@@ -69,7 +69,8 @@ TEST_F(TemplateTest, CopyReadsFieldsAndResolvesReferencesBeforeCreation) {
     EXPECT_FLOAT_EQ(root->Position().y, 2);
 
     SceneObject* second = engine::Instantiate(engine::Template::Get("templates/pair.json"));
-    EXPECT_EQ(second->GetComponent<Authored>()->partner, second->Find("Left/Inner")) << "each copy has its own";
+    EXPECT_EQ(second->GetComponent<Authored>()->partner, second->Find("Left/Inner"))
+        << "each copy has its own";
 }
 
 struct BadTemplate {
@@ -99,13 +100,12 @@ TEST_P(BadTemplateTest, FaultIsOneLogLineNamingFileAndProblemAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadTemplateTest,
-    ::testing::Values(BadTemplate{"InvalidJson", "{\"name\": ", "invalid JSON"},
-                      BadTemplate{"UnknownType", R"({"components": [{"type": "NoSuchThing"}]})", "NoSuchThing"},
-                      BadTemplate{"WrongFieldKind", R"({"components": [{"type": "Authored", "speed": "fast"}]})",
-                                  "speed"},
-                      BadTemplate{"DanglingReference",
-                                  R"({"components": [{"type": "Authored", "partner": {"ref": "Nobody"}}]})",
-                                  "Nobody"}),
+    ::testing::Values(
+        BadTemplate{"InvalidJson", "{\"name\": ", "invalid JSON"},
+        BadTemplate{"UnknownType", R"({"components": [{"type": "NoSuchThing"}]})", "NoSuchThing"},
+        BadTemplate{"WrongFieldKind", R"({"components": [{"type": "Authored", "speed": "fast"}]})", "speed"},
+        BadTemplate{"DanglingReference",
+                    R"({"components": [{"type": "Authored", "partner": {"ref": "Nobody"}}]})", "Nobody"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TemplateTest, SceneLoadAdvancesOverFramesAndKeepsMarkedObjects) {

@@ -34,8 +34,7 @@ TEST(FontCoverage, EveryCharacterOfTheCodeAndTheAssetsIsInTheFont) {
             std::stringstream text;
             text << in.rdbuf();
             for (char32_t c : gui::DecodeUtf8(text.str())) {
-                if (c < 0x80)
-                    continue;
+                if (c < 0x80) continue;
                 ++checked;
                 if (!gui::Fonts::HasGlyph(c))
                     missing.emplace(c, entry.path().lexically_relative(root).string());

@@ -35,10 +35,8 @@ TEST_P(FallingCircle, BouncesOffStaticGroundAndReportsOneCollisionStart) {
     bool bounced = false;
     for (int i = 0; i < 300; ++i) {
         Step();
-        if (!bounced && body.Velocity().y > 0)
-            bounced = true;
-        if (bounced && body.Velocity().y <= 0)
-            break;
+        if (!bounced && body.Velocity().y > 0) bounced = true;
+        if (bounced && body.Velocity().y <= 0) break;
     }
     ASSERT_TRUE(bounced);
     EXPECT_GT(ball.Position().y, 1.2f) << "the ball rose again, and its scene object with it";

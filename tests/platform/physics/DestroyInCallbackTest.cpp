@@ -66,8 +66,7 @@ TEST_F(DestroyInCallbackTest, ADiggerBreaksTheBlockItHitsAndFallsThroughToTheFlo
     Body(digger, BodyType::Dynamic);
     Circle(digger, 0.25f);
     Seen(digger).onCollision = [](Recorder&, const engine::Contact& contact) {
-        if (contact.other->name == "Block")
-            engine::Destroy(*contact.other);
+        if (contact.other->name == "Block") engine::Destroy(*contact.other);
     };
     Frames(120);
     EXPECT_EQ(engine::Engine::Instance().FindObject("Block"), nullptr);

@@ -19,8 +19,7 @@ protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         root = &Make("Column", {0, 0});
-        if (GetParam().kinematicRoot)
-            Body(*root, BodyType::Kinematic);
+        if (GetParam().kinematicRoot) Body(*root, BodyType::Kinematic);
         for (int i = 0; i < 3; ++i) {
             blocks[i] = &Make("Block" + std::to_string(i), {static_cast<float>(i), 0}, root);
             Box(*blocks[i], {1, 1});
@@ -36,8 +35,7 @@ protected:
         const auto before = Seen(*probe).enters.size();
         probe->SetPosition(point);
         Step();
-        if (Seen(*probe).enters.size() != before + 1)
-            return nullptr;
+        if (Seen(*probe).enters.size() != before + 1) return nullptr;
         return Seen(*probe).enters.back().other;
     }
 

@@ -22,18 +22,15 @@ public:
 
     void OnCollisionEnter(const engine::Contact& contact) override {
         collisions.push_back(contact);
-        if (onCollision)
-            onCollision(*this, contact);
+        if (onCollision) onCollision(*this, contact);
     }
     void OnTriggerEnter(const engine::Contact& contact) override {
         enters.push_back(contact);
-        if (onEnter)
-            onEnter(*this, contact);
+        if (onEnter) onEnter(*this, contact);
     }
     void OnTriggerStay(const engine::Contact& contact) override {
         stays.push_back(contact);
-        if (onStay)
-            onStay(*this, contact);
+        if (onStay) onStay(*this, contact);
     }
 
     // Reports whose other object is `other`.
@@ -53,8 +50,7 @@ public:
 class Mover : public engine::Component {
 public:
     void FixedUpdate() override {
-        if (path)
-            Owner().SetPosition(path(step++));
+        if (path) Owner().SetPosition(path(step++));
     }
     std::function<engine::Vec3(int)> path;
     int step = 0;

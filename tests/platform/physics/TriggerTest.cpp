@@ -33,8 +33,7 @@ float SensorX(int step) {
 TEST_P(CodeMovedTrigger, ReportsEnterOnceAndStayOnEveryFollowingStep) {
     const TargetCase& param = GetParam();
     auto& target = Make("Target", {0, 0});
-    if (param.body)
-        Body(target, *param.body);
+    if (param.body) Body(target, *param.body);
     Box(target, {1, 1}, param.trigger);
     if (param.movedByCode) {
         target.AddComponent<Mover>().path = [](int step) {
