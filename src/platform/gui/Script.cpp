@@ -1,12 +1,16 @@
 #include "platform/gui/Script.h"
 
+#include <SDL.h>
+
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/Stage.h"
+#include "platform/render/Renderer.h"
 
 namespace gui {
 namespace {
@@ -19,6 +23,40 @@ std::vector<std::string> Words(const std::string& line) {
     for (std::string w; in >> w;)
         words.push_back(w);
     return words;
+}
+
+// An output point where the window's mouse reports it: the inverse of the stage's own
+// translation of mouse events (window and output differ on high-density displays).
+SDL_Point OutputToWindow(Vec2 global) {
+    const render::Renderer& output = render::Renderer::Instance();
+    int w = 0, h = 0;
+    if (SDL_Window* window = output.Window()) SDL_GetWindowSize(window, &w, &h);
+    float x = global.x, y = global.y;
+    if (w > 0 && h > 0) {
+        x *= static_cast<float>(w) / static_cast<float>(output.OutputWidth());
+        y *= static_cast<float>(h) / static_cast<float>(output.OutputHeight());
+    }
+    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+}
+
+// The left mouse button pressed, moved or released at an output point, handed to the stage as
+// the window's event loop hands it the player's mouse: a scripted touch takes the same path.
+void SendMouse(Uint32 type, Vec2 global) {
+    const SDL_Point at = OutputToWindow(global);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = at.x;
+        e.motion.y = at.y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = at.x;
+        e.button.y = at.y;
+    }
+    Stage::Instance().HandleSdlEvent(e);
 }
 
 bool AllDigits(std::string_view s) {
@@ -199,8 +237,19 @@ void ScriptRunner::BeforeFrame(float delta) {
     }
 }
 
+// A widget that a player could touch: named by the path and shown on the stage.
+Widget* ScriptRunner::Touchable(const ScriptCommand& command, const std::string& path, const char* which) {
+    Widget* w = Resolve(path);
+    if (!w) {
+        Fail(command, std::string(which) + "names no widget");
+    } else if (!w->IsShownOnStage()) {
+        Fail(command, std::string(which) + "names a widget that is not shown");
+        w = nullptr;
+    }
+    return w;
+}
+
 void ScriptRunner::Execute(const ScriptCommand& c) {
-    Stage& stage = Stage::Instance();
     switch (c.type) {
         case ScriptCommand::Type::Wait:
             waitSeconds = c.seconds;
@@ -217,27 +266,27 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             break;
         }
         case ScriptCommand::Type::Click: {
-            Widget* w = Resolve(c.path);
-            if (!w) return Fail(c, "names no widget");
+            Widget* w = Touchable(c, c.path, "");
+            if (!w) return;
             const Vec2 at = TouchPointOf(*w);
             // Down in this frame, up in the next, as a quick tap.
-            pending.push_back([&stage, at] { stage.PointerDown(at); });
-            pending.push_back([&stage, at] { stage.PointerUp(at); });
+            pending.push_back([at] { SendMouse(SDL_MOUSEBUTTONDOWN, at); });
+            pending.push_back([at] { SendMouse(SDL_MOUSEBUTTONUP, at); });
             break;
         }
         case ScriptCommand::Type::Drag: {
-            Widget* from = Resolve(c.path);
-            if (!from) return Fail(c, "the first path names no widget");
-            Widget* to = Resolve(c.path2);
-            if (!to) return Fail(c, "the second path names no widget");
+            Widget* from = Touchable(c, c.path, "the first path ");
+            if (!from) return;
+            Widget* to = Touchable(c, c.path2, "the second path ");
+            if (!to) return;
             const Vec2 a = TouchPointOf(*from), b = TouchPointOf(*to);
-            pending.push_back([&stage, a] { stage.PointerDown(a); });
+            pending.push_back([a] { SendMouse(SDL_MOUSEBUTTONDOWN, a); });
             for (int i = 1; i <= DragSteps; ++i) {
                 const float k = static_cast<float>(i) / DragSteps;
                 const Vec2 p = a + (b - a) * k;
-                pending.push_back([&stage, p] { stage.PointerMove(p); });
+                pending.push_back([p] { SendMouse(SDL_MOUSEMOTION, p); });
             }
-            pending.push_back([&stage, b] { stage.PointerUp(b); });
+            pending.push_back([b] { SendMouse(SDL_MOUSEBUTTONUP, b); });
             break;
         }
     }

@@ -35,10 +35,11 @@ struct Script {
     static bool Load(const std::filesystem::path& path, Script& out, std::string& error);
 };
 
-// Plays a script through the stage's pointer input, so a scripted click or drag is what a
-// player's would be: a touch of a widget lands where the widget can be seen. Called once at the start of
-// every frame, in the input step. A line that names no widget (or a screenshot that cannot be written) fails
-// the run: the message names the line and the application quits with exit code 2.
+// Plays a script as the window's mouse events, handed to the stage as the event loop hands it
+// the player's, so a scripted click or drag is what a player's would be: a touch of a widget
+// lands where the widget can be seen. Called once at the start of every frame, in the input
+// step. A line that names no widget or a hidden one (or a screenshot that cannot be written)
+// fails the run: the message names the line and the application quits with exit code 2.
 class ScriptRunner {
 public:
     explicit ScriptRunner(Script script);
@@ -63,6 +64,8 @@ public:
 
 private:
     void Fail(const ScriptCommand& command, const std::string& problem);
+    // The widget of `path` when a player could touch it; otherwise null, and the run fails.
+    Widget* Touchable(const ScriptCommand& command, const std::string& path, const char* which);
     void Execute(const ScriptCommand& command);
 
     Script script;

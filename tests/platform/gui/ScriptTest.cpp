@@ -102,6 +102,34 @@ TEST_F(ScriptTest, ALineThatNamesNoWidgetFailsTheRunWithExitCodeTwo) {
     EXPECT_TRUE(log.Contains("test.script line 3: 'click Menu/nothing': names no widget")) << runner.Error();
 }
 
+TEST_F(ScriptTest, ALineThatNamesAHiddenWidgetFailsTheRunToo) {
+    // A player cannot tap what is not shown; a tap elsewhere would hide the script's mistake.
+    menu->GetChild("ok")->SetVisible(false);
+    int clicks = 0;
+    menu->onClick.Add([&] { ++clicks; });
+    testsupport::LogCapture log;
+    gui::ScriptRunner runner = Runner("click Menu/ok\nquit");
+    RunToEnd(runner);
+    EXPECT_TRUE(runner.Failed());
+    EXPECT_EQ(engine::Application::ExitCode(), 2);
+    EXPECT_TRUE(log.Contains("test.script line 1: 'click Menu/ok': names a widget that is not shown"))
+        << runner.Error();
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScriptTest, ScriptedTouchesArriveAsTheWindowsMouseEvents) {
+    // The same path as a player's mouse: SDL events through the stage's event handling, so a
+    // touch lands on the widget even when the design is letterboxed in the output.
+    gui::Stage::Instance().SetOutput({100, 50, 375, 667}, 0.5f);
+    auto* ok = menu->GetChild<gui::Button>("ok");
+    int clicks = 0;
+    ok->onClick.Add([&] { ++clicks; });
+    gui::ScriptRunner runner = Runner("click Menu/ok\nclick Menu/list/2");
+    RunToEnd(runner);
+    EXPECT_FALSE(runner.Failed()) << runner.Error();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ScriptTest, ScreenshotAndQuit) {
     std::vector<std::string> shots;
     gui::ScriptRunner runner = Runner("screenshot a.png\nframes 1\nscreenshot b.png\nquit\nframes 100");
