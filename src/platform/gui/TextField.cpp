@@ -116,14 +116,14 @@ TextStyle TextField::Style(float pixelsPerUnit) const {
     return style;
 }
 
+// Everything that changes the rendered pixels: a text whose key is unchanged is not rendered again.
 std::string TextField::LayoutKey(float pixelsPerUnit) const {
     const TextStyle s = Style(pixelsPerUnit);
     std::string key = DisplayedText();
     key += '\x1f' + std::to_string(s.pixelSize) + ':' + std::to_string(static_cast<int>(s.wrapWidth)) + ':' +
            std::to_string(s.outline) + ':' + std::to_string(static_cast<int>(align)) + ':' +
-           std::to_string(static_cast<int>(s.lineSpacing * 10)) + (bold ? "b" : "") +
-           std::to_string(color.r) + ',' + std::to_string(color.g) + ',' + std::to_string(color.b) + ',' +
-           std::to_string(color.a) + ',' + std::to_string(strokeColor.a);
+           std::to_string(static_cast<int>(s.lineSpacing * 10)) + (bold ? "b" : "") + color.Key() + ':' +
+           strokeColor.Key();
     return key;
 }
 
@@ -140,13 +140,7 @@ Box TextField::TextBox(float pixelsPerUnit) const {
     const TextLayout& l = Layout(pixelsPerUnit);
     const float pad = static_cast<float>(Style(pixelsPerUnit).outline);
     const float w = (l.width + 2 * pad) / pixelsPerUnit, h = (l.height + 2 * pad) / pixelsPerUnit;
-    const float bx = align == AlignType::Left     ? 0
-                     : align == AlignType::Center ? (Width() - w) / 2
-                                                  : Width() - w;
-    const float by = verticalAlign == VertAlignType::Top      ? 0
-                     : verticalAlign == VertAlignType::Middle ? (Height() - h) / 2
-                                                              : Height() - h;
-    return {bx, by, w, h};
+    return AlignWithin(Size(), {w, h}, align, verticalAlign);
 }
 
 void TextField::Draw(const DrawContext& context) const {

@@ -41,6 +41,10 @@ bool Color::Parse(std::string_view text, Color& out) {
     return true;
 }
 
+std::string Color::Key() const {
+    return std::to_string(r) + ',' + std::to_string(g) + ',' + std::to_string(b) + ',' + std::to_string(a);
+}
+
 std::string_view KindName(ObjectKind kind) {
     for (auto& [k, name] : kinds) {
         if (k == kind) return name;
@@ -56,6 +60,16 @@ bool ParseKind(std::string_view name, ObjectKind& out) {
         }
     }
     return false;
+}
+
+Box AlignWithin(Vec2 outer, Vec2 content, AlignType align, VertAlignType verticalAlign) {
+    const float x = align == AlignType::Left     ? 0
+                    : align == AlignType::Center ? (outer.x - content.x) / 2
+                                                 : outer.x - content.x;
+    const float y = verticalAlign == VertAlignType::Top      ? 0
+                    : verticalAlign == VertAlignType::Middle ? (outer.y - content.y) / 2
+                                                             : outer.y - content.y;
+    return {x, y, content.x, content.y};
 }
 
 bool KindIsA(ObjectKind actual, ObjectKind expected) {

@@ -16,6 +16,8 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
     // False (and `out` unchanged) when the text is not a colour.
     static bool Parse(std::string_view text, Color& out);
+    // "r,g,b,a": a part of the keys of cached drawings.
+    std::string Key() const;
 };
 
 // A rectangle in layout units, origin top-left, y down.
@@ -30,6 +32,10 @@ enum class AlignType { Left, Center, Right };
 enum class VertAlignType { Top, Middle, Bottom };
 // How a loader fits its texture into its box.
 enum class FillType { None, Scale, ScaleFree };
+
+// Where content of `content` size lies in a box of `outer` size (both from the box's top-left
+// corner) with these alignments; content larger than the box overhangs it evenly.
+Box AlignWithin(Vec2 outer, Vec2 content, AlignType align, VertAlignType verticalAlign);
 
 // The kinds of widget a package item or child can be. A kind names what a widget can be used
 // as: a rich text is also a text, every kind from Component on is also a component.

@@ -27,14 +27,10 @@ void Graph::Draw(const DrawContext& context) const {
     }
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     if (w <= 0 || h <= 0) return;
-    auto colour = [](Color c) {
-        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-               std::to_string(c.a);
-    };
     const std::string key =
         std::to_string(w) + "x" + std::to_string(h) + (shape == ShapeType::Ellipse ? "e" : "r") +
         std::to_string(std::lround(cornerRadius * k * 10)) + ":" +
-        std::to_string(std::lround(lineSize * k * 10)) + ":" + colour(fillColor) + ":" + colour(lineColor);
+        std::to_string(std::lround(lineSize * k * 10)) + ":" + fillColor.Key() + ":" + lineColor.Key();
     if (!picture || !picture->Get() || key != pictureKey) {
         picture.reset();
         if (SDL_Surface* s = RasterizeShape(w, h, shape == ShapeType::Ellipse, cornerRadius * k, lineSize * k,
@@ -101,13 +97,7 @@ Box Loader::ContentBox() const {
         w *= k;
         h *= k;
     }
-    const float bx = align == AlignType::Left     ? 0
-                     : align == AlignType::Center ? (Width() - w) / 2
-                                                  : Width() - w;
-    const float by = verticalAlign == VertAlignType::Top      ? 0
-                     : verticalAlign == VertAlignType::Middle ? (Height() - h) / 2
-                                                              : Height() - h;
-    return {bx, by, w, h};
+    return AlignWithin(Size(), {w, h}, align, verticalAlign);
 }
 
 void Loader::Draw(const DrawContext& context) const {

@@ -121,6 +121,14 @@ TEST_F(TextDrawTest, AFrameThatChangesNothingRendersNoNewText) {
     a.SetText("金钱 124");
     gui::Stage::Instance().Draw(screen.Renderer());
     EXPECT_EQ(gui::RenderedTextCount(), afterFirst + 1) << "only the changed text";
+    // A change of look renders again too: the outline's colour, not only its presence.
+    b.strokeSize = 2;
+    gui::Stage::Instance().Draw(screen.Renderer());
+    b.strokeColor = {200, 40, 40, 200};
+    gui::Stage::Instance().Draw(screen.Renderer());
+    EXPECT_EQ(gui::RenderedTextCount(), afterFirst + 3);
+    gui::Stage::Instance().Draw(screen.Renderer());
+    EXPECT_EQ(gui::RenderedTextCount(), afterFirst + 3);
     // Text is drawn: some pixel inside the first field is no longer the cleared colour.
     screen.Clear(0, 0, 0);
     gui::Stage::Instance().Draw(screen.Renderer());
