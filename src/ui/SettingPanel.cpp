@@ -14,11 +14,11 @@ bool SettingPanel::IsOpenableLink(const std::string& url) {
     std::string lower = url;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    const bool web = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+    const std::size_t scheme = lower.rfind("https://", 0) == 0 ? 8 : lower.rfind("http://", 0) == 0 ? 7 : 0;
     // Control characters and spaces have no place in a link handed to the system.
     const bool clean =
         std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x21 || c == 0x7F; });
-    return web && clean && url.size() > 8;
+    return scheme > 0 && url.size() > scheme && clean;
 }
 
 void SettingPanel::OpenLink(const std::string& url) {

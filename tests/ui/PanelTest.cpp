@@ -229,9 +229,17 @@ TEST_F(SettingPanelTest, OnlyWebLinksAreHandedToTheSystem) {
     EXPECT_TRUE(SettingPanel::IsShown()) << "a tap on the text does not close the panel";
 
     const std::pair<const char*, bool> cases[] = {
-        {"https://example.com/privacy", true}, {"HTTP://EXAMPLE.COM", true}, {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},        {"https://", false},          {"https://a.example/x y", false},
-        {"https://a.example/\n", false},       {"ftp://example.com", false}, {"", false},
+        {"https://example.com/privacy", true},
+        {"HTTP://EXAMPLE.COM", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https://a.example/x y", false},
+        {"https://a.example/\n", false},
+        {"ftp://example.com", false},
+        {"", false},
+        {"http://a", true},
+        {"http://", false},
     };
     for (const auto& [url, ok] : cases)
         EXPECT_EQ(SettingPanel::IsOpenableLink(url), ok) << url;

@@ -175,8 +175,11 @@ std::string RichTextField::LinkAt(Vec2 local) const {
     const TextLayout& l = Layout(ppu);
     const Box box = TextBox(ppu);
     const float px = (local.x - box.x) * ppu, py = (local.y - box.y) * ppu;
+    // A touch between two lines belongs to the nearer one: a link can be touched over its
+    // line's whole share of the text, the spacing around it included.
+    const float half = lineSpacing * ppu / 2;
     for (const auto& line : l.lines) {
-        if (py < line.y || py >= line.y + line.height) continue;
+        if (py < line.y - half || py >= line.y + line.height + half) continue;
         for (const auto& s : line.segments) {
             if (!s.link.empty() && px >= s.x && px < s.x + s.width) return s.link;
         }

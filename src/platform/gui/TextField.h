@@ -70,7 +70,8 @@ public:
     RichTextField() : TextField(ObjectKind::RichText) {}
     Color linkColor{90, 170, 255, 255};
     EventListener onClickLink;
-    // The link under a point of the widget (its target), or the empty text.
+    // The link under a point of the widget (its target), or the empty text. A link's touch area
+    // is its stretch of its line, the line's height plus half the spacing above and below.
     std::string LinkAt(Vec2 local) const;
 
 protected:

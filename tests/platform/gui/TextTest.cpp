@@ -157,4 +157,25 @@ TEST_F(TextDrawTest, ALinkClickReportsItsTarget) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(TextDrawTest, ALinkTakesTheTouchesOfTheSpacingAroundItsLine) {
+    // Widely spaced lines make link rows tall enough for a finger.
+    gui::Component& content = ShowContent();
+    auto& rich = Add<gui::RichTextField>(content, "rich", 0, 0, 700, 300);
+    rich.fontSize = 26;
+    rich.lineSpacing = 40;
+    rich.SetText("说明\n[url=https://example.com/a]链接一[/url]\n[url=https://example.com/b]链接二[/url]");
+    std::vector<std::string> clicked;
+    rich.onClickLink.Add(
+        [&](gui::EventContext& e) { clicked.push_back(std::any_cast<std::string>(e.data)); });
+    const auto& layout = rich.Layout(1);
+    ASSERT_EQ(layout.lines.size(), 3u);
+    const auto& second = layout.lines[1];
+    Tap({20, second.y - 15});                  // in the spacing just above the first link
+    Tap({20, second.y + second.height + 15});  // just below it
+    Tap({20, layout.lines[2].y - 5});          // nearer the second link
+    Tap({20, layout.lines[0].y + 5});          // on the plain first line
+    EXPECT_EQ(clicked, (std::vector<std::string>{"https://example.com/a", "https://example.com/a",
+                                                 "https://example.com/b"}));
+}
+
 }  // namespace
