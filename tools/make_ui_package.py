@@ -18,6 +18,8 @@ GOLD = "#FFD35C"
 PANEL = "#2B2440F4"
 PANEL_LINE = "#E8B95A"
 MASK = "#000000A8"
+# A grid cell: touch targets are at least 80 layout units each way.
+CELL = (104, 80)
 
 
 def graph(name, xy, size, shape="rect", fill=None, line=None, line_size=0, radius=0, **extra):
@@ -84,6 +86,18 @@ def progress_item(name, size, bar_fill, track="#120E1CD0", frame=None, title=Fal
             "children": children}
 
 
+def rise(target, start, lift, duration, ease="quadOut"):
+    """A child moving up by `lift` from `start` over `duration` seconds, from the start."""
+    x, y = start
+    return {"target": target, "type": "xy", "time": 0, "duration": duration, "from": [x, y], "to": [x, y - lift],
+            "ease": ease}
+
+
+def fade(target, time, duration, start=1, end=0):
+    """A child's alpha going from `start` to `end`, beginning `time` seconds in."""
+    return {"target": target, "type": "alpha", "time": time, "duration": duration, "from": start, "to": end}
+
+
 def helpers():
     """Items that the bound items use; no class of the game is bound to them."""
     return [
@@ -120,21 +134,14 @@ def res_float_text(item_id):
                 {"kind": "loader", "name": "imgStone", "xy": [0, 2], "size": [36, 36], "url": "sprites/ui/stone.png",
                  "gear": {"cResType": [1]}},
             ],
+            # The amount floats up and fades out.
             "transitions": [{"name": "t0", "items": [
-                {"target": "text", "type": "xy", "time": 0, "duration": 0.9, "from": [40, 0], "to": [40, -70],
-                 "ease": "quadOut"},
-                {"target": "img", "type": "xy", "time": 0, "duration": 0.9, "from": [0, 2], "to": [0, -68],
-                 "ease": "quadOut"},
-                {"target": "imgStone", "type": "xy", "time": 0, "duration": 0.9, "from": [0, 2], "to": [0, -68],
-                 "ease": "quadOut"},
-                {"target": "text", "type": "alpha", "time": 0.55, "duration": 0.35, "from": 1, "to": 0},
-                {"target": "img", "type": "alpha", "time": 0.55, "duration": 0.35, "from": 1, "to": 0},
-                {"target": "imgStone", "type": "alpha", "time": 0.55, "duration": 0.35, "from": 1, "to": 0},
-            ]}]}
+                rise("text", [40, 0], 70, 0.9), rise("img", [0, 2], 70, 0.9), rise("imgStone", [0, 2], 70, 0.9),
+            ] + [fade(part, 0.55, 0.35) for part in ("text", "img", "imgStone")]}]}
 
 
 def buy_button(item_id):
-    w, h = 196, 84
+    w, h = 196, 80
     return {"id": item_id, "name": "BuyButton", "kind": "button", "size": [w, h],
             "controllers": [{"name": "button", "pages": ["up", "down"]},
                             {"name": "cImage", "pages": ["stone", "money"]}],
@@ -144,7 +151,7 @@ def buy_button(item_id):
                 graph("bgMoney", [0, 0], [w, h], fill="#F0A030", line="#7A3E0C", line_size=4, radius=20,
                       gear={"cImage": [1]}),
                 graph("shade", [0, 0], [w, h], fill="#00000055", radius=20, gear={"button": [1]}),
-                text("title", [0, 4], [w, 40], font=28, align="center", stroke=2, bold=True),
+                text("title", [0, 2], [w, 38], font=28, align="center", stroke=2, bold=True),
             ]}
 
 
@@ -163,17 +170,17 @@ def exp_bar(item_id):
 
 
 def cave_info_com(item_id):
-    w, h = 300, 70
+    w, h = 300, 66
     return {"id": item_id, "name": "CaveInfoCom", "kind": "component", "size": [w, h], "opaque": False,
             "controllers": [{"name": "cStatus", "pages": ["mobs", "boss"]}],
             "children": [
                 graph("bg", [0, 0], [w, h], fill="#00000060", radius=14, touchable=False),
-                text("lblNum", [150, 0], [146, 70], "{value=0}/{max=20}", font=30, align="right", stroke=2,
+                text("lblNum", [150, 0], [146, h], "{value=0}/{max=20}", font=30, align="right", stroke=2,
                      bold=True, vars_=True, group="g0"),
                 {"kind": "group", "name": "g0", "gear": {"cStatus": [0]}},
-                text("lblMobs", [12, 0], [150, 70], "击败怪物", font=26, stroke=2, group="g0"),
+                text("lblMobs", [12, 0], [150, h], "击败怪物", font=26, stroke=2, group="g0"),
                 instance("HealthBar", "barHealth", [0, 6], [300, 30], group="g1"),
-                instance("TimerBar", "barTimer", [0, 46], [300, 18], group="g1"),
+                instance("TimerBar", "barTimer", [0, 44], [300, 18], group="g1"),
                 {"kind": "group", "name": "g1", "gear": {"cStatus": [1]}},
                 text("lblBoss", [10, 6], [200, 30], "首领", font=24, stroke=2, bold=True, group="g1"),
             ]}
@@ -195,9 +202,7 @@ def dialog_panel(item_id):
                 instance("GreyButton", "btnCancel", [px + 70, py + 340], [180, 88], title="取消",
                          gear={"cType": [1]}),
             ],
-            "transitions": [{"name": "t0", "items": [
-                {"target": "panel", "type": "alpha", "time": 0, "duration": 0.2, "from": 0, "to": 1},
-            ]}]}
+            "transitions": [{"name": "t0", "items": [fade("panel", 0, 0.2, 0, 1)]}]}
 
 
 def enhance_item_view(item_id):
@@ -247,11 +252,25 @@ def enhance_panel(item_id):
 
 
 def game_main_panel(item_id):
-    grid_x, cell_w, cell_h, gap_x, gap_y = 33, 104, 84, 12, 4
+    # Top to bottom: the heads-up area, the see-through battle area, the weapon side, the
+    # digger side and the dig ground. Rows are as low as touch targets allow, so that the dig
+    # ground under the digger grid shows two rows of blocks.
+    cell_w, cell_h = CELL
+    grid_x, gap_x, gap_y = 33, 12, 4
     grid_w = 6 * cell_w + 5 * gap_x  # 684
-    grid_h = 3 * cell_h + 2 * gap_y  # 260
-    weapon_row, weapon_grid = 478, 570
-    tool_row, tool_grid = 838, 930
+    grid_h = 3 * cell_h + 2 * gap_y  # 248
+    button_h = 80
+    hud_h = 212  # money, stone and time; the five buttons; the cave row
+    # A mob stands at the top-left corner of its placeholder, spawns up to 25 units off it, bobs
+    # 33 up and down and is 67 tall: it reaches 92 units above and below.
+    mob_reach = 92
+    mob_y = hud_h + mob_reach + 2
+    shoot_y = mob_y + mob_reach + 6  # bullets start below the lowest mob and fly up
+    battle_end = shoot_y + 14
+    weapon_row = battle_end + 6
+    weapon_grid = weapon_row + button_h + 6
+    tool_row = weapon_grid + grid_h + 6
+    tool_grid = tool_row + button_h + 6
     ground_y = tool_grid + grid_h + 4  # directly below the digger grid
     pitch = cell_w + gap_x  # the dig ground is six blocks of one cell pitch
     ground_x = grid_x - gap_x // 2
@@ -259,67 +278,67 @@ def game_main_panel(item_id):
     def side(suffix, row, paid_page, caption):
         return [
             instance("BuyButton", f"btnBuy{suffix}", [16, row], title="购买", pages={"cImage": paid_page}),
-            instance("ResFloatText", f"lblBuy{suffix}", [46, row + 44], pages={"cResType": 1 - paid_page},
+            instance("ResFloatText", f"lblBuy{suffix}", [46, row + 40], pages={"cResType": 1 - paid_page},
                      touchable=False),
             instance("BuyButton", f"btnLevelUp{suffix}", [538, row], title="升级最低", pages={"cImage": paid_page}),
-            instance("ResFloatText", f"lblLevelUp{suffix}", [568, row + 44], pages={"cResType": 1 - paid_page},
+            instance("ResFloatText", f"lblLevelUp{suffix}", [568, row + 40], pages={"cResType": 1 - paid_page},
                      touchable=False),
-            text(f"lblExp{suffix}", [222, row - 2], [306, 30], caption, font=24, align="center", stroke=2,
+            text(f"lblExp{suffix}", [222, row], [306, 30], caption, font=24, align="center", stroke=2,
                  color="#CFE8FF", touchable=False),
-            instance("ExpBar", f"barExp{suffix}", [224, row + 8], touchable=False),
+            instance("ExpBar", f"barExp{suffix}", [224, row + 2], touchable=False),
         ]
 
     children = []
     children += side("0", weapon_row, 0, "")          # 0-5: weapons, paid with stone
     children += side("1", tool_row, 1, "")            # 6-11: diggers, paid with money
     children += [
-        text("lblStoneReady", [0, tool_grid + 96], [W, 60], "矿工准备出发！", font=34, align="center", stroke=3,
+        text("lblStoneReady", [0, tool_grid + grid_h // 2 - 30], [W, 60], "矿工准备出发！", font=34, align="center", stroke=3,
              bold=True, color=GOLD, gear={"cStoneReady": [1]}, touchable=False),            # 12
-        placeholder("playGround", [0, 226], [W, 248]),                                       # 13
+        placeholder("playGround", [0, hud_h], [W, battle_end - hud_h]),                      # 13
     ]
     for i in range(5):                                                                        # 14-18
-        children.append(placeholder(f"pMob_{i}", [75 + 150 * i, 310], [8, 8]))
+        children.append(placeholder(f"pMob_{i}", [75 + 150 * i, mob_y], [8, 8]))
     children += [
-        graph("hudBg", [0, 0], [W, 226], fill="#1A1528E8", touchable=False),                  # 19
-        placeholder("pShootPoint", [375, 452], [8, 8]),                                       # 20
+        graph("hudBg", [0, 0], [W, hud_h], fill="#1A1528E8", touchable=False),                # 19
+        placeholder("pShootPoint", [375, shoot_y], [8, 8]),                                   # 20
         {"kind": "group", "name": "gMeta"},                                                   # 21
-        text("lblCaveCaption", [20, 156], [80, 64], "洞穴", font=28, stroke=2, color="#CFC6E6",
+        text("lblCaveCaption", [20, 142], [80, 64], "洞穴", font=28, stroke=2, color="#CFC6E6",
              group="gMeta2", touchable=False),                                                # 22
-        text("lblCaveLevel", [88, 156], [70, 64], "0", font=40, align="center", stroke=2, bold=True, color=GOLD,
+        text("lblCaveLevel", [88, 142], [70, 64], "0", font=40, align="center", stroke=2, bold=True, color=GOLD,
              group="gMeta2", touchable=False),                                                # 23
         graph("digGround", [ground_x, ground_y], [6 * pitch, H - ground_y], shape="empty", touchable=False),  # 24
         {"kind": "group", "name": "gMeta2"},                                                  # 25
-        text("lblCaveInfo", [160, 156], [70, 64], "层", font=28, stroke=2, color="#CFC6E6", group="gMeta2",
+        text("lblCaveInfo", [160, 142], [70, 64], "层", font=28, stroke=2, color="#CFC6E6", group="gMeta2",
              touchable=False),                                                                # 26
-        text("lblDepth", [560, 156], [176, 64], "深度 {value=0.00}", font=26, align="right", stroke=2,
+        text("lblDepth", [560, 142], [176, 64], "深度 {value=0.00}", font=26, align="right", stroke=2,
              vars_=True, touchable=False),                                                    # 27
-        text("lblPlayTime", [520, 4], [214, 56], "{h=00}:{m=00}:{s=00}", font=30, align="right", stroke=2,
+        text("lblPlayTime", [520, 4], [214, 52], "{h=00}:{m=00}:{s=00}", font=30, align="right", stroke=2,
              vars_=True, group="gMeta", touchable=False),                                     # 28
-        graph("weaponGridBg", [grid_x - 8, weapon_grid - 5], [grid_w + 16, grid_h + 10], fill="#221C34C8",
+        graph("weaponGridBg", [grid_x - 8, weapon_grid - 4], [grid_w + 16, grid_h + 8], fill="#221C34C8",
               radius=18, touchable=False),                                                    # 29
         {"kind": "list", "name": "lstItem0", "xy": [grid_x, weapon_grid], "size": [grid_w, grid_h],
          "item": "NormalItemView", "columns": 6, "columnGap": gap_x, "lineGap": gap_y, "numItems": 18},  # 30
-        graph("toolGridBg", [grid_x - 8, tool_grid - 5], [grid_w + 16, grid_h + 10], fill="#221C3450",
+        graph("toolGridBg", [grid_x - 8, tool_grid - 4], [grid_w + 16, grid_h + 8], fill="#221C3450",
               radius=18, touchable=False),                                                    # 31
         {"kind": "list", "name": "lstItem1", "xy": [grid_x, tool_grid], "size": [grid_w, grid_h],
          "item": "NormalItemView", "columns": 6, "columnGap": gap_x, "lineGap": gap_y, "numItems": 18},  # 32
-        {"kind": "loader", "name": "imgMoney", "xy": [16, 10], "size": [44, 44], "url": "sprites/ui/coin.png",
+        {"kind": "loader", "name": "imgMoney", "xy": [16, 8], "size": [44, 44], "url": "sprites/ui/coin.png",
          "group": "gMeta", "touchable": False},                                               # 33
-        {"kind": "loader", "name": "imgStone", "xy": [266, 10], "size": [44, 44], "url": "sprites/ui/stone.png",
+        {"kind": "loader", "name": "imgStone", "xy": [266, 8], "size": [44, 44], "url": "sprites/ui/stone.png",
          "group": "gMeta", "touchable": False},                                               # 34
-        text("lblRes0", [66, 4], [190, 56], "{value=0}", font=32, stroke=2, bold=True, vars_=True,
+        text("lblRes0", [66, 4], [190, 52], "{value=0}", font=32, stroke=2, bold=True, vars_=True,
              group="gMeta", touchable=False),                                                 # 35
-        text("lblRes1", [316, 4], [190, 56], "{value=0}", font=32, stroke=2, bold=True, vars_=True,
+        text("lblRes1", [316, 4], [190, 52], "{value=0}", font=32, stroke=2, bold=True, vars_=True,
              group="gMeta", touchable=False),                                                 # 36
     ]
     labels = [("btnHelp", "帮助", "BlueButton"), ("btnSet", "设置", "BlueButton"),
               ("btnTarget", "目标", "OrangeButton"), ("btnBuff", "强化", "OrangeButton"),
               ("btnQuit", "退出", "GreyButton")]
     for i, (n, title, src) in enumerate(labels):                                              # 37-41
-        children.append(instance(src, n, [14 + 147 * i, 66], [136, 84], title=title))
+        children.append(instance(src, n, [14 + 147 * i, 60], [136, button_h], title=title))
     children += [
-        instance("CaveInfoCom", "caveInfoCom", [240, 153]),                                   # 42
-        graph("battleLine", [0, 472], [W, 3], fill="#E8B95A60", touchable=False),             # 43
+        instance("CaveInfoCom", "caveInfoCom", [240, 142]),                                   # 42
+        graph("battleLine", [0, battle_end - 3], [W, 3], fill="#E8B95A60", touchable=False),  # 43
         {"kind": "component", "name": "conRes", "xy": [0, 0], "size": [W, H], "opaque": False,
          "touchable": False, "batching": True},                                               # 44
     ]
@@ -408,9 +427,10 @@ def loading_panel(item_id):
 
 
 def normal_item_view(item_id):
-    return {"id": item_id, "name": "NormalItemView", "kind": "component", "size": [104, 84], "children": [
-        graph("bg", [0, 0], [104, 84], fill="#00000038", line="#9C8FC870", line_size=2, radius=14),
-        {"kind": "loader", "name": "imgIcon", "xy": [12, 2], "size": [80, 80], "fill": "scale"},
+    w, h = CELL
+    return {"id": item_id, "name": "NormalItemView", "kind": "component", "size": [w, h], "children": [
+        graph("bg", [0, 0], [w, h], fill="#00000038", line="#9C8FC870", line_size=2, radius=14),
+        {"kind": "loader", "name": "imgIcon", "xy": [(w - h) // 2 + 2, 2], "size": [h - 4, h - 4], "fill": "scale"},
     ]}
 
 
@@ -420,7 +440,7 @@ SETTING_DESC = ("[b]洞穴合成[/b] 是一款合成放置游戏。\n"
 
 
 def setting_panel(item_id):
-    px, py, pw, ph = 55, 300, 640, 720
+    px, py, pw, ph = 55, 267, 640, 800
     sx = px + 170
 
     def row(y, caption, name):
@@ -441,8 +461,10 @@ def setting_panel(item_id):
              touchable=False),                                                                # 9
         graph("line", [px + 30, py + 430], [pw - 60, 3], fill="#E8B95A60", touchable=False),  # 10
         text("lblAbout", [px + 30, py + 446], [200, 44], "关于", font=28, color="#CFC6E6", touchable=False),  # 11
-        text("lblDesc", [px + 30, py + 496], [pw - 60, 150], SETTING_DESC, font=26, single=False, valign="top",
-             color="#F2EBDD", lineSpacing=8, kind="richtext"),                                # 12
+        # Lines 81 units apart: a link takes the touches of its whole line, spacing included, so
+        # each link is a touch target of 80 units or more.
+        text("lblDesc", [px + 30, py + 496], [pw - 60, 230], SETTING_DESC, font=28, single=False, valign="top",
+             color="#F2EBDD", lineSpacing=40, kind="richtext"),                               # 12
     ]
     return {"id": item_id, "name": "SettingPanel", "kind": "component", "size": [W, H], "children": children}
 
@@ -454,16 +476,11 @@ def single_text_tip(item_id):
                 graph("bg", [0, 0], [w, h], fill="#14101FE0", line="#E8B95A", line_size=2, radius=36),
                 text("title", [0, 0], [w, h], "", font=30, align="center", bold=True, color=WHITE),
             ],
-            "transitions": [{"name": "tStart", "items": [
-                {"target": "bg", "type": "alpha", "time": 0, "duration": 0.15, "from": 0, "to": 1},
-                {"target": "title", "type": "alpha", "time": 0, "duration": 0.15, "from": 0, "to": 1},
-                {"target": "bg", "type": "xy", "time": 0, "duration": 1.6, "from": [0, 0], "to": [0, -160],
-                 "ease": "quadOut"},
-                {"target": "title", "type": "xy", "time": 0, "duration": 1.6, "from": [0, 0], "to": [0, -160],
-                 "ease": "quadOut"},
-                {"target": "bg", "type": "alpha", "time": 1.2, "duration": 0.4, "from": 1, "to": 0},
-                {"target": "title", "type": "alpha", "time": 1.2, "duration": 0.4, "from": 1, "to": 0},
-            ]}]}
+            # Fades in, rises for 1.6 s and fades out over its last 0.4 s: a tip stays 1.6 s.
+            "transitions": [{"name": "tStart", "items":
+                [fade(part, 0, 0.15, 0, 1) for part in ("bg", "title")] +
+                [rise(part, [0, 0], 160, 1.6) for part in ("bg", "title")] +
+                [fade(part, 1.2, 0.4) for part in ("bg", "title")]}]}
 
 
 def tips_panel(item_id):

@@ -181,7 +181,8 @@ TEST_F(PackageBindingTest, TheMainPanelHasTheWorldPlaceholdersAndTwoGridsOfEight
         const float cellCentre = tools->X() + cell->X() + cell->Width() / 2;
         EXPECT_NEAR(cellCentre, ground->X() + block * (column + 0.5f), 1) << column;
     }
-    EXPECT_GT(ground->Height(), 100);
+    // Two rows of blocks show under the grid, so the dig can be followed as the column scrolls.
+    EXPECT_GE(ground->Height(), 2 * block);
     EXPECT_LE(ground->Y() + ground->Height(), gui::Stage::DesignHeight);
     // Touch targets of at least 80 layout units.
     for (const gui::Widget* b :
@@ -193,6 +194,41 @@ TEST_F(PackageBindingTest, TheMainPanelHasTheWorldPlaceholdersAndTwoGridsOfEight
     // The shooting point lies below the mobs, in the see-through battle area.
     EXPECT_GT(panel->m_pShootPoint->Y(), panel->m_pMob_2->Y());
     EXPECT_LT(panel->m_pShootPoint->Y(), panel->m_btnBuy0->Y());
+    // A mob spawns up to 0.25 world units off its placeholder's corner, bobs 0.33 up and down
+    // and is 0.67 tall: all of it stays in the battle area, below the heads-up area and above
+    // the shooting point.
+    const float reach = 25 + 33 + 67.0f / 2;
+    const gui::Widget* hud = panel->GetChild("hudBg");
+    ASSERT_NE(hud, nullptr);
+    for (const gui::Graph* mob :
+         {panel->m_pMob_0, panel->m_pMob_1, panel->m_pMob_2, panel->m_pMob_3, panel->m_pMob_4}) {
+        EXPECT_GE(mob->Y() - reach, hud->Y() + hud->Height()) << mob->name;
+        EXPECT_LT(mob->Y() + reach, panel->m_pShootPoint->Y()) << mob->name;
+        EXPECT_GE(mob->Y() - reach, panel->m_playGround->Y()) << mob->name;
+    }
+}
+
+// The buttons and sliders inside a widget that a player can touch.
+void CollectTouchTargets(gui::Widget& w, std::vector<gui::Widget*>& out) {
+    if (!w.Touchable()) return;
+    if (w.Kind() == gui::ObjectKind::Button || w.Kind() == gui::ObjectKind::Slider) out.push_back(&w);
+    if (auto* c = dynamic_cast<gui::Component*>(&w)) {
+        for (int i = 0; i < c->NumChildren(); ++i)
+            CollectTouchTargets(*c->GetChildAt(i), out);
+    }
+}
+
+TEST_F(PackageBindingTest, EveryButtonAndSliderIsATouchTargetOfEightyUnits) {
+    for (const ItemCase& c : Items()) {
+        std::unique_ptr<gui::Widget> built = gui::Package::CreateObject("Game", c.item);
+        ASSERT_NE(built, nullptr) << c.item;
+        std::vector<gui::Widget*> targets;
+        CollectTouchTargets(*built, targets);
+        for (const gui::Widget* t : targets) {
+            EXPECT_GE(t->Width(), 80) << c.item << "/" << t->name;
+            EXPECT_GE(t->Height(), 80) << c.item << "/" << t->name;
+        }
+    }
 }
 
 // A copy of the real package with one change, loaded from a file of the test.
