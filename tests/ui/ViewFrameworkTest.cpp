@@ -5,8 +5,11 @@
 
 #include "UiTest.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/gui/Font.h"
 #include "platform/gui/Package.h"
+#include "platform/gui/Texture.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextureAsset.h"
 #include "ui/BaseView.h"
@@ -164,6 +167,28 @@ TEST_F(ViewFrameworkTest, LocalToWorldGivesTheCornerAndTheCentreOfAWidget) {
     ASSERT_NE(render::Camera::Main(), nullptr);
     const engine::Vec3 viaCamera = GuiUtils::LocalToWorld(*view->m_digGround, {0, 0});
     expectWorld(viaCamera, view->m_digGround->LocalToRoot({0, 0}));
+}
+
+// The running game drawn into the headless frame.
+class MainScreenDrawTest : public ViewFrameworkTest {
+protected:
+    void TearDown() override {
+        gui::Stage::Instance().Clear();
+        gui::Device::Release();
+        render::Renderer::Instance().Close();
+        ViewFrameworkTest::TearDown();
+    }
+};
+
+TEST_F(MainScreenDrawTest, AFrameOfTheMainScreenThatChangesNothingRendersNoNewText) {
+    ASSERT_TRUE(render::Renderer::Instance().Open(true));
+    const long before = gui::RenderedTextCount();
+    BootToMainGame();
+    Frames(3);
+    const long settled = gui::RenderedTextCount();
+    EXPECT_GT(settled, before) << "the screen's texts were drawn";
+    Frames(1);
+    EXPECT_EQ(gui::RenderedTextCount(), settled);
 }
 
 }  // namespace
