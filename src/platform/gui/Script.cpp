@@ -67,6 +67,59 @@ bool AllDigits(std::string_view s) {
     return true;
 }
 
+// A number of at least 0, finite, that fills the whole word.
+template <class T>
+bool ReadAmount(const std::string& word, T& out) {
+    const char* begin = word.data();
+    const char* end = begin + word.size();
+    auto [stop, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && stop == end && std::isfinite(static_cast<double>(out)) && out >= 0;
+}
+
+// The command of a line's words; false with `why` when they are not one.
+bool ParseCommand(const std::vector<std::string>& words, ScriptCommand& c, std::string& why) {
+    using Type = ScriptCommand::Type;
+    struct Form {
+        const char* verb;
+        std::size_t words;
+        Type type;
+        const char* usage;
+    };
+    static const Form forms[] = {
+        {"wait", 2, Type::Wait, "expected 'wait SECONDS'"},
+        {"frames", 2, Type::Frames, "expected 'frames N'"},
+        {"click", 2, Type::Click, "expected 'click PATH'"},
+        {"drag", 3, Type::Drag, "expected 'drag PATH PATH'"},
+        {"screenshot", 2, Type::Screenshot, "expected 'screenshot FILE'"},
+        {"quit", 1, Type::Quit, "expected 'quit' alone"},
+    };
+    const Form* form = nullptr;
+    for (const Form& f : forms) {
+        if (words[0] == f.verb) form = &f;
+    }
+    if (!form) {
+        why = "unknown command (expected wait, frames, click, drag, screenshot or quit)";
+        return false;
+    }
+    if (words.size() != form->words) {
+        why = form->usage;
+        return false;
+    }
+    c.type = form->type;
+    if (c.type == Type::Wait && !ReadAmount(words[1], c.seconds)) {
+        why = "SECONDS must be a number of at least 0";
+        return false;
+    }
+    if (c.type == Type::Frames && !ReadAmount(words[1], c.frames)) {
+        why = "N must be a whole number of at least 0";
+        return false;
+    }
+    if (c.type == Type::Click || c.type == Type::Drag) c.path = words[1];
+    if (c.type == Type::Drag) c.path2 = words[2];
+    if (c.type == Type::Screenshot) c.file = words[1];
+    return true;
+}
+
 }  // namespace
 
 bool Script::Parse(const std::string& text, const std::string& fileName, Script& out, std::string& error) {
@@ -83,44 +136,10 @@ bool Script::Parse(const std::string& text, const std::string& fileName, Script&
         ScriptCommand c;
         c.line = lineNo;
         c.text = raw;
-        const std::string& verb = words[0];
-        auto bad = [&](const std::string& why) {
+        std::string why;
+        if (!ParseCommand(words, c, why)) {
             error = fileName + " line " + std::to_string(lineNo) + ": '" + raw + "': " + why;
             return false;
-        };
-        auto count = [&](std::size_t n) { return words.size() == n; };
-        if (verb == "wait") {
-            if (!count(2)) return bad("expected 'wait SECONDS'");
-            const char* b = words[1].data();
-            auto [p, ec] = std::from_chars(b, b + words[1].size(), c.seconds);
-            if (ec != std::errc() || p != b + words[1].size() || c.seconds < 0)
-                return bad("SECONDS must be a number of at least 0");
-            c.type = ScriptCommand::Type::Wait;
-        } else if (verb == "frames") {
-            if (!count(2)) return bad("expected 'frames N'");
-            const char* b = words[1].data();
-            auto [p, ec] = std::from_chars(b, b + words[1].size(), c.frames);
-            if (ec != std::errc() || p != b + words[1].size() || c.frames < 0)
-                return bad("N must be a whole number of at least 0");
-            c.type = ScriptCommand::Type::Frames;
-        } else if (verb == "click") {
-            if (!count(2)) return bad("expected 'click PATH'");
-            c.type = ScriptCommand::Type::Click;
-            c.path = words[1];
-        } else if (verb == "drag") {
-            if (!count(3)) return bad("expected 'drag PATH PATH'");
-            c.type = ScriptCommand::Type::Drag;
-            c.path = words[1];
-            c.path2 = words[2];
-        } else if (verb == "screenshot") {
-            if (!count(2)) return bad("expected 'screenshot FILE'");
-            c.type = ScriptCommand::Type::Screenshot;
-            c.file = words[1];
-        } else if (verb == "quit") {
-            if (!count(1)) return bad("expected 'quit' alone");
-            c.type = ScriptCommand::Type::Quit;
-        } else {
-            return bad("unknown command (expected wait, frames, click, drag, screenshot or quit)");
         }
         out.commands.push_back(std::move(c));
     }

@@ -55,6 +55,10 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"wait 1\njump x", "test.script line 2: 'jump x': unknown command"},
         {"wait soon", "line 1: 'wait soon': SECONDS must be a number"},
         {"frames -3", "line 1: 'frames -3': N must be a whole number"},
+        {"frames 2.5", "N must be a whole number"},
+        // A wait that could never end would hang a headless run.
+        {"wait nan", "line 1: 'wait nan': SECONDS must be a number"},
+        {"wait inf", "SECONDS must be a number"},
         {"click", "line 1: 'click': expected 'click PATH'"},
         {"\n# note\ndrag a", "line 3: 'drag a': expected 'drag PATH PATH'"},
         {"quit now", "line 1: 'quit now'"},
