@@ -112,6 +112,49 @@ public:
     PackageBuilder(const Package& package_, bool useExtensions_)
         : package(package_), useExtensions(useExtensions_) {}
 
+    // The package's name, id and items (name, id, kind and URL of each).
+    static void ReadItems(const json& document, Package& package) {
+        const std::string& file = package.file;
+        if (!document.is_object()) Fail(file, "a package must be a JSON object");
+        package.name = Str(document, "name", "", file);
+        package.id = Str(document, "id", "", file);
+        if (package.name.empty() || package.id.empty()) Fail(file, "a package needs a 'name' and an 'id'");
+        auto items = document.find("items");
+        if (items == document.end() || !items->is_array()) Fail(file, "'items' must be a list");
+        for (const json& def : *items) {
+            auto item = std::make_unique<PackageItem>();
+            item->owner = &package;
+            item->definition = def;
+            item->name = Str(def, "name", "", file);
+            const std::string where = file + ": item '" + item->name + "'";
+            item->id = Str(def, "id", "", where);
+            if (item->name.empty() || item->id.empty()) Fail(where, "an item needs a 'name' and an 'id'");
+            if (package.GetItem(item->name)) Fail(where, "the package has two items of this name");
+            item->kind = KindOf(def, where);
+            item->url = "ui://" + package.id + item->id;
+            package.items.push_back(std::move(item));
+        }
+    }
+
+    // What an item's children, controllers and transitions are, once every item is known.
+    static void DescribeChildren(const Package& package, PackageItem& item) {
+        const std::string where = package.file + ": item '" + item.name + "'";
+        for (const json& c : item.definition.value("controllers", json::array()))
+            item.controllers.push_back(c.value("name", ""));
+        for (const json& t : item.definition.value("transitions", json::array()))
+            item.transitions.push_back(t.value("name", ""));
+        int index = 0;
+        for (const json& spec : item.definition.value("children", json::array())) {
+            const std::string here = where + " child " + std::to_string(index++);
+            PackageItem::Child child;
+            child.name = Str(spec, "name", "", here);
+            child.src = Str(spec, "src", "", here);
+            child.kind =
+                child.src.empty() ? KindOf(spec, here) : InstanceKind(package, spec, child.src, here);
+            item.children.push_back(child);
+        }
+    }
+
     std::unique_ptr<Widget> Build(const PackageItem& item, int depth) const {
         const std::string where = package.file + ": item '" + item.name + "'";
         if (depth > MaxNesting) Fail(where, "items nest too deeply (an item contains itself?)");
@@ -143,6 +186,17 @@ public:
     }
 
 private:
+    // The kind of an instance of the item `src`; a kind written beside it must agree.
+    static ObjectKind InstanceKind(const Package& package, const json& spec, const std::string& src,
+                                   const std::string& where) {
+        const PackageItem* item = package.GetItem(src);
+        if (!item) Fail(where, "names the item '" + src + "', which the package does not have");
+        if (spec.contains("kind") && KindOf(spec, where) != item->kind)
+            Fail(where, "is a " + std::string(KindName(item->kind)) + " (item '" + src + "'), not a " +
+                            Str(spec, "kind", "", where));
+        return item->kind;
+    }
+
     void BuildContent(Component& c, const json& def, const std::string& where, int depth) const {
         if (auto it = def.find("controllers"); it != def.end()) {
             if (!it->is_array()) Fail(where, "'controllers' must be a list");
@@ -213,25 +267,42 @@ private:
             const PackageItem* item = package.GetItem(src);
             if (!item) Fail(where, "names the item '" + src + "', which the package does not have");
             w = Build(*item, depth + 1);
+            ApplyInstancePages(*w, spec, where);
         } else {
             w = ObjectFactory::NewObject(KindOf(spec, where));
             if (auto* c = dynamic_cast<Component*>(w.get())) BuildContent(*c, spec, where, depth + 1);
         }
-        w->name = Str(spec, "name", "", where);
+        ApplyPlacement(*w, spec, where);
+        ApplyGears(*w, spec, where);
+        ApplyProps(*w, spec, where);
+        if (src.empty()) {
+            if (auto* c = dynamic_cast<Component*>(w.get())) c->ConstructFromResource();
+        }
+        return w;
+    }
+
+    // Name, place, size, look and flags of a child in its parent.
+    static void ApplyPlacement(Widget& w, const json& spec, const std::string& where) {
+        w.name = Str(spec, "name", "", where);
         float a = 0, b = 0;
-        if (Pair(spec, "xy", a, b, where)) w->SetPosition(a, b);
-        if (Pair(spec, "size", a, b, where)) w->SetSize(a, b);
-        if (Pair(spec, "pivot", a, b, where)) w->SetPivot(a, b);
-        if (Pair(spec, "scale", a, b, where)) w->SetScale(a, b);
-        w->SetAlpha(Num(spec, "alpha", 1, where));
-        w->SetVisible(Flag(spec, "visible", true, where));
-        w->SetTouchable(Flag(spec, "touchable", w->Touchable(), where));
-        w->group = Str(spec, "group", "", where);
+        if (Pair(spec, "xy", a, b, where)) w.SetPosition(a, b);
+        if (Pair(spec, "size", a, b, where)) w.SetSize(a, b);
+        if (Pair(spec, "pivot", a, b, where)) w.SetPivot(a, b);
+        if (Pair(spec, "scale", a, b, where)) w.SetScale(a, b);
+        w.SetAlpha(Num(spec, "alpha", 1, where));
+        w.SetVisible(Flag(spec, "visible", true, where));
+        w.SetTouchable(Flag(spec, "touchable", w.Touchable(), where));
+        w.group = Str(spec, "group", "", where);
         const std::string relate = Str(spec, "relate", "", where);
-        if (relate == "size" || relate == "width") w->relateWidth = true;
-        if (relate == "size" || relate == "height") w->relateHeight = true;
-        if (!relate.empty() && !w->relateWidth && !w->relateHeight)
+        if (relate == "size" || relate == "width") w.relateWidth = true;
+        if (relate == "size" || relate == "height") w.relateHeight = true;
+        if (!relate.empty() && !w.relateWidth && !w.relateHeight)
             Fail(where, "'relate' must be size, width or height");
+    }
+
+    // The pages of the parent's controllers on which the child shows ("gear") and where it
+    // stands on each page ("gearXY").
+    static void ApplyGears(Widget& w, const json& spec, const std::string& where) {
         if (auto g = spec.find("gearXY"); g != spec.end()) {
             if (!g->is_object()) Fail(where, "'gearXY' must map controller names to positions per page");
             for (auto& [controller, list] : g->items()) {
@@ -242,19 +313,7 @@ private:
                         Fail(where, "each gearXY position must be two numbers");
                     positions.push_back({p[0].get<float>(), p[1].get<float>()});
                 }
-                w->positionGears.emplace_back(controller, positions);
-            }
-        }
-        // An instance of an item may choose the pages of the item's controllers.
-        if (auto p = spec.find("pages"); p != spec.end() && !src.empty()) {
-            auto* c = dynamic_cast<Component*>(w.get());
-            if (!p->is_object() || !c)
-                Fail(where, "'pages' must map the item's controller names to page indexes");
-            for (auto& [controller, page] : p->items()) {
-                Controller* ctrl = c->GetController(controller);
-                if (!ctrl || !page.is_number_integer())
-                    Fail(where, "'pages' names no controller '" + controller + "' of the item");
-                ctrl->SetSelectedIndex(page.get<int>());
+                w.positionGears.emplace_back(controller, positions);
             }
         }
         if (auto g = spec.find("gear"); g != spec.end()) {
@@ -266,117 +325,132 @@ private:
                     if (!p.is_number_integer()) Fail(where, "the pages of a gear must be page indexes");
                     on.push_back(p.get<int>());
                 }
-                w->gears.emplace_back(controller, on);
+                w.gears.emplace_back(controller, on);
             }
         }
-        ApplyProps(*w, spec, where);
-        if (src.empty()) {
-            if (auto* c = dynamic_cast<Component*>(w.get())) c->ConstructFromResource();
-        }
-        return w;
     }
 
+    // An instance of an item may choose the pages of the item's own controllers.
+    static void ApplyInstancePages(Widget& w, const json& spec, const std::string& where) {
+        auto p = spec.find("pages");
+        if (p == spec.end()) return;
+        auto* c = dynamic_cast<Component*>(&w);
+        if (!p->is_object() || !c)
+            Fail(where, "'pages' must map the item's controller names to page indexes");
+        for (auto& [controller, page] : p->items()) {
+            Controller* ctrl = c->GetController(controller);
+            if (!ctrl || !page.is_number_integer())
+                Fail(where, "'pages' names no controller '" + controller + "' of the item");
+            ctrl->SetSelectedIndex(page.get<int>());
+        }
+    }
+
+    // The properties of the widget's kind.
     void ApplyProps(Widget& w, const json& spec, const std::string& where) const {
         if (auto* c = dynamic_cast<Component*>(&w)) {
             c->opaque = Flag(spec, "opaque", c->opaque, where);
             c->SetBatchingEnabled(Flag(spec, "batching", c->BatchingEnabled(), where));
         }
         switch (w.Kind()) {
-            case ObjectKind::Graph: {
-                auto& g = static_cast<Graph&>(w);
-                const std::string shape = Str(spec, "shape", "", where);
-                if (shape == "rect")
-                    g.shape = ShapeType::Rect;
-                else if (shape == "ellipse")
-                    g.shape = ShapeType::Ellipse;
-                else if (shape == "empty")
-                    g.shape = ShapeType::Empty;
-                else if (!shape.empty())
-                    Fail(where, "'shape' must be rect, ellipse or empty");
-                g.fillColor = ColorOf(spec, "fill", g.fillColor, where);
-                g.lineColor = ColorOf(spec, "line", g.lineColor, where);
-                g.lineSize = Num(spec, "lineSize", g.lineSize, where);
-                g.cornerRadius = Num(spec, "radius", g.cornerRadius, where);
-                break;
-            }
-            case ObjectKind::Image: {
-                auto& img = static_cast<Image&>(w);
-                const std::string file = Str(spec, "file", "", where);
-                if (!file.empty()) img.texture = Texture::FromFile(engine::Assets::Path(file));
-                img.color = ColorOf(spec, "color", img.color, where);
-                break;
-            }
+            case ObjectKind::Graph:
+                return ApplyGraph(static_cast<Graph&>(w), spec, where);
+            case ObjectKind::Image:
+                return ApplyImage(static_cast<Image&>(w), spec, where);
             case ObjectKind::Text:
             case ObjectKind::RichText:
-                ApplyText(static_cast<TextField&>(w), spec, where);
-                break;
-            case ObjectKind::Loader: {
-                auto& l = static_cast<Loader&>(w);
-                const std::string url = Str(spec, "url", "", where);
-                if (!url.empty()) l.SetUrl(url);
-                l.align = AlignOf(spec, where, l.align);
-                l.verticalAlign = VAlignOf(spec, where, l.verticalAlign);
-                const std::string fill = Str(spec, "fill", "", where);
-                if (fill == "none")
-                    l.fill = FillType::None;
-                else if (fill == "scale")
-                    l.fill = FillType::Scale;
-                else if (fill == "scaleFree")
-                    l.fill = FillType::ScaleFree;
-                else if (!fill.empty())
-                    Fail(where, "'fill' must be none, scale or scaleFree");
-                l.color = ColorOf(spec, "color", l.color, where);
-                break;
-            }
-            case ObjectKind::Button: {
-                auto& b = static_cast<Button&>(w);
-                if (spec.contains("title")) b.SetTitle(Str(spec, "title", "", where));
-                if (spec.contains("icon")) {
-                    if (auto* icon = b.GetChild<Loader>("icon")) icon->SetUrl(Str(spec, "icon", "", where));
-                }
-                if (spec.contains("titleColor")) {
-                    if (auto* t = b.GetChild<TextField>("title"))
-                        t->color = ColorOf(spec, "titleColor", t->color, where);
-                }
-                break;
-            }
-            case ObjectKind::List: {
-                auto& list = static_cast<List&>(w);
-                list.defaultItem = Str(spec, "item", list.defaultItem, where);
-                list.columns =
-                    static_cast<int>(Num(spec, "columns", static_cast<float>(list.columns), where));
-                list.columnGap = Num(spec, "columnGap", list.columnGap, where);
-                list.lineGap = Num(spec, "lineGap", list.lineGap, where);
-                if (!list.defaultItem.empty()) {
-                    if (!package.GetItem(list.defaultItem))
-                        Fail(where, "the list's item '" + list.defaultItem + "' is not in the package");
-                    const std::string pkg = package.name, item = list.defaultItem;
-                    list.itemFactory = [pkg, item] { return Package::CreateObject(pkg, item); };
-                }
-                if (spec.contains("numItems")) {
-                    const int n = static_cast<int>(Num(spec, "numItems", 0, where));
-                    const PackageItem* item = package.GetItem(list.defaultItem);
-                    if (!item && n > 0) Fail(where, "a list with items needs its 'item'");
-                    while (list.NumChildren() > n)
-                        list.RemoveChild(*list.GetChildAt(list.NumChildren() - 1));
-                    while (list.NumChildren() < n)
-                        list.AddChild(Build(*item, 1));
-                    list.EnsureBoundsCorrect();
-                }
-                break;
-            }
+                return ApplyText(static_cast<TextField&>(w), spec, where);
+            case ObjectKind::Loader:
+                return ApplyLoader(static_cast<Loader&>(w), spec, where);
+            case ObjectKind::Button:
+                return ApplyButton(static_cast<Button&>(w), spec, where);
+            case ObjectKind::List:
+                return ApplyList(static_cast<List&>(w), spec, where);
             case ObjectKind::ProgressBar:
-            case ObjectKind::Slider: {
-                auto& bar = static_cast<ProgressBar&>(w);
-                if (spec.contains("min")) bar.SetMin(Num(spec, "min", 0, where));
-                if (spec.contains("max")) bar.SetMax(Num(spec, "max", 100, where));
-                if (spec.contains("value")) bar.SetValue(Num(spec, "value", 0, where));
-                bar.showPercent = Flag(spec, "percent", bar.showPercent, where);
-                break;
-            }
+            case ObjectKind::Slider:
+                return ApplyBar(static_cast<ProgressBar&>(w), spec, where);
             default:
-                break;
+                return;
         }
+    }
+
+    static void ApplyGraph(Graph& g, const json& spec, const std::string& where) {
+        const std::string shape = Str(spec, "shape", "", where);
+        if (shape == "rect")
+            g.shape = ShapeType::Rect;
+        else if (shape == "ellipse")
+            g.shape = ShapeType::Ellipse;
+        else if (shape == "empty")
+            g.shape = ShapeType::Empty;
+        else if (!shape.empty())
+            Fail(where, "'shape' must be rect, ellipse or empty");
+        g.fillColor = ColorOf(spec, "fill", g.fillColor, where);
+        g.lineColor = ColorOf(spec, "line", g.lineColor, where);
+        g.lineSize = Num(spec, "lineSize", g.lineSize, where);
+        g.cornerRadius = Num(spec, "radius", g.cornerRadius, where);
+    }
+
+    static void ApplyImage(Image& img, const json& spec, const std::string& where) {
+        const std::string file = Str(spec, "file", "", where);
+        if (!file.empty()) img.texture = Texture::FromFile(engine::Assets::Path(file));
+        img.color = ColorOf(spec, "color", img.color, where);
+    }
+
+    static void ApplyLoader(Loader& l, const json& spec, const std::string& where) {
+        const std::string url = Str(spec, "url", "", where);
+        if (!url.empty()) l.SetUrl(url);
+        l.align = AlignOf(spec, where, l.align);
+        l.verticalAlign = VAlignOf(spec, where, l.verticalAlign);
+        const std::string fill = Str(spec, "fill", "", where);
+        if (fill == "none")
+            l.fill = FillType::None;
+        else if (fill == "scale")
+            l.fill = FillType::Scale;
+        else if (fill == "scaleFree")
+            l.fill = FillType::ScaleFree;
+        else if (!fill.empty())
+            Fail(where, "'fill' must be none, scale or scaleFree");
+        l.color = ColorOf(spec, "color", l.color, where);
+    }
+
+    static void ApplyButton(Button& b, const json& spec, const std::string& where) {
+        if (spec.contains("title")) b.SetTitle(Str(spec, "title", "", where));
+        if (spec.contains("icon")) {
+            if (auto* icon = b.GetChild<Loader>("icon")) icon->SetUrl(Str(spec, "icon", "", where));
+        }
+        if (spec.contains("titleColor")) {
+            if (auto* t = b.GetChild<TextField>("title"))
+                t->color = ColorOf(spec, "titleColor", t->color, where);
+        }
+    }
+
+    // A list's layout and its item; with "numItems", that many items are made now.
+    void ApplyList(List& list, const json& spec, const std::string& where) const {
+        list.defaultItem = Str(spec, "item", list.defaultItem, where);
+        list.columns = static_cast<int>(Num(spec, "columns", static_cast<float>(list.columns), where));
+        list.columnGap = Num(spec, "columnGap", list.columnGap, where);
+        list.lineGap = Num(spec, "lineGap", list.lineGap, where);
+        if (!list.defaultItem.empty()) {
+            if (!package.GetItem(list.defaultItem))
+                Fail(where, "the list's item '" + list.defaultItem + "' is not in the package");
+            const std::string pkg = package.name, item = list.defaultItem;
+            list.itemFactory = [pkg, item] { return Package::CreateObject(pkg, item); };
+        }
+        if (!spec.contains("numItems")) return;
+        const int n = static_cast<int>(Num(spec, "numItems", 0, where));
+        const PackageItem* item = package.GetItem(list.defaultItem);
+        if (!item && n > 0) Fail(where, "a list with items needs its 'item'");
+        while (list.NumChildren() > n)
+            list.RemoveChild(*list.GetChildAt(list.NumChildren() - 1));
+        while (list.NumChildren() < n)
+            list.AddChild(Build(*item, 1));
+        list.EnsureBoundsCorrect();
+    }
+
+    static void ApplyBar(ProgressBar& bar, const json& spec, const std::string& where) {
+        if (spec.contains("min")) bar.SetMin(Num(spec, "min", 0, where));
+        if (spec.contains("max")) bar.SetMax(Num(spec, "max", 100, where));
+        if (spec.contains("value")) bar.SetValue(Num(spec, "value", 0, where));
+        bar.showPercent = Flag(spec, "percent", bar.showPercent, where);
     }
 
     static void ApplyText(TextField& t, const json& spec, const std::string& where) {
@@ -417,52 +491,9 @@ Package* Package::AddPackage(const nlohmann::json& document, std::string file) {
     try {
         auto package = std::make_unique<Package>();
         package->file = file;
-        if (!document.is_object()) Fail(file, "a package must be a JSON object");
-        package->name = Str(document, "name", "", file);
-        package->id = Str(document, "id", "", file);
-        if (package->name.empty() || package->id.empty()) Fail(file, "a package needs a 'name' and an 'id'");
-        auto items = document.find("items");
-        if (items == document.end() || !items->is_array()) Fail(file, "'items' must be a list");
-        for (const json& def : *items) {
-            auto item = std::make_unique<PackageItem>();
-            item->owner = package.get();
-            item->definition = def;
-            item->name = Str(def, "name", "", file);
-            const std::string where = file + ": item '" + item->name + "'";
-            item->id = Str(def, "id", "", where);
-            if (item->name.empty() || item->id.empty()) Fail(where, "an item needs a 'name' and an 'id'");
-            if (package->GetItem(item->name)) Fail(where, "the package has two items of this name");
-            item->kind = KindOf(def, where);
-            item->url = "ui://" + package->id + item->id;
-            package->items.push_back(std::move(item));
-        }
-        // What each item's children are, now that every item is known.
-        for (auto& item : package->items) {
-            const std::string where = file + ": item '" + item->name + "'";
-            for (const json& c : item->definition.value("controllers", json::array()))
-                item->controllers.push_back(c.value("name", ""));
-            for (const json& t : item->definition.value("transitions", json::array()))
-                item->transitions.push_back(t.value("name", ""));
-            int index = 0;
-            for (const json& spec : item->definition.value("children", json::array())) {
-                const std::string here = where + " child " + std::to_string(index++);
-                PackageItem::Child child;
-                child.name = Str(spec, "name", "", here);
-                child.src = Str(spec, "src", "", here);
-                if (!child.src.empty()) {
-                    const PackageItem* src = package->GetItem(child.src);
-                    if (!src)
-                        Fail(here, "names the item '" + child.src + "', which the package does not have");
-                    child.kind = src->kind;
-                    if (spec.contains("kind") && KindOf(spec, here) != src->kind)
-                        Fail(here, "is a " + std::string(KindName(src->kind)) + " (item '" + child.src +
-                                       "'), not a " + Str(spec, "kind", "", here));
-                } else {
-                    child.kind = KindOf(spec, here);
-                }
-                item->children.push_back(child);
-            }
-        }
+        PackageBuilder::ReadItems(document, *package);
+        for (auto& item : package->items)
+            PackageBuilder::DescribeChildren(*package, *item);
         // Every item is built once, so that a fault shows now and not when a window opens.
         PackageBuilder builder(*package, false);
         for (auto& item : package->items)
