@@ -236,37 +236,25 @@ void Stage::PointerUp(Vec2 global, int touchId) {
     endContext.touchId = touchId;
     Bubble(chain, &Widget::onTouchEnd, endContext);
     if (DragDropManager::Instance().OnPointerUp(global, touchId) || cancelled) return;
+    DeliverClick(chain, global, touchId);
+}
 
+void Stage::DeliverClick(const std::vector<engine::Handle<Widget>>& touched, Vec2 global, int touchId) const {
     // The click goes to the innermost widget of the touched chain that the release point is
     // still over, and bubbles up from there.
     Widget* released = HitTest(global);
-    std::size_t first = chain.size();
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        Widget* w = chain[i].Get();
-        if (w && !w->IsDisposed() && IsWithin(released, w)) {
-            first = i;
-            break;
-        }
-    }
-    if (first == chain.size()) return;
-    std::vector<engine::Handle<Widget>> clickChain(chain.begin() + static_cast<std::ptrdiff_t>(first),
-                                                   chain.end());
+    auto first = std::find_if(touched.begin(), touched.end(), [released](const engine::Handle<Widget>& h) {
+        Widget* w = h.Get();
+        return w && !w->IsDisposed() && IsWithin(released, w);
+    });
+    if (first == touched.end()) return;
+    const std::vector<engine::Handle<Widget>> chain(first, touched.end());
+    if (auto* rich = dynamic_cast<RichTextField*>(released)) ClickLink(*rich, global);
     EventContext context;
-    context.initiator = clickChain.front().Get();
+    context.initiator = chain.front().Get();
     context.inputPosition = global;
     context.touchId = touchId;
-    if (auto* rich = dynamic_cast<RichTextField*>(released); rich && IsWithin(rich, context.initiator)) {
-        const std::string link = rich->LinkAt(rich->GlobalToLocal(global));
-        if (!link.empty() && !rich->onClickLink.IsEmpty()) {
-            EventContext linkContext;
-            linkContext.sender = rich;
-            linkContext.initiator = rich;
-            linkContext.data = link;
-            linkContext.inputPosition = global;
-            rich->onClickLink.Call(linkContext);
-        }
-    }
-    for (const auto& h : clickChain) {
+    for (const auto& h : chain) {
         Widget* w = h.Get();
         if (!w || w->IsDisposed()) continue;
         if (!w->onClick.IsEmpty()) {
@@ -275,16 +263,30 @@ void Stage::PointerUp(Vec2 global, int touchId) {
             if (context.IsPropagationStopped()) return;
         }
         // An item of a list: the list reports which item was clicked.
-        if (auto* list = dynamic_cast<List*>(w->Parent());
-            list && !list->onClickItem.IsEmpty() && !w->IsDisposed()) {
-            EventContext itemContext;
-            itemContext.sender = list;
-            itemContext.initiator = w;
-            itemContext.data = w;
-            itemContext.inputPosition = global;
-            list->onClickItem.Call(itemContext);
-        }
+        if (auto* list = dynamic_cast<List*>(w->Parent()); list && !w->IsDisposed())
+            ClickListItem(*list, *w, global);
     }
+}
+
+void Stage::ClickLink(RichTextField& rich, Vec2 global) {
+    const std::string link = rich.LinkAt(rich.GlobalToLocal(global));
+    if (link.empty() || rich.onClickLink.IsEmpty()) return;
+    EventContext context;
+    context.sender = &rich;
+    context.initiator = &rich;
+    context.data = link;
+    context.inputPosition = global;
+    rich.onClickLink.Call(context);
+}
+
+void Stage::ClickListItem(List& list, Widget& item, Vec2 global) {
+    if (list.onClickItem.IsEmpty()) return;
+    EventContext context;
+    context.sender = &list;
+    context.initiator = &item;
+    context.data = &item;
+    context.inputPosition = global;
+    list.onClickItem.Call(context);
 }
 
 bool Stage::HandleSdlEvent(const SDL_Event& event) {

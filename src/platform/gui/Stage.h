@@ -13,6 +13,9 @@
 
 namespace gui {
 
+class List;
+class RichTextField;
+
 // The root of the toolkit: the windows on screen, the pointer input, the per-frame update and
 // the drawing. The design is 750 x 1334 layout units, drawn into a viewport of the output
 // (letterboxed). Global coordinates are output pixels, origin top-left, y down.
@@ -110,6 +113,10 @@ private:
     void Sync() const;
     void Bubble(const std::vector<engine::Handle<Widget>>& chain, EventListener Widget::*event,
                 EventContext& context) const;
+    // A touch released without a drag: the click, a link's click and a list item's click.
+    void DeliverClick(const std::vector<engine::Handle<Widget>>& touched, Vec2 global, int touchId) const;
+    static void ClickLink(RichTextField& rich, Vec2 global);
+    static void ClickListItem(List& list, Widget& item, Vec2 global);
 
     std::unique_ptr<Component> root;
     std::vector<std::unique_ptr<Widget>> graveyard;
