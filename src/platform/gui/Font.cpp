@@ -111,28 +111,37 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-TextLayout LayoutText(const std::vector<TextRun>& runs, const TextStyle& style) {
-    TextLayout layout;
-    TTF_Font* regular = Fonts::Get(style.pixelSize, false);
-    TTF_Font* boldFont = Fonts::Get(style.pixelSize, true);
-    if (!regular || !boldFont) return layout;
-    const float lineHeight = static_cast<float>(TTF_FontLineSkip(regular));
+namespace {
 
-    // One glyph at a time: position, look, and whether a line may break before it.
-    struct Glyph {
-        char32_t cp;
-        const TextRun* run;
-        float advance;
-    };
-    std::vector<std::vector<Glyph>> lines(1);
-    std::vector<float> widths(1, 0.0f);
+// One glyph of a laid-out line: its code point, the run that gives its look, its advance.
+struct Glyph {
+    char32_t cp;
+    const TextRun* run;
+    float advance;
+};
+using GlyphLine = std::vector<Glyph>;
+
+float WidthOf(const GlyphLine& line) {
+    float w = 0;
+    for (const Glyph& g : line)
+        w += g.advance;
+    return w;
+}
+
+// Wraps the runs into lines of glyphs: at line breaks, and where a line would grow past
+// `wrapWidth`, at its last break opportunity (a space, or between two wide characters) or,
+// without one, right there.
+std::vector<GlyphLine> BreakIntoLines(const std::vector<TextRun>& runs, TTF_Font* regular, TTF_Font* boldFont,
+                                      float wrapWidth) {
+    std::vector<GlyphLine> lines(1);
+    float width = 0;
     int lastBreak = -1;  // index in the current line after which a break may come
     for (const TextRun& run : runs) {
         TTF_Font* font = run.bold ? boldFont : regular;
         for (char32_t cp : DecodeUtf8(run.text)) {
             if (cp == '\n') {
                 lines.emplace_back();
-                widths.push_back(0);
+                width = 0;
                 lastBreak = -1;
                 continue;
             }
@@ -141,58 +150,67 @@ TextLayout LayoutText(const std::vector<TextRun>& runs, const TextStyle& style) 
             if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, nullptr,
                                    &advance) != 0)
                 advance = 0;
-            auto& line = lines.back();
             const float a = static_cast<float>(advance);
-            if (style.wrapWidth > 0 && widths.back() + a > style.wrapWidth && !line.empty() && cp != ' ') {
-                // Break at the last opportunity in this line, or right here.
+            GlyphLine& line = lines.back();
+            if (wrapWidth > 0 && width + a > wrapWidth && !line.empty() && cp != ' ') {
                 const int cut = lastBreak >= 0 ? lastBreak + 1 : static_cast<int>(line.size());
-                std::vector<Glyph> carried(line.begin() + cut, line.end());
+                GlyphLine carried(line.begin() + cut, line.end());
                 line.erase(line.begin() + cut, line.end());
                 while (!line.empty() && line.back().cp == ' ')
                     line.pop_back();
-                float w = 0;
-                for (auto& g : line)
-                    w += g.advance;
-                widths.back() = w;
                 lines.push_back(std::move(carried));
-                w = 0;
-                for (auto& g : lines.back())
-                    w += g.advance;
-                widths.push_back(w);
+                width = WidthOf(lines.back());
                 lastBreak = -1;
             }
             lines.back().push_back({cp, &run, a});
-            widths.back() += a;
+            width += a;
             if (cp == ' ' || IsWide(cp)) lastBreak = static_cast<int>(lines.back().size()) - 1;
         }
     }
+    return lines;
+}
 
-    float y = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        TextLayout::Line out;
-        out.y = y;
-        out.height = lineHeight;
-        float x = 0;
-        for (const Glyph& g : lines[i]) {
-            if (out.segments.empty() || out.segments.back().color != g.run->color ||
-                out.segments.back().bold != g.run->bold || out.segments.back().link != g.run->link) {
-                out.segments.push_back({"", g.run->color, g.run->bold, g.run->link, x, 0});
-            }
-            AppendUtf8(out.segments.back().text, g.cp);
-            out.segments.back().width += g.advance;
-            x += g.advance;
+// A line of glyphs as segments of one look each, from x = 0.
+TextLayout::Line ToSegments(const GlyphLine& glyphs, float y, float height) {
+    TextLayout::Line out;
+    out.y = y;
+    out.height = height;
+    float x = 0;
+    for (const Glyph& g : glyphs) {
+        if (out.segments.empty() || out.segments.back().color != g.run->color ||
+            out.segments.back().bold != g.run->bold || out.segments.back().link != g.run->link) {
+            out.segments.push_back({"", g.run->color, g.run->bold, g.run->link, x, 0});
         }
-        out.width = x;
-        layout.width = std::max(layout.width, x);
-        layout.lines.push_back(std::move(out));
+        AppendUtf8(out.segments.back().text, g.cp);
+        out.segments.back().width += g.advance;
+        x += g.advance;
+    }
+    out.width = x;
+    return out;
+}
+
+}  // namespace
+
+TextLayout LayoutText(const std::vector<TextRun>& runs, const TextStyle& style) {
+    TextLayout layout;
+    TTF_Font* regular = Fonts::Get(style.pixelSize, false);
+    TTF_Font* boldFont = Fonts::Get(style.pixelSize, true);
+    if (!regular || !boldFont) return layout;
+    const float lineHeight = static_cast<float>(TTF_FontLineSkip(regular));
+    const std::vector<GlyphLine> lines = BreakIntoLines(runs, regular, boldFont, style.wrapWidth);
+    float y = 0;
+    for (const GlyphLine& glyphs : lines) {
+        layout.lines.push_back(ToSegments(glyphs, y, lineHeight));
+        layout.width = std::max(layout.width, layout.lines.back().width);
         y += lineHeight + style.lineSpacing;
     }
     layout.height = lines.empty() ? 0 : y - style.lineSpacing;
+    // Each line aligned within the widest one.
     const float k = style.align == AlignType::Center ? 0.5f : style.align == AlignType::Right ? 1.0f : 0.0f;
     for (auto& line : layout.lines) {
         const float shift = std::round((layout.width - line.width) * k);
-        for (auto& s : line.segments)
-            s.x += shift;
+        for (auto& seg : line.segments)
+            seg.x += shift;
     }
     return layout;
 }
