@@ -6,6 +6,8 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/gui/Script.h"
 #include "platform/gui/Stage.h"
+#include "platform/gui/Texture.h"
+#include "platform/render/Renderer.h"
 #include "support/TestSupport.h"
 #include "ui/GameBinder.h"
 
@@ -21,7 +23,16 @@ protected:
     }
     void TearDown() override {
         gui::Stage::Instance().Clear();
+        if (outputOpened) {
+            gui::Device::Release();  // the UI's textures go before their renderer
+            render::Renderer::Instance().Close();
+        }
         EngineTest::TearDown();
+    }
+    // Opens the window or the headless frame, so that frames are drawn; closed at the end.
+    bool OpenOutput(bool headless) {
+        outputOpened = true;
+        return render::Renderer::Instance().Open(headless);
     }
     // The boot scene: the locator, its system components and the start-up flow, up to the
     // main game with its main panel.
@@ -43,6 +54,9 @@ protected:
         }
         ASSERT_FALSE(runner.Failed()) << runner.Error();
     }
+
+private:
+    bool outputOpened = false;
 };
 
 }  // namespace uitest

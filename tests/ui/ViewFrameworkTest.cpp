@@ -7,9 +7,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/Package.h"
-#include "platform/gui/Texture.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/TextureAsset.h"
 #include "ui/BaseView.h"
@@ -169,19 +167,8 @@ TEST_F(ViewFrameworkTest, LocalToWorldGivesTheCornerAndTheCentreOfAWidget) {
     expectWorld(viaCamera, view->m_digGround->LocalToRoot({0, 0}));
 }
 
-// The running game drawn into the headless frame.
-class MainScreenDrawTest : public ViewFrameworkTest {
-protected:
-    void TearDown() override {
-        gui::Stage::Instance().Clear();
-        gui::Device::Release();
-        render::Renderer::Instance().Close();
-        ViewFrameworkTest::TearDown();
-    }
-};
-
-TEST_F(MainScreenDrawTest, AFrameOfTheMainScreenThatChangesNothingRendersNoNewText) {
-    ASSERT_TRUE(render::Renderer::Instance().Open(true));
+TEST_F(ViewFrameworkTest, AFrameOfTheMainScreenThatChangesNothingRendersNoNewText) {
+    ASSERT_TRUE(OpenOutput(true));
     const long before = gui::RenderedTextCount();
     BootToMainGame();
     Frames(3);

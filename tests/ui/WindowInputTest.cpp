@@ -4,7 +4,6 @@
 #include <string>
 
 #include "UiTest.h"
-#include "platform/gui/Texture.h"
 #include "platform/render/Renderer.h"
 #include "ui/HowToPlayPanel.h"
 #include "ui/UI_Bindings.h"
@@ -13,15 +12,7 @@ namespace {
 
 // The game's window at shapes other than the design's: the UI is letterboxed with the world
 // and a player's mouse reaches the widget under the pointer.
-class WindowInputTest : public uitest::UiTest, public ::testing::WithParamInterface<SDL_Point> {
-protected:
-    void TearDown() override {
-        gui::Stage::Instance().Clear();
-        gui::Device::Release();
-        render::Renderer::Instance().Close();
-        UiTest::TearDown();
-    }
-};
+class WindowInputTest : public uitest::UiTest, public ::testing::WithParamInterface<SDL_Point> {};
 
 SDL_Event Mouse(Uint32 type, float x, float y) {
     SDL_Event e{};
@@ -34,7 +25,7 @@ SDL_Event Mouse(Uint32 type, float x, float y) {
 
 TEST_P(WindowInputTest, AMouseTapInTheWindowReachesTheWidgetUnderIt) {
     render::Renderer& output = render::Renderer::Instance();
-    ASSERT_TRUE(output.Open(false));
+    ASSERT_TRUE(OpenOutput(false));
     SDL_SetWindowSize(output.Window(), GetParam().x, GetParam().y);
     HowToPlayPanel::CreateIfNull();
     Frames(1);
