@@ -67,6 +67,22 @@ TEST_F(PanelTest, TheCancelButtonShowsOnlyForTwoButtonDialogs) {
     EXPECT_EQ(gui::Stage::Instance().Windows().size(), 1u);
 }
 
+TEST_F(PanelTest, ASecondSetDataReplacesTheActionsOfTheOpenDialog) {
+    std::vector<std::string> ran;
+    DialogPanel::Instance()->SetData(
+        DialogPanel::DialogType::SubmitAndCancel, "一", "一", [&] { ran.push_back("old submit"); },
+        [&] { ran.push_back("old cancel"); });
+    DialogPanel::Instance()->SetData(
+        DialogPanel::DialogType::SubmitAndCancel, "二", "二", [&] { ran.push_back("new submit"); }, nullptr);
+    Play("click DialogPanel/btnSubmit\nframes 1");
+    EXPECT_EQ(ran, std::vector<std::string>{"new submit"});
+    EXPECT_FALSE(GameUtils::IsGameTimePausing()) << "one pause, released once";
+    DialogPanel::Instance()->SetData(DialogPanel::DialogType::SubmitAndCancel, "三", "三", nullptr, nullptr);
+    Play("click DialogPanel/btnCancel\nframes 1");
+    EXPECT_EQ(ran.size(), 1u) << "a new dialog does not keep the old one's actions";
+    EXPECT_FALSE(DialogPanel::IsShown());
+}
+
 TEST_F(PanelTest, AFailingActionIsLoggedAndTheDialogStillClosesAndReleasesThePause) {
     GameUtils::PauseGameTime(this);  // another holder keeps time stopped after the dialog
     DialogPanel::Instance()->SetData(
