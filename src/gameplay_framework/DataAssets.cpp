@@ -288,23 +288,14 @@ DataAsset& DataAssetRegistry::ReadNew(const std::string& path) {
         throw engine::AssetError(path + ": not valid JSON: " + e.what());
     }
     if (!document.is_object()) throw engine::AssetError(path + ": a data asset must be a JSON object");
-    if (!document.contains("assetType") || !document["assetType"].is_string()) {
-        throw engine::AssetError(path + ": field 'assetType': missing: a data asset names its type (one of " +
-                                 KindRegistry<DataAsset>::Names() + ")");
-    }
-    const std::string type = document["assetType"].get<std::string>();
-    std::unique_ptr<DataAsset> created = KindRegistry<DataAsset>::Create(type);
-    if (!created) {
-        throw engine::AssetError(path + ": field 'assetType': unknown data-asset type '" + type +
-                                 "' (known: " + KindRegistry<DataAsset>::Names() + ")");
-    }
+    DataReader reader(document, path, {}, *this);
+    std::unique_ptr<DataAsset> created = reader.CreateNamed<DataAsset>("assetType", "data-asset type");
     created->path = path;
-    created->typeName = type;
+    created->typeName = document["assetType"].get<std::string>();
     DataAsset& asset = *created;
     // Entered before its fields are read, so that references back to it resolve.
     assets.emplace(path, std::move(created));
     enteredInLoad.push_back(path);
-    DataReader reader(document, path, {}, *this);
     asset.Read(reader);
     reader.CheckNoUnknownFields("assetType");
     return asset;

@@ -209,6 +209,11 @@ private:
     const T* CastReferenced(std::string_view key, const class DataAsset* asset) const;
     template <class Base>
     std::unique_ptr<Base> ReadRecord(const nlohmann::json& value, std::string path) const;
+    // A new object of the kind that the text at `metaKey` names ("kind" of a record,
+    // "assetType" of a file), from the factories of Base; `what` names that text in messages.
+    template <class Base>
+    std::unique_ptr<Base> CreateNamed(std::string_view metaKey, std::string_view what) const;
+    friend class DataAssetRegistry;
 
     std::shared_ptr<nlohmann::json> holder;  // owns the object for component-field readers
     const nlohmann::json* object;
@@ -314,16 +319,25 @@ template <class Base>
 std::unique_ptr<Base> DataReader::ReadRecord(const nlohmann::json& value, std::string recordPath) const {
     DataReader record = Nested(value, recordPath);
     if (!value.is_object()) record.Fail("", "expected a record {\"kind\": ...}");
-    if (!value.contains("kind") || !value["kind"].is_string()) {
-        record.Fail("kind", "missing: a record names its kind (one of " + KindRegistry<Base>::Names() + ")");
-    }
-    const std::string kind = value["kind"].get<std::string>();
-    std::unique_ptr<Base> created = KindRegistry<Base>::Create(kind);
-    if (!created) {
-        record.Fail("kind", "unknown kind '" + kind + "' (known: " + KindRegistry<Base>::Names() + ")");
-    }
+    std::unique_ptr<Base> created = record.CreateNamed<Base>("kind", "kind");
     created->Read(record);
     record.CheckNoUnknownFields("kind");
+    return created;
+}
+
+template <class Base>
+std::unique_ptr<Base> DataReader::CreateNamed(std::string_view metaKey, std::string_view what) const {
+    const nlohmann::json* name = Raw(metaKey);
+    if (!name || !name->is_string()) {
+        Fail(metaKey, "missing: the " + std::string(what) + " must be named (one of " +
+                          KindRegistry<Base>::Names() + ")");
+    }
+    const std::string text = name->get<std::string>();
+    std::unique_ptr<Base> created = KindRegistry<Base>::Create(text);
+    if (!created) {
+        Fail(metaKey,
+             "unknown " + std::string(what) + " '" + text + "' (known: " + KindRegistry<Base>::Names() + ")");
+    }
     return created;
 }
 
