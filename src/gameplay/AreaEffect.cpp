@@ -64,8 +64,11 @@ void AoEEntity::Guarded(Fn&& callback) {
 
 void AoEEntity::Step(float dt) {
     stepping = true;
-    ReportEntering();
-    ReportLeaving();
+    // Each callback is called through a copy, so that one that replaces itself (or another)
+    // does not free the function that is running; a replacement counts from the next step.
+    ReportEach(entities, prevEntities, AoEOnEntityEnter(onEntityEnter));
+    // Entities destroyed while inside are not listed, so they are not reported as leaving.
+    ReportEach(prevEntities, entities, AoEOnEntityLeave(onEntityLeave));
     CountTick(dt);
     std::swap(entities, prevEntities);
     entities.clear();
@@ -74,25 +77,12 @@ void AoEEntity::Step(float dt) {
     CountDown(dt);
 }
 
-// Each callback is called through a copy, so that one that replaces itself (or another) does
-// not free the function that is running; a replacement counts from the next step.
-
-void AoEEntity::ReportEntering() {
-    const AoEOnEntityEnter enter = onEntityEnter;
-    if (!enter) return;
-    for (std::size_t i = 0; i < entities.size(); ++i) {
-        Entity* entity = Listed(entities[i]);
-        if (entity && !Holds(prevEntities, entity)) Guarded([&] { enter(*this, *entity); });
-    }
-}
-
-void AoEEntity::ReportLeaving() {
-    const AoEOnEntityLeave leave = onEntityLeave;
-    if (!leave) return;
-    // Entities destroyed while inside are not reported as leaving.
-    for (std::size_t i = 0; i < prevEntities.size(); ++i) {
-        Entity* entity = Listed(prevEntities[i]);
-        if (entity && !Holds(entities, entity)) Guarded([&] { leave(*this, *entity); });
+void AoEEntity::ReportEach(const EntityList& list, const EntityList& others,
+                           const std::function<void(AoEEntity&, Entity&)>& report) {
+    if (!report) return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Entity* entity = Listed(list[i]);
+        if (entity && !Holds(others, entity)) Guarded([&] { report(*this, *entity); });
     }
 }
 

@@ -54,9 +54,10 @@ public:
 
 private:
     void Report(const engine::Contact& contact);
-    // The parts of a step, in order.
-    void ReportEntering();
-    void ReportLeaving();
+    // The parts of a step. ReportEach calls `report` for every entry of `list`, in order, that
+    // is listed (exists, no exception) and not in `others`: the entering, then the leaving.
+    void ReportEach(const EntityList& list, const EntityList& others,
+                    const std::function<void(AoEEntity&, Entity&)>& report);
     void CountTick(float dt);
     void CountDown(float dt);
     bool IsException(const Entity* entity) const;
