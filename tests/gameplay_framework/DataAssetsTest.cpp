@@ -236,10 +236,17 @@ public:
     }
 };
 
-class DataAccessorTest : public ::testing::Test {
+// An engine test: templates are checked against the registered component types.
+class DataAccessorTest : public testsupport::EngineTest {
 protected:
-    DataAccessorTest() { KindRegistry<DataAsset>::Register<SpawnTableSO>("SpawnTableSO"); }
-    ~DataAccessorTest() override { KindRegistry<DataAsset>::Unregister("SpawnTableSO"); }
+    void SetUp() override {
+        EngineTest::SetUp();
+        KindRegistry<DataAsset>::Register<SpawnTableSO>("SpawnTableSO");
+    }
+    void TearDown() override {
+        KindRegistry<DataAsset>::Unregister("SpawnTableSO");
+        EngineTest::TearDown();
+    }
     TempAssets assets;
 };
 
