@@ -172,17 +172,11 @@ struct BareScene {
         for (const Wall& w : Walls)
             AddBox(w.centre, w.size);
         for (int i = 0; i < Diggers; ++i) {
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            b2Body* body = world.CreateBody(&def);
-            b2CircleShape circle;
-            circle.m_radius = DiggerRadius;
             b2FixtureDef fixture;
-            fixture.shape = &circle;
             fixture.density = 1;
             fixture.friction = Friction;
             fixture.restitution = DiggerBounciness;
-            body->CreateFixture(&fixture);
+            b2Body* body = AddCircle(b2_dynamicBody, DiggerRadius, fixture);
             b2MassData mass;
             body->GetMassData(&mass);
             mass.I *= 1.0f / mass.mass;
@@ -191,18 +185,22 @@ struct BareScene {
             diggers.push_back(body);
         }
         for (int i = 0; i < Bullets; ++i) {
-            b2BodyDef def;
-            def.type = b2_kinematicBody;
-            b2Body* body = world.CreateBody(&def);
-            b2CircleShape circle;
-            circle.m_radius = BulletRadius;
             b2FixtureDef fixture;
-            fixture.shape = &circle;
             fixture.isSensor = true;
-            body->CreateFixture(&fixture);
-            bullets.push_back(body);
+            bullets.push_back(AddCircle(b2_kinematicBody, BulletRadius, fixture));
         }
         Reset();
+    }
+    // A body of one circle with the material in `fixture`.
+    b2Body* AddCircle(b2BodyType type, float radius, b2FixtureDef fixture) {
+        b2BodyDef def;
+        def.type = type;
+        b2Body* body = world.CreateBody(&def);
+        b2CircleShape circle;
+        circle.m_radius = radius;
+        fixture.shape = &circle;
+        body->CreateFixture(&fixture);
+        return body;
     }
     void AddBox(Vec2 centre, Vec2 size) {
         b2BodyDef def;

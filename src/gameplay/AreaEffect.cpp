@@ -28,7 +28,17 @@ bool AoEEntity::IsException(const Entity* entity) const {
 }
 
 void AoEEntity::AddException(Entity& entity) {
-    if (!IsException(&entity)) exceptions.emplace_back(&entity);
+    if (IsException(&entity)) return;
+    exceptions.emplace_back(&entity);
+    // Already listed: it leaves the lists without a leave report. A step in progress walks
+    // them by index, so it skips the entity instead and drops it when it swaps the lists.
+    if (stepping) return;
+    DropExceptions(entities);
+    DropExceptions(prevEntities);
+}
+
+void AoEEntity::DropExceptions(EntityList& list) const {
+    std::erase_if(list, [this](const engine::Handle<Entity>& h) { return h.Get() && IsException(h.Get()); });
 }
 
 void AoEEntity::Report(const engine::Contact& contact) {
@@ -53,31 +63,47 @@ void AoEEntity::Guarded(Fn&& callback) {
 }
 
 void AoEEntity::Step(float dt) {
-    if (onEntityEnter) {
-        for (std::size_t i = 0; i < entities.size(); ++i) {
-            Entity* entity = entities[i].Get();
-            if (entity && !Holds(prevEntities, entity)) Guarded([&] { onEntityEnter(*this, *entity); });
-        }
-    }
-    if (onEntityLeave) {
-        // Entities destroyed while inside are not reported as leaving.
-        for (std::size_t i = 0; i < prevEntities.size(); ++i) {
-            Entity* entity = prevEntities[i].Get();
-            if (entity && !Holds(entities, entity)) Guarded([&] { onEntityLeave(*this, *entity); });
-        }
-    }
-    if (onEntityTick) {
-        ticker += dt;
-        if (ticker >= tick) {
-            ticker -= tick;
-            Guarded([&] { onEntityTick(*this); });
-        }
-    }
+    stepping = true;
+    // Each callback is called through a copy, so that one that replaces itself (or another)
+    // does not free the function that is running; a replacement counts from the next step.
+    ReportEach(entities, prevEntities, AoEOnEntityEnter(onEntityEnter));
+    // Entities destroyed while inside are not listed, so they are not reported as leaving.
+    ReportEach(prevEntities, entities, AoEOnEntityLeave(onEntityLeave));
+    CountTick(dt);
     std::swap(entities, prevEntities);
     entities.clear();
-    duration -= dt;
-    if (duration <= 0) {
-        engine::Destroy(Owner());
-        if (onDestroy) Guarded([&] { onDestroy(*this); });
+    DropExceptions(prevEntities);
+    stepping = false;
+    CountDown(dt);
+}
+
+void AoEEntity::ReportEach(const EntityList& list, const EntityList& others,
+                           const std::function<void(AoEEntity&, Entity&)>& report) {
+    if (!report) return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Entity* entity = Listed(list[i]);
+        if (entity && !Holds(others, entity)) Guarded([&] { report(*this, *entity); });
     }
+}
+
+void AoEEntity::CountTick(float dt) {
+    const AoEOnEntityTick onTick = onEntityTick;
+    if (!onTick) return;
+    ticker += dt;
+    if (ticker < tick) return;
+    ticker -= tick;  // at most one tick per step
+    Guarded([&] { onTick(*this); });
+}
+
+void AoEEntity::CountDown(float dt) {
+    duration -= dt;
+    if (duration > 0) return;
+    // Destroyed first (at the end of the frame), then told.
+    engine::Destroy(Owner());
+    if (const AoEOnDestroy end = onDestroy) Guarded([&] { end(*this); });
+}
+
+Entity* AoEEntity::Listed(const engine::Handle<Entity>& entry) const {
+    Entity* entity = entry.Get();
+    return entity && !IsException(entity) ? entity : nullptr;
 }

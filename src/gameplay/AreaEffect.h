@@ -36,7 +36,8 @@ public:
     // The entities found inside at the last completed step (empty before the first). An entry
     // may have been destroyed since.
     const EntityList& CurrentEntities() const { return prevEntities; }
-    // The area ignores that entity from now on: never listed, entered or left.
+    // The area ignores that entity from now on: never listed, entered or left (one already
+    // inside is dropped from the lists without a leave report).
     void AddException(Entity& entity);
 
     void Read(const engine::FieldReader& fields) override;
@@ -53,11 +54,21 @@ public:
 
 private:
     void Report(const engine::Contact& contact);
+    // The parts of a step. ReportEach calls `report` for every entry of `list`, in order, that
+    // is listed (exists, no exception) and not in `others`: the entering, then the leaving.
+    void ReportEach(const EntityList& list, const EntityList& others,
+                    const std::function<void(AoEEntity&, Entity&)>& report);
+    void CountTick(float dt);
+    void CountDown(float dt);
     bool IsException(const Entity* entity) const;
+    void DropExceptions(EntityList& list) const;
+    // The entry's entity, or null when it was destroyed or has become an exception.
+    Entity* Listed(const engine::Handle<Entity>& entry) const;
     template <class Fn>
     void Guarded(Fn&& callback);
 
     EntityList entities;
     EntityList prevEntities;
     EntityList exceptions;
+    bool stepping = false;  // a step is walking the lists
 };

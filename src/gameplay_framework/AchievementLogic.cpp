@@ -7,12 +7,10 @@
 #include "gameplay_framework/DataAssets.h"
 #include "platform/engine/Log.h"
 
-namespace {
-EventManager* Bus() {
+EventManager* AchievementBus() {
     GameLocator* locator = GameLocator::Instance();
     return locator ? locator->EventManager : nullptr;
 }
-}  // namespace
 
 float AchievementLogic::Progress() const {
     const int max = MaxValue();
@@ -24,7 +22,7 @@ float AchievementLogic::Progress() const {
 void AchievementLogic::SetAchieved() {
     if (achieved) return;
     achieved = true;
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = AchievementBus()) {
         bus->RaiseEvent(GameEventType::OnAchievementCompleted, owner, static_cast<AchievementLogic*>(this));
     }
 }
@@ -41,7 +39,7 @@ std::string ReachCave::GetProgressText() const {
 
 void ReachCave::Enabled() {
     AchievementLogic::Enabled();
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = AchievementBus()) {
         bus->AddListener(GameEventType::OnCaveChanged,
                          EventManager::PlainListener::Of(this, &ReachCave::CheckAchieve));
     }
@@ -50,7 +48,7 @@ void ReachCave::Enabled() {
 
 void ReachCave::Disabled() {
     AchievementLogic::Disabled();
-    if (EventManager* bus = Bus()) {
+    if (EventManager* bus = AchievementBus()) {
         bus->RemoveListener(GameEventType::OnCaveChanged,
                             EventManager::PlainListener::Of(this, &ReachCave::CheckAchieve));
     }

@@ -5,6 +5,11 @@
 
 class AchievementItem;
 class DataReader;
+class EventManager;
+
+// The event bus of the live locator, or null while there is none (achievements then neither
+// listen nor announce).
+EventManager* AchievementBus();
 
 // The condition of one achievement. Assets hold the authored record; every item works on its
 // own copy (Clone), and only copies are switched on.
@@ -20,7 +25,8 @@ public:
     virtual std::string GetProgressText() const = 0;
     // A copy with every field, base and kind-specific, unchanged.
     virtual std::unique_ptr<AchievementLogic> Clone() const = 0;
-    // Start and stop watching the game.
+    // Start and stop watching the game. Disabled changes nothing when not watching: the
+    // manager switches every copy off when it goes.
     virtual void Enabled() {}
     virtual void Disabled() {}
     // Reads the kind's authored fields.

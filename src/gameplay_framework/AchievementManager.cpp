@@ -1,6 +1,5 @@
 #include "gameplay_framework/AchievementManager.h"
 
-#include "framework/GameLocator.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Template.h"
 
@@ -18,12 +17,19 @@ void AchievementManager::OnInit() {
         item->logic->owner = item.get();
         items.push_back(std::move(item));
     }
-    GameLocator* locator = GameLocator::Instance();
-    if (locator && locator->EventManager) {
-        locator->EventManager->AddListener(
-            GameEventType::OnAchievementCompleted,
-            EventManager::ContextListener::Of(this, &AchievementManager::__OnAchievementCompleted));
-    }
+    if (EventManager* bus = AchievementBus())
+        bus->AddListener(GameEventType::OnAchievementCompleted, CompletionListener());
+}
+
+void AchievementManager::OnDestroy() {
+    for (auto& item : items)
+        item->logic->Disabled();
+    if (EventManager* bus = AchievementBus())
+        bus->RemoveListener(GameEventType::OnAchievementCompleted, CompletionListener());
+}
+
+EventManager::ContextListener AchievementManager::CompletionListener() {
+    return EventManager::ContextListener::Of(this, &AchievementManager::__OnAchievementCompleted);
 }
 
 void AchievementManager::AfterAchievementLoaded() {

@@ -21,10 +21,15 @@ public:
     // Switches on every condition not yet achieved; called by the game's start once the
     // profile is loaded.
     void AfterAchievementLoaded();
+    // Switches every condition off and stops listening, so that no event reaches the manager
+    // or its conditions once they are gone. Safe to call again (the locator's dispose calls
+    // it, then the engine when the object goes).
+    void OnDestroy() override;
 
     const std::vector<std::unique_ptr<AchievementItem>>& Items() const { return items; }
 
 private:
+    EventManager::ContextListener CompletionListener();
     void __OnAchievementCompleted(EventManager::EventContext& context);
 
     std::vector<std::unique_ptr<AchievementItem>> items;

@@ -1,11 +1,21 @@
 #include "gameplay_framework/DataAssets.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "platform/engine/Template.h"
+
 using nlohmann::json;
+
+// ---- DataAsset ----
+
+std::string DataAsset::TypeMismatch(std::type_index expected) const {
+    const std::string name = KindRegistry<DataAsset>::NameOf(expected);
+    return "is of type " + typeName + ", expected " + (name.empty() ? std::string("another type") : name);
+}
 
 // ---- DataReader ----
 
@@ -32,9 +42,16 @@ std::string DataReader::FieldPath(std::string_view key) const {
     return path + "." + std::string(key);
 }
 
+std::string DataReader::ElementKey(std::string_view key, std::size_t i) {
+    return std::string(key) + "[" + std::to_string(i) + "]";
+}
+
+std::string DataReader::Where(std::string_view key) const {
+    return file + ": " + context + "field '" + FieldPath(key) + "'";
+}
+
 void DataReader::Fail(std::string_view key, std::string_view problem) const {
-    throw engine::AssetError(file + ": " + context + "field '" + FieldPath(key) +
-                             "': " + std::string(problem));
+    throw engine::AssetError(Where(key) + ": " + std::string(problem));
 }
 
 const json* DataReader::Raw(std::string_view key) const {
@@ -58,9 +75,22 @@ float DataReader::Float(std::string_view key, float fallback) const {
 
 int DataReader::Int(std::string_view key, int fallback) const {
     const json* v = Raw(key);
-    if (!v) return fallback;
-    if (!v->is_number_integer()) Fail(key, "expected a whole number");
-    const auto wide = v->get<long long>();
+    return v ? AsInt(*v, key) : fallback;
+}
+
+std::vector<int> DataReader::Ints(std::string_view key) const {
+    std::vector<int> values;
+    const json* v = Raw(key);
+    if (!v || v->is_null()) return values;
+    if (!v->is_array()) Fail(key, "expected an array of whole numbers");
+    for (std::size_t i = 0; i < v->size(); ++i)
+        values.push_back(AsInt((*v)[i], ElementKey(key, i)));
+    return values;
+}
+
+int DataReader::AsInt(const json& value, std::string_view key) const {
+    if (!value.is_number_integer()) Fail(key, "expected a whole number");
+    const auto wide = value.get<long long>();
     if (wide < INT32_MIN || wide > INT32_MAX) Fail(key, "the number does not fit in 32 bits");
     return static_cast<int>(wide);
 }
@@ -90,7 +120,7 @@ void DataReader::ForEach(std::string_view key, const std::function<void(const Da
     if (!v || v->is_null()) return;
     if (!v->is_array()) Fail(key, "expected an array of records");
     for (std::size_t i = 0; i < v->size(); ++i) {
-        const std::string element = std::string(key) + "[" + std::to_string(i) + "]";
+        const std::string element = ElementKey(key, i);
         if (!(*v)[i].is_object()) Fail(element, "expected a record (a JSON object)");
         DataReader record = Nested((*v)[i], FieldPath(element));
         read(record);
@@ -105,6 +135,21 @@ void DataReader::Child(std::string_view key, const std::function<void(const Data
     DataReader record = Nested(*v, FieldPath(key));
     read(record);
     record.CheckNoUnknownFields();
+}
+
+const engine::Template* DataReader::TemplateRef(std::string_view key) const {
+    const json* v = Raw(key);
+    if (!v || v->is_null()) return nullptr;
+    if (!v->is_string()) Fail(key, "expected the path of an object template");
+    try {
+        return &engine::Template::Get(DataAssetRegistry::Normalise(v->get<std::string>()));
+    } catch (const engine::AssetError& e) {
+        Fail(key, e.what());
+    }
+}
+
+const json* DataReader::Json(std::string_view key) const {
+    return Raw(key);
 }
 
 std::string DataReader::ExistingFile(std::string_view key, std::string_view folder,
@@ -243,23 +288,14 @@ DataAsset& DataAssetRegistry::ReadNew(const std::string& path) {
         throw engine::AssetError(path + ": not valid JSON: " + e.what());
     }
     if (!document.is_object()) throw engine::AssetError(path + ": a data asset must be a JSON object");
-    if (!document.contains("assetType") || !document["assetType"].is_string()) {
-        throw engine::AssetError(path + ": field 'assetType': missing: a data asset names its type (one of " +
-                                 KindRegistry<DataAsset>::Names() + ")");
-    }
-    const std::string type = document["assetType"].get<std::string>();
-    std::unique_ptr<DataAsset> created = KindRegistry<DataAsset>::Create(type);
-    if (!created) {
-        throw engine::AssetError(path + ": field 'assetType': unknown data-asset type '" + type +
-                                 "' (known: " + KindRegistry<DataAsset>::Names() + ")");
-    }
+    DataReader reader(document, path, {}, *this);
+    std::unique_ptr<DataAsset> created = reader.CreateNamed<DataAsset>("assetType", "data-asset type");
     created->path = path;
-    created->typeName = type;
+    created->typeName = document["assetType"].get<std::string>();
     DataAsset& asset = *created;
     // Entered before its fields are read, so that references back to it resolve.
     assets.emplace(path, std::move(created));
     enteredInLoad.push_back(path);
-    DataReader reader(document, path, {}, *this);
     asset.Read(reader);
     reader.CheckNoUnknownFields("assetType");
     return asset;

@@ -26,6 +26,14 @@
 // exist or to an asset of another type) raises engine::AssetError with one message naming the
 // file and the field. Every asset entered during that load is dropped again, so nothing
 // half-read stays in the registry and a later request reads the files anew.
+//
+// A field that the type's Read never asks for fails the load as well, although a reader could
+// skip it: a misspelt field ("targetcave") would otherwise leave its default in place without a
+// word (a target of 0, an achievement completed at once). A type that carries a field it has no
+// use for still asks for it (reads it, or calls Has).
+//
+// Other records read through this: object templates (TemplateRef) and any JSON that another
+// module parses itself (Json with Where for its messages, as audio groups are read).
 
 #include <filesystem>
 #include <functional>
@@ -43,6 +51,10 @@
 
 #include "platform/engine/Assets.h"
 
+namespace engine {
+class Template;
+}
+
 class DataReader;
 class DataAssetRegistry;
 
@@ -58,6 +70,8 @@ public:
     const std::string& Path() const { return path; }
     // The registered type name ("AttributeKey").
     const std::string& TypeName() const { return typeName; }
+    // "is of type AttributeKey, expected TagSO": why the asset cannot serve as `expected`.
+    std::string TypeMismatch(std::type_index expected) const;
 
     virtual void Read(const DataReader& reader) = 0;
 
@@ -138,6 +152,8 @@ public:
     std::string String(std::string_view key, std::string fallback = {}) const;
     template <class E>
     E Enum(std::string_view key, E fallback, EnumNames<E> names) const;
+    // An array of whole numbers (a table of weights); empty when the field is absent or null.
+    std::vector<int> Ints(std::string_view key) const;
 
     // A reference to another data asset by its path; null when the field is absent or null.
     template <class T>
@@ -157,6 +173,16 @@ public:
     void ForEach(std::string_view key, const std::function<void(const DataReader&)>& read) const;
     // A plain record, read by `read` and checked for unknown fields; nothing when absent.
     void Child(std::string_view key, const std::function<void(const DataReader&)>& read) const;
+    // An object template by its path under the engine's assets folder
+    // ("templates/Mob.json"), read once and shared (engine::Template::Get); null when the
+    // field is absent or null. A template that cannot be read fails naming this field.
+    const engine::Template* TemplateRef(std::string_view key) const;
+    // The field's JSON as written, for records that another module reads (an audio group:
+    // AudioGroup::FromJson(*reader.Json("agMerge"), reader.Where("agMerge"))); null when
+    // absent. The field counts as read.
+    const nlohmann::json* Json(std::string_view key) const;
+    // "file: field 'path'" of a field, for the messages of such readers.
+    std::string Where(std::string_view key) const;
     // A path relative to `folder` of the assets folder that names an existing file, as the
     // platform's loaders take them ("Sfx/merge" under "sounds"): as written when it ends in
     // one of `extensions` (or none are given), else with the first of them that exists.
@@ -173,12 +199,21 @@ public:
 private:
     const nlohmann::json* Raw(std::string_view key) const;
     std::string FieldPath(std::string_view key) const;
+    // "key[i]": the field path of one entry of an array field.
+    static std::string ElementKey(std::string_view key, std::size_t i);
+    // The value as a 32-bit whole number; fails naming `key` otherwise.
+    int AsInt(const nlohmann::json& value, std::string_view key) const;
     DataReader Nested(const nlohmann::json& value, std::string path) const;
     const class DataAsset* LoadReferenced(std::string_view key, const nlohmann::json& value) const;
     template <class T>
     const T* CastReferenced(std::string_view key, const class DataAsset* asset) const;
     template <class Base>
     std::unique_ptr<Base> ReadRecord(const nlohmann::json& value, std::string path) const;
+    // A new object of the kind that the text at `metaKey` names ("kind" of a record,
+    // "assetType" of a file), from the factories of Base; `what` names that text in messages.
+    template <class Base>
+    std::unique_ptr<Base> CreateNamed(std::string_view metaKey, std::string_view what) const;
+    friend class DataAssetRegistry;
 
     std::shared_ptr<nlohmann::json> holder;  // owns the object for component-field readers
     const nlohmann::json* object;
@@ -249,9 +284,7 @@ template <class T>
 const T* DataReader::CastReferenced(std::string_view key, const DataAsset* asset) const {
     if (!asset) return nullptr;
     if (auto* typed = dynamic_cast<const T*>(asset)) return typed;
-    const std::string expected = KindRegistry<DataAsset>::NameOf(typeid(T));
-    Fail(key, "'" + asset->Path() + "' is of type " + asset->TypeName() + ", expected " +
-                  (expected.empty() ? std::string("another type") : expected));
+    Fail(key, "'" + asset->Path() + "' " + asset->TypeMismatch(typeid(T)));
 }
 
 template <class T>
@@ -275,7 +308,7 @@ std::vector<const T*> DataReader::Assets(std::string_view key) const {
     if (!v || v->is_null()) return found;
     if (!v->is_array()) Fail(key, "expected an array of data-asset paths");
     for (std::size_t i = 0; i < v->size(); ++i) {
-        const std::string element = std::string(key) + "[" + std::to_string(i) + "]";
+        const std::string element = ElementKey(key, i);
         if ((*v)[i].is_null()) Fail(element, "missing: this entry must name a data asset");
         found.push_back(CastReferenced<T>(element, LoadReferenced(element, (*v)[i])));
     }
@@ -286,16 +319,25 @@ template <class Base>
 std::unique_ptr<Base> DataReader::ReadRecord(const nlohmann::json& value, std::string recordPath) const {
     DataReader record = Nested(value, recordPath);
     if (!value.is_object()) record.Fail("", "expected a record {\"kind\": ...}");
-    if (!value.contains("kind") || !value["kind"].is_string()) {
-        record.Fail("kind", "missing: a record names its kind (one of " + KindRegistry<Base>::Names() + ")");
-    }
-    const std::string kind = value["kind"].get<std::string>();
-    std::unique_ptr<Base> created = KindRegistry<Base>::Create(kind);
-    if (!created) {
-        record.Fail("kind", "unknown kind '" + kind + "' (known: " + KindRegistry<Base>::Names() + ")");
-    }
+    std::unique_ptr<Base> created = record.CreateNamed<Base>("kind", "kind");
     created->Read(record);
     record.CheckNoUnknownFields("kind");
+    return created;
+}
+
+template <class Base>
+std::unique_ptr<Base> DataReader::CreateNamed(std::string_view metaKey, std::string_view what) const {
+    const nlohmann::json* name = Raw(metaKey);
+    if (!name || !name->is_string()) {
+        Fail(metaKey, "missing: the " + std::string(what) + " must be named (one of " +
+                          KindRegistry<Base>::Names() + ")");
+    }
+    const std::string text = name->get<std::string>();
+    std::unique_ptr<Base> created = KindRegistry<Base>::Create(text);
+    if (!created) {
+        Fail(metaKey,
+             "unknown " + std::string(what) + " '" + text + "' (known: " + KindRegistry<Base>::Names() + ")");
+    }
     return created;
 }
 
@@ -314,9 +356,8 @@ std::vector<std::unique_ptr<Base>> DataReader::Records(std::string_view key) con
     if (!v->is_array()) Fail(key, "expected an array of records");
     for (std::size_t i = 0; i < v->size(); ++i) {
         const auto& element = (*v)[i];
-        found.push_back(element.is_null()
-                            ? nullptr
-                            : ReadRecord<Base>(element, FieldPath(key) + "[" + std::to_string(i) + "]"));
+        found.push_back(element.is_null() ? nullptr
+                                          : ReadRecord<Base>(element, FieldPath(ElementKey(key, i))));
     }
     return found;
 }
@@ -325,7 +366,5 @@ template <class T>
 const T& DataAssetRegistry::Load(std::string_view path) {
     const DataAsset& asset = LoadAny(path);
     if (auto* typed = dynamic_cast<const T*>(&asset)) return *typed;
-    const std::string expected = KindRegistry<DataAsset>::NameOf(typeid(T));
-    throw engine::AssetError(asset.Path() + ": is of type " + asset.TypeName() + ", expected " +
-                             (expected.empty() ? std::string("another type") : expected));
+    throw engine::AssetError(asset.Path() + ": " + asset.TypeMismatch(typeid(T)));
 }

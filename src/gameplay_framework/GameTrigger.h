@@ -53,7 +53,9 @@ public:
     virtual void Init(GameTrigger& owner) { trigger = &owner; }
     virtual void Execute() {}
     virtual void Destroy() {}
-    // A copy of the object with every field as is; each kind returns its own type.
+    // A copy of the object with every field as is. Every kind overrides it to copy its own
+    // type (std::make_unique<Kind>(*this)): a kind that does not is copied as a plain action
+    // that does nothing.
     virtual std::unique_ptr<TriggerAction> Clone() const {
         return std::unique_ptr<TriggerAction>(new TriggerAction(*this));
     }

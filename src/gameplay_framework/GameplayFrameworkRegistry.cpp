@@ -16,7 +16,7 @@ void RegisterGameplayFrameworkComponents() {
     engine::ComponentRegistry::Register<BagManager>("BagManager");
     engine::ComponentRegistry::Register<EntityModifierCom>("EntityModifierCom");
 
-    // Data-asset types, by the name their files give in "type".
+    // Data-asset types, by the name their files give in "assetType".
     KindRegistry<DataAsset>::Register<AttributeKey>("AttributeKey");
     KindRegistry<DataAsset>::Register<TagSO>("TagSO");
     KindRegistry<DataAsset>::Register<AchievementSO>("AchievementSO");

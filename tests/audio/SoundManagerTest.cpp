@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/PlayRecorder.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Settings.h"
@@ -69,10 +70,13 @@ TEST_P(ThrottleTest, ABurstPlaysOncePerCountOfItsDecay) {
     EXPECT_EQ(manager->PendingCount(a), 0);
 }
 
-// Counts 100, 25, 9, 4, 2 for a hundred requests; 10, 5, 3, 2 for ten; and so on.
+// Counts 100, 25, 9, 4, 2 for a hundred requests; 10, 5, 3, 2 for ten; and so on. Around the
+// edges of each run of equal plays: 9 (9, 4, 2) still plays three times, 25 (25, 9, 4, 2) four
+// and 26 (26, 10, 5, 3, 2) five.
 INSTANTIATE_TEST_SUITE_P(Bursts, ThrottleTest,
                          ::testing::Values(Burst{1, 1}, Burst{2, 1}, Burst{3, 2}, Burst{4, 2}, Burst{5, 3},
-                                           Burst{10, 4}, Burst{100, 5}),
+                                           Burst{9, 3}, Burst{10, 4}, Burst{25, 4}, Burst{26, 5},
+                                           Burst{100, 5}),
                          [](const auto& param) { return std::to_string(param.param.requests); });
 
 TEST_F(SoundManagerTest, EveryBurstUpToAHundredPlaysBetweenOnceAndFiveTimesGrowingWithItsSize) {
@@ -147,6 +151,28 @@ TEST_F(SoundManagerTest, OneShotsPlayAtTheMainCameraWithTheSoundVolume) {
     EXPECT_EQ(Played()[0].position, (engine::Vec3{1, 2, -10}));
     EXPECT_FLOAT_EQ(Played()[0].volume, 0.5f);   // global 0.5 x sound 1 on a fresh install
     EXPECT_FLOAT_EQ(Played()[1].volume, 0.25f);  // the values at the moment of the tick
+}
+
+TEST_F(SoundManagerTest, RequestsPendingWhenTheSceneChangesPlayAtTheNewScenesCamera) {
+    manager->Owner().SetKeepAcrossLoads(true);
+    auto& camera = engine::Engine::Instance().CreateObject("Old Camera");
+    camera.tag = "MainCamera";
+    camera.AddComponent<render::Camera>();
+    camera.SetPosition({5, 5, -10});
+    for (int i = 0; i < 3; ++i)
+        manager->PlaySound(a);
+    manager->PlayBGM(x, 0, true);
+    NextTick();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("GameMainScene"));
+    NextTick();
+    std::vector<engine::Vec3> heardAt;
+    for (const auto& played : Played()) {
+        if (played.oneShot) heardAt.push_back(played.position);
+    }
+    EXPECT_EQ(heardAt, (std::vector<engine::Vec3>{{5, 5, -10}, {0, 0, -10}}))
+        << "the second at the loaded scene's main camera";
+    EXPECT_TRUE(Music().IsPlaying()) << "the music source is kept with the manager";
+    EXPECT_EQ(MusicStarts(x), 1);
 }
 
 TEST_F(SoundManagerTest, WithoutAMainCameraOneShotsPlayAtTheOrigin) {

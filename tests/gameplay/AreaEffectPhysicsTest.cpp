@@ -121,4 +121,27 @@ TEST_F(AreaInPhysicsWorldTest, EntersLeavesTicksAndEnds) {
         EXPECT_NEAR(tickSteps[i], 5 * (i + 1), 1) << i;
 }
 
+TEST_F(AreaInPhysicsWorldTest, EntitiesDestroyedInsideAreNeverReportedLeaving) {
+    area->duration = 10;
+    area->onEntityTick = nullptr;
+    auto& doomed = Mob("doomed", {0.5f, 0.5f, 0}, physics::BodyType::Kinematic);
+    auto& later = Mob("later", {-0.5f, 0.5f, 0}, physics::BodyType::Kinematic);
+    Mob("stays", {0, -0.5f, 0}, physics::BodyType::Kinematic);
+    // The first is destroyed by its own enter callback, inside the area's step.
+    area->onEntityEnter = [this, &doomed](AoEEntity&, Entity& e) {
+        Note("enter " + e.Owner().name);
+        if (&e == &doomed) engine::Destroy(e.Owner());
+    };
+    for (int i = 0; i < 4; ++i)
+        StepFrame();
+    engine::Destroy(later.Owner());  // between frames, while inside
+    for (int i = 0; i < 4; ++i)
+        StepFrame();
+    ASSERT_EQ(area->CurrentEntities().size(), 1u);
+    EXPECT_EQ(area->CurrentEntities()[0]->Owner().name, "stays");
+    for (auto& line : journal)
+        EXPECT_EQ(line.rfind("leave", 0), std::string::npos) << line;
+    EXPECT_EQ(journal.size(), 3u);  // three entries, nothing else
+}
+
 }  // namespace

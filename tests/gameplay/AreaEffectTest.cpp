@@ -90,6 +90,57 @@ TEST_F(AreaEffectTest, ExceptionsAndObjectsWithoutAnEntityAreIgnored) {
     EXPECT_EQ(area->CurrentEntities().size(), 1u);
 }
 
+TEST_F(AreaEffectTest, AnEntityMadeAnExceptionWhileInsideIsDroppedWithoutLeaving) {
+    area->onEntityTick = nullptr;
+    Entity& mob = MakeEntity("mob");
+    Entity& slime = MakeEntity("slime");
+    Entity& bat = MakeEntity("bat");
+    Report(mob);
+    Report(slime);
+    Step();
+    area->AddException(mob);  // between steps
+    ASSERT_EQ(area->CurrentEntities().size(), 1u);
+    EXPECT_EQ(area->CurrentEntities()[0].Get(), &slime);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter mob", "enter slime", "leave slime"}));
+
+    // Inside a step: the mob's enter callback excepts the bat, reported after it.
+    journal.clear();
+    area->onEntityEnter = [this, &bat](AoEEntity& a, Entity& e) {
+        journal.push_back("enter " + e.Owner().name);
+        a.AddException(bat);
+    };
+    Entity& rat = MakeEntity("rat");
+    Report(rat);
+    Report(bat);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter rat"}));
+    ASSERT_EQ(area->CurrentEntities().size(), 1u);
+    EXPECT_EQ(area->CurrentEntities()[0].Get(), &rat);
+}
+
+TEST_F(AreaEffectTest, ACallbackThatReplacesItselfFinishesAndTheReplacementRunsFromTheNextStep) {
+    area->onEntityTick = nullptr;
+    area->onEntityLeave = nullptr;
+    Entity& mob = MakeEntity("mob");
+    Entity& slime = MakeEntity("slime");
+    // A capture big enough to live on the heap with the function that holds it.
+    area->onEntityEnter = [this, label = std::string(64, 'x')](AoEEntity& a, Entity& e) {
+        a.onEntityEnter = [this](AoEEntity&, Entity& later) {
+            journal.push_back("again " + later.Owner().name);
+        };
+        journal.push_back("first " + e.Owner().name + " " + label.substr(0, 1));
+    };
+    Report(mob);
+    Report(slime);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"first mob x", "first slime x"}));
+    Entity& bat = MakeEntity("bat");
+    Report(bat);
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"first mob x", "first slime x", "again bat"}));
+}
+
 TEST_F(AreaEffectTest, AnEntityDestroyedInsideIsNotReportedAsLeaving) {
     area->onEntityTick = nullptr;
     Entity& mob = MakeEntity("mob");

@@ -4,6 +4,7 @@
 #include "framework/GameLocator.h"
 #include "gameplay/GameMainManager.h"
 #include "gameplay_framework/AchievementManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
 #include "support/TestSupport.h"
 
@@ -106,6 +107,35 @@ TEST_F(AchievementFlowTest, EachAchievementCompletesOncePerRun) {
         EXPECT_EQ(log.Count(line), 1) << line;
     }
     EXPECT_EQ(log.Count("完成任务："), 6);
+}
+
+TEST_F(AchievementFlowTest, TheCompletionIsRaisedTheFirstTimeOnly) {
+    std::vector<const AchievementItem*> completed;
+    int key = 0;
+    locator->EventManager->AddListener(
+        GameEventType::OnAchievementCompleted,
+        EventManager::ContextListener::Keyed(&key, [&](EventManager::EventContext& context) {
+            completed.push_back(std::any_cast<AchievementItem*>(context.data));
+            EXPECT_NE(std::any_cast<AchievementLogic*>(context.sender), nullptr);
+        }));
+    const AchievementItem& first = *locator->AchievementManager->Items()[0];
+    first.logic->SetAchieved();
+    first.logic->SetAchieved();
+    EXPECT_EQ(completed, (std::vector<const AchievementItem*>{&first}));
+    EXPECT_TRUE(first.logic->achieved);
+}
+
+TEST_F(AchievementFlowTest, AManagerThatGoesTakesItsListenersWithIt) {
+    locator->AchievementManager->AfterAchievementLoaded();  // every condition listens
+    engine::Destroy(locator->AchievementManager->Owner());
+    engine::Engine::Instance().FlushDestroyed();
+    LogCapture log;
+    CaveLevel() = 30;
+    locator->EventManager->RaiseEvent(GameEventType::OnCaveChanged);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(locator->EventManager->GetEventHandler(GameEventType::OnCaveChanged).actions2.empty());
+    EXPECT_TRUE(
+        locator->EventManager->GetEventHandler(GameEventType::OnAchievementCompleted).actions.empty());
 }
 
 TEST_F(AchievementFlowTest, OtherEventDataIsIgnoredByTheCompletionHandler) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "audio/AudioGroup.h"
 #include "framework/GameLocator.h"
 #include "gameplay_framework/AchievementManager.h"
 #include "gameplay_framework/Attributes.h"
@@ -218,6 +219,84 @@ TEST(DataAssetLoadTest, ReadsEveryFieldOfTheFrameworkAssets) {
     ASSERT_NE(sound.clip, nullptr);
     EXPECT_EQ(sound.clip, audio::AudioClip::Load("Sfx/merge"));
     EXPECT_EQ(trigger.actions[1], nullptr);
+}
+
+// A record of the shape that the gameplay data takes: an object template, an audio group and a
+// table of weights.
+class SpawnTableSO : public DataAsset {
+public:
+    const engine::Template* prefabRoot = nullptr;
+    AudioGroup agSpawn;
+    std::vector<int> weights;
+    void Read(const DataReader& reader) override {
+        prefabRoot = reader.TemplateRef("prefabRoot");
+        weights = reader.Ints("weights");
+        if (const nlohmann::json* group = reader.Json("agSpawn"))
+            agSpawn = AudioGroup::FromJson(*group, reader.Where("agSpawn"));
+    }
+};
+
+// An engine test: templates are checked against the registered component types.
+class DataAccessorTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        KindRegistry<DataAsset>::Register<SpawnTableSO>("SpawnTableSO");
+    }
+    void TearDown() override {
+        KindRegistry<DataAsset>::Unregister("SpawnTableSO");
+        EngineTest::TearDown();
+    }
+    TempAssets assets;
+};
+
+TEST_F(DataAccessorTest, ATemplateReferenceIsTheSharedTemplateOfThatPath) {
+    assets.Write("data/a.json",
+                 R"({"assetType": "SpawnTableSO", "prefabRoot": "templates/../templates/GameLocator.json"})");
+    const auto& table = assets.registry.Load<SpawnTableSO>("data/a.json");
+    EXPECT_EQ(table.prefabRoot, &engine::Template::Get("templates/GameLocator.json"));
+
+    assets.registry.Clear();
+    assets.Write("data/a.json", R"({"assetType": "SpawnTableSO", "prefabRoot": "templates/Nothing.json"})");
+    const std::string message = assets.LoadError("data/a.json");
+    EXPECT_EQ(message.rfind("data/a.json: field 'prefabRoot': ", 0), 0u) << message;
+    EXPECT_NE(message.find("templates/Nothing.json: cannot be read"), std::string::npos) << message;
+    assets.Write("data/a.json", R"({"assetType": "SpawnTableSO", "prefabRoot": "../outside.json"})");
+    EXPECT_NE(
+        assets.LoadError("data/a.json").find("field 'prefabRoot': '../outside.json' is not a path under"),
+        std::string::npos);
+}
+
+TEST_F(DataAccessorTest, AnAudioGroupIsReadFromTheFieldsJsonByTheAudioModule) {
+    assets.Write("data/a.json", R"({"assetType": "SpawnTableSO", "agSpawn": {"clips": ["Sfx/merge"]}})");
+    const auto& table = assets.registry.Load<SpawnTableSO>("data/a.json");
+    ASSERT_EQ(table.agSpawn.clips.size(), 1u);
+    EXPECT_EQ(table.agSpawn.clips[0], audio::AudioClip::Load("Sfx/merge"));
+    EXPECT_EQ(table.prefabRoot, nullptr);
+
+    assets.registry.Clear();
+    assets.Write("data/a.json", R"({"assetType": "SpawnTableSO", "agSpawn": 5})");
+    EXPECT_EQ(assets.LoadError("data/a.json"),
+              "data/a.json: field 'agSpawn': an audio group is a list of sound paths or {\"clips\": [...]}");
+}
+
+TEST_F(DataAccessorTest, AWeightTableHoldsWholeNumbersOnly) {
+    assets.Write("data/a.json", R"({"assetType": "SpawnTableSO", "weights": [3, 0, -2]})");
+    EXPECT_EQ(assets.registry.Load<SpawnTableSO>("data/a.json").weights, (std::vector<int>{3, 0, -2}));
+    const struct {
+        const char* weights;
+        const char* expected;
+    } cases[] = {
+        {"[1, 2.5]", "data/a.json: field 'weights[1]': expected a whole number"},
+        {"[4294967296]", "data/a.json: field 'weights[0]': the number does not fit in 32 bits"},
+        {"7", "data/a.json: field 'weights': expected an array of whole numbers"},
+    };
+    for (auto& c : cases) {
+        assets.registry.Clear();
+        assets.Write("data/a.json",
+                     std::string(R"({"assetType": "SpawnTableSO", "weights": )") + c.weights + "}");
+        EXPECT_EQ(assets.LoadError("data/a.json"), c.expected) << c.weights;
+    }
 }
 
 class LocatorFieldsTest : public testsupport::EngineTest {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -56,6 +57,21 @@ public:
     void Execute() override { journal.push_back(name + "!"); }
     void Destroy() override { journal.push_back("destroy " + name); }
     std::unique_ptr<TriggerAction> Clone() const override { return std::make_unique<TestAction>(*this); }
+};
+
+// An action that runs a step of the test, then reads its own fields (so that running on after
+// being freed is caught by the address checker).
+class StepAction : public TriggerAction {
+public:
+    StepAction(std::string n, std::function<void()> s) : name(std::move(n)), step(std::move(s)) {}
+    std::string name;
+    std::function<void()> step;
+
+    void Execute() override {
+        step();
+        journal.push_back(name + "!");
+    }
+    std::unique_ptr<TriggerAction> Clone() const override { return std::make_unique<StepAction>(*this); }
 };
 
 std::unique_ptr<GameTrigger> MakeTrigger(const GameEventModel* evt,
@@ -209,6 +225,61 @@ TEST_F(ContainerTest, RaisingRunsMatchingTriggersInTheOrderAdded) {
     container.RaiseTrigger(&unused);
     EXPECT_TRUE(journal.empty());
     container.Clear();
+}
+
+// Actions are not meant to change the container that is being raised; when one does, the
+// running trigger finishes on memory that is still there.
+class RaiseChangeTest : public ContainerTest {
+protected:
+    // The asset's trigger with a first action that runs `step`, then "a".
+    void StepFirst(std::function<void()> step) {
+        auto& actions = asset.gameTriggers[0]->actions;
+        actions.insert(actions.begin(), std::make_unique<StepAction>("step", std::move(step)));
+    }
+};
+
+TEST_F(RaiseChangeTest, ATriggerRemovedByItsOwnActionFinishesItsRunAndIsFreedAfterTheRaise) {
+    GameTriggerContainer container;
+    StepFirst([&] { container.RemoveTrigger(*container.Triggers()[0]); });
+    auto later = MakeTrigger(&hit, {}, {"later"});
+    container.AddTrigger(asset);
+    container.AddTrigger(*later);
+    journal.clear();
+    container.RaiseTrigger(&hit);
+    // Destroyed at once, its run goes on; the walk goes on with the list as it now is (the
+    // removal moved "later" to the index already visited).
+    EXPECT_EQ(journal, (std::vector<std::string>{"c?", "destroy c", "destroy a", "step!", "a!"}));
+    ASSERT_EQ(container.Triggers().size(), 1u);
+    journal.clear();
+    container.RaiseTrigger(&hit);
+    EXPECT_EQ(journal, (std::vector<std::string>{"later!"}));
+    container.Clear();
+}
+
+TEST_F(RaiseChangeTest, AContainerDestroyedByAnActionRunsNoFurtherTrigger) {
+    auto container = std::make_unique<GameTriggerContainer>();
+    StepFirst([&] { container.reset(); });
+    container->AddTrigger(asset);
+    container->AddTrigger(asset);  // a second copy, which must not run
+    journal.clear();
+    container->RaiseTrigger(&hit);
+    EXPECT_EQ(container, nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c?", "destroy c", "destroy a", "destroy c", "destroy a",
+                                                 "step!", "a!"}));
+}
+
+TEST_F(RaiseChangeTest, ANestedRaiseFreesNothingThatTheOuterRaiseStillRuns) {
+    GameTriggerContainer container;
+    // The outer run raises `death`, whose trigger clears the container under it.
+    StepFirst([&] { container.RaiseTrigger(&death); });
+    auto clearing = MakeTrigger(&death, {}, {});
+    clearing->actions.push_back(std::make_unique<StepAction>("clear", [&] { container.Clear(); }));
+    container.AddTrigger(asset);
+    container.AddTrigger(*clearing);
+    journal.clear();
+    container.RaiseTrigger(&hit);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c?", "destroy c", "destroy a", "clear!", "step!", "a!"}));
+    EXPECT_TRUE(container.Triggers().empty());
 }
 
 TEST_F(ContainerTest, RemovingATriggerThatIsNotHeldChangesNothing) {

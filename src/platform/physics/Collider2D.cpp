@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Template.h"
+#include "platform/physics/AuthoredNumbers.h"
 #include "platform/physics/Units.h"
 #include "platform/physics/World.h"
 
@@ -14,13 +15,6 @@ namespace {
 
 using units::MinExtent;
 using units::ToB2;
-
-float NonNegative(const engine::FieldReader& fields, std::string_view key, float fallback) {
-    const float value = fields.Float(key, fallback);
-    if (!(value >= 0)) fields.Fail(key, "expected a number of 0 or more");
-    return value;
-}
-
 }  // namespace
 
 // ---- Collider2D ----
@@ -31,9 +25,9 @@ void Collider2D::Read(const engine::FieldReader& fields) {
 
 void Collider2D::ReadCommon(const engine::FieldReader& fields) {
     offset = fields.Vector2("offset", offset);
-    friction = NonNegative(fields, "friction", friction);
-    bounciness = NonNegative(fields, "bounciness", bounciness);
-    density = NonNegative(fields, "density", density);
+    friction = ReadNonNegative(fields, "friction", friction);
+    bounciness = ReadNonNegative(fields, "bounciness", bounciness);
+    density = ReadNonNegative(fields, "density", density);
     isTrigger = fields.Bool("isTrigger", isTrigger);
 }
 

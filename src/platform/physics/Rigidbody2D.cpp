@@ -4,19 +4,11 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Template.h"
+#include "platform/physics/AuthoredNumbers.h"
 #include "platform/physics/Units.h"
 #include "platform/physics/World.h"
 
 namespace physics {
-namespace {
-
-float NonNegative(const engine::FieldReader& fields, std::string_view key, float fallback) {
-    const float value = fields.Float(key, fallback);
-    if (!(value >= 0)) fields.Fail(key, "expected a number of 0 or more");
-    return value;
-}
-
-}  // namespace
 
 void Rigidbody2D::Read(const engine::FieldReader& fields) {
     if (fields.Has("bodyType")) {
@@ -35,8 +27,8 @@ void Rigidbody2D::Read(const engine::FieldReader& fields) {
     gravityScale = fields.Float("gravityScale", gravityScale);
     mass = fields.Float("mass", mass);
     if (!(mass > 0)) fields.Fail("mass", "expected a number above 0");
-    linearDrag = NonNegative(fields, "linearDrag", linearDrag);
-    angularDrag = NonNegative(fields, "angularDrag", angularDrag);
+    linearDrag = ReadNonNegative(fields, "linearDrag", linearDrag);
+    angularDrag = ReadNonNegative(fields, "angularDrag", angularDrag);
     fixedRotation = fields.Bool("fixedRotation", fixedRotation);
     continuous = fields.Bool("continuous", continuous);
     sleepingAllowed = fields.Bool("sleepingAllowed", sleepingAllowed);

@@ -352,7 +352,9 @@ void World::ApplyMass(Rigidbody2D& rb) {
 void World::WriteBack() {
     for (Rigidbody2D* rb : bodies) {
         b2Body& b = *rb->body;
-        if (!rb->active || b.GetType() == b2_staticBody || !b.IsAwake()) continue;
+        // Sleeping bodies are not skipped: the step that puts a body to sleep still moves it
+        // a little, and its scene object must end where the body rests.
+        if (!rb->active || b.GetType() == b2_staticBody) continue;
         const engine::Vec2 position = FromB2(b.GetPosition());
         const float angle = b.GetAngle();
         if (position == rb->lastPosition && angle == rb->lastAngle) continue;

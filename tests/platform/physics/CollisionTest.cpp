@@ -138,6 +138,23 @@ TEST_F(CollisionTest, StaticBodiesIgnoreVelocityAndDisabledCollidersLetBodiesThr
     EXPECT_EQ(floor.Position(), (engine::Vec3{0, 0, 0}));
 }
 
+TEST_F(CollisionTest, ABodyThatComesToRestLeavesItsSceneObjectExactlyWhereItSleeps) {
+    auto& floor = Make("Floor", {0, 0});
+    Box(floor, {4, 1});
+    auto& ball = Make("Ball", {0.3f, 2});
+    auto& body = Body(ball, BodyType::Dynamic);
+    Circle(ball, 0.25f).SetBounciness(0.3f);
+    int steps = 0;
+    while (body.IsAwake() && steps++ < 1000)
+        Step();
+    ASSERT_FALSE(body.IsAwake()) << "the ball came to rest";
+    // The step that put it to sleep moved it too.
+    EXPECT_EQ(ball.Position().x, body.Position().x);
+    EXPECT_EQ(ball.Position().y, body.Position().y);
+    Step(10);
+    EXPECT_EQ(ball.Position().y, body.Position().y) << "and nothing moves it while it sleeps";
+}
+
 TEST_F(CollisionTest, TimeScaleZeroStopsTheWorld) {
     auto& ball = Make("Ball", {0, 2});
     Body(ball, BodyType::Dynamic);

@@ -128,6 +128,26 @@ TEST_F(SpriteTest, TexturesComeBackAfterTheRendererIsReopened) {
     EXPECT_EQ(PixelAfterFrame(375, 667), Red);
 }
 
+TEST_F(SpriteTest, SpritesLetGoAcrossAReopenFreeEachTextureOnlyWithItsRenderer) {
+    for (const char* name : {"Weapons/closed.png", "Weapons/stale.png", "Weapons/fresh.png"})
+        WriteSprite(name, 10, 10, Red);
+    auto closed = render::Sprite::Load("Weapons/closed");
+    auto stale = render::Sprite::Load("Weapons/stale");
+    auto fresh = render::Sprite::Load("Weapons/fresh");
+    for (const auto* sprite : {&closed, &stale, &fresh})
+        ASSERT_NE((*sprite)->Texture(), nullptr);
+    render::Renderer::Instance().Close();
+    render::Sprite::ClearCache();
+    closed.reset();  // let go while no renderer is open: its texture went with the renderer
+    ASSERT_TRUE(render::Renderer::Instance().Open(true));
+    ASSERT_NE(fresh->Texture(), nullptr);
+    stale.reset();  // its texture belonged to the closed renderer
+    fresh.reset();  // its texture is the open renderer's: freed here, once
+    AddMainCamera();
+    AddSprite("Weapons/fresh", {0, 0});
+    EXPECT_EQ(PixelAfterFrame(375, 667), Red) << "loaded again, drawn with a new texture";
+}
+
 TEST_F(SpriteTest, FromRegionCutsALoadedImage) {
     WriteSprite("ui/two.png", 40, 20, Red, Green);
     auto whole = render::Sprite::Load("ui/two");
