@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TextUtils.h"
 
 namespace audio {
 namespace {
@@ -16,23 +17,13 @@ std::unordered_map<std::string, std::shared_ptr<const AudioClip>>& Cache() {
     return *cache;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 std::string NormalisePath(std::string_view path) {
-    if (path.size() >= 7 && EqualNoCase(path.substr(0, 7), "sounds/")) path.remove_prefix(7);
+    if (engine::StartsWithNoCase(path, "sounds/")) path.remove_prefix(7);
     return std::string(path);
 }
 
 bool HasSoundExtension(std::string_view path) {
-    return path.size() > 4 && (EqualNoCase(path.substr(path.size() - 4), ".wav") ||
-                               EqualNoCase(path.substr(path.size() - 4), ".ogg"));
+    return path.size() > 4 && (engine::EndsWithNoCase(path, ".wav") || engine::EndsWithNoCase(path, ".ogg"));
 }
 
 // The file a path names, relative to the sounds folder: as given when it has an extension,

@@ -11,6 +11,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TextUtils.h"
 
 namespace render {
 namespace {
@@ -18,20 +19,6 @@ namespace {
 std::unordered_map<std::string, std::shared_ptr<const Sprite>>& Cache() {
     static std::unordered_map<std::string, std::shared_ptr<const Sprite>> cache;
     return cache;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    }
-    return true;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && StartsWithNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 struct SidecarValues {
@@ -99,8 +86,8 @@ Sprite::Sprite(std::shared_ptr<const TextureAsset> source_, SDL_Rect rect_, floa
       name(std::move(name_)) {}
 
 std::string Sprite::NormalisePath(std::string_view path) {
-    if (StartsWithNoCase(path, "sprites/")) path.remove_prefix(8);
-    if (EndsWithNoCase(path, ".png")) path.remove_suffix(4);
+    if (engine::StartsWithNoCase(path, "sprites/")) path.remove_prefix(8);
+    if (engine::EndsWithNoCase(path, ".png")) path.remove_suffix(4);
     return std::string(path);
 }
 
