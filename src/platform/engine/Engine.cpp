@@ -46,7 +46,24 @@ void Engine::QueueStart(Component& component) {
     pendingStart.emplace_back(&component);
 }
 
+// Marks a stretch of engine callbacks. Objects removed inside it keep their memory until the
+// outermost pass returns, so a callback that loads a scene or flushes removals cannot free the
+// object the engine (or the callback itself) is still using.
+class Engine::PassScope {
+public:
+    explicit PassScope(Engine& owner) : engine(owner) { ++engine.passDepth; }
+    ~PassScope() {
+        if (--engine.passDepth == 0) engine.ReleaseBuried();
+    }
+    PassScope(const PassScope&) = delete;
+    PassScope& operator=(const PassScope&) = delete;
+
+private:
+    Engine& engine;
+};
+
 void Engine::RunPendingStarts() {
+    PassScope pass(*this);
     // Start may create more components; those start in the same pass.
     for (std::size_t i = 0; i < pendingStart.size(); ++i) {
         Component* c = pendingStart[i].Get();
@@ -61,22 +78,31 @@ void Engine::RunPendingStarts() {
     });
 }
 
+// Every component of the live objects, as the pass begins: what is created during the pass
+// waits for the next one.
+std::vector<Component*> Engine::ComponentSnapshot() const {
+    std::vector<Component*> snapshot;
+    for (auto& o : objects) {
+        if (o->destroying) continue;
+        for (auto& c : o->components)
+            snapshot.push_back(c.get());
+    }
+    return snapshot;
+}
+
 template <class Fn>
 void Engine::ForEachActiveComponent(Fn&& fn) {
-    // Objects created during the pass are appended and wait for the next one.
-    const std::size_t count = objects.size();
-    for (std::size_t i = 0; i < count && i < objects.size(); ++i) {
-        SceneObject* o = objects[i].get();
-        if (o->destroying || !o->ActiveInHierarchy()) continue;
-        const std::size_t componentCount = o->components.size();
-        for (std::size_t k = 0; k < componentCount && k < o->components.size(); ++k) {
-            Component* c = o->components[k].get();
-            if (c->started && c->enabled && !c->destroying && o->ActiveInHierarchy()) fn(*c);
-        }
+    PassScope pass(*this);
+    for (Component* c : ComponentSnapshot()) {
+        // Checked at its turn: an earlier callback may have destroyed or deactivated it.
+        if (c->started && c->enabled && !c->destroying && !c->owner->destroying &&
+            c->owner->ActiveInHierarchy())
+            fn(*c);
     }
 }
 
 void Engine::RunFixedStep() {
+    PassScope pass(*this);
     RunPendingStarts();
     Time::inFixedStep = true;
     ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
@@ -91,6 +117,7 @@ void Engine::RunUpdate() {
 }
 
 void Engine::Tick(float unscaledDelta) {
+    PassScope pass(*this);
     Time::unscaledDeltaTime = unscaledDelta;
     Time::deltaTime = unscaledDelta * Time::timeScale;
     Time::unscaledTime += unscaledDelta;
@@ -122,52 +149,90 @@ void Engine::Tick(float unscaledDelta) {
 }
 
 void Engine::FlushDestroyed() {
-    // OnDestroy callbacks may destroy more; repeat until nothing is marked.
+    // A scene load or flush from inside an OnDestroy only marks; this loop removes what it marked.
+    if (flushing) return;
+    PassScope pass(*this);
+    flushing = true;
     while (destroyPending) {
         destroyPending = false;
-        std::vector<SceneObject*> doomed;
-        for (auto& o : objects) {
-            if (o->destroying) doomed.push_back(o.get());
+        RunDestroyCallbacks();
+        MarkChildrenOfDestroyed();
+        // Callbacks that destroyed more are answered first; nothing goes before its OnDestroy.
+        if (!destroyPending) RemoveDestroyed();
+    }
+    flushing = false;
+}
+
+// OnDestroy once for every component that goes, alone or with its object. The callbacks may
+// create, destroy or load more; only the components collected here are called in this round.
+void Engine::RunDestroyCallbacks() {
+    std::vector<Handle<Component>> dying;
+    for (auto& o : objects) {
+        for (auto& c : o->components) {
+            if (c->awoken && (c->destroying || o->destroying)) dying.emplace_back(c.get());
         }
-        // Components destroyed on their own, on objects that stay.
-        for (auto& o : objects) {
-            if (o->destroying) continue;
-            for (auto& c : o->components) {
-                if (c->destroying && c->awoken) {
-                    c->awoken = false;
-                    c->OnDestroy();
-                }
-            }
-            std::erase_if(o->components, [](const std::unique_ptr<Component>& c) { return c->destroying; });
-        }
-        DestroyNow(std::move(doomed));
+    }
+    for (auto& handle : dying) {
+        Component* c = handle.Get();
+        if (!c || !c->awoken) continue;
+        c->awoken = false;
+        c->OnDestroy();
     }
 }
 
-void Engine::DestroyNow(std::vector<SceneObject*> doomed) {
-    if (doomed.empty()) return;
-    for (auto* o : doomed) {
-        for (auto& c : o->components) {
-            if (c->awoken) {
-                c->awoken = false;
-                c->OnDestroy();
-            }
+// A child placed under an object after that object's Destroy call goes with it.
+void Engine::MarkChildrenOfDestroyed() {
+    for (auto& o : objects) {
+        if (!o->destroying && o->parent && o->parent->destroying) {
+            MarkDestroyed(*o);
+            destroyPending = true;
         }
     }
-    for (auto* o : doomed) {
-        if (o->parent && !o->parent->destroying) std::erase(o->parent->children, o);
+}
+
+void Engine::RemoveDestroyed() {
+    for (auto& o : objects) {
+        if (o->destroying) {
+            if (o->parent && !o->parent->destroying) std::erase(o->parent->children, o.get());
+            continue;
+        }
+        for (auto& c : o->components) {
+            if (c->destroying) Bury(std::move(c));
+        }
+        std::erase(o->components, nullptr);
     }
-    std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o->destroying; });
+    for (auto& o : objects) {
+        if (o->destroying) Bury(std::move(o));
+    }
+    std::erase(objects, nullptr);
+}
+
+void Engine::Bury(std::unique_ptr<SceneObject> object) {
+    object->ExpireLife();
+    for (auto& c : object->components)
+        c->ExpireLife();
+    buriedObjects.push_back(std::move(object));
+}
+
+void Engine::Bury(std::unique_ptr<Component> component) {
+    component->ExpireLife();
+    buriedComponents.push_back(std::move(component));
+}
+
+void Engine::ReleaseBuried() {
+    // Taken out first: a destructor that touches the engine finds consistent lists.
+    auto components = std::move(buriedComponents);
+    auto sceneObjects = std::move(buriedObjects);
+    buriedComponents.clear();
+    buriedObjects.clear();
+    components.clear();
+    sceneObjects.clear();
 }
 
 void Engine::DispatchApplicationQuit() {
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        SceneObject* o = objects[i].get();
-        if (o->destroying) continue;
-        for (std::size_t k = 0; k < o->components.size(); ++k) {
-            Component* c = o->components[k].get();
-            if (!c->destroying && c->awoken) c->OnApplicationQuit();
-        }
+    PassScope pass(*this);
+    for (Component* c : ComponentSnapshot()) {
+        if (!c->destroying && !c->owner->destroying && c->awoken) c->OnApplicationQuit();
     }
 }
 
