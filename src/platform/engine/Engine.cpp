@@ -46,24 +46,8 @@ void Engine::QueueStart(Component& component) {
     pendingStart.emplace_back(&component);
 }
 
-// Marks a stretch of engine callbacks. Objects removed inside it keep their memory until the
-// outermost pass returns, so a callback that loads a scene or flushes removals cannot free the
-// object the engine (or the callback itself) is still using.
-class Engine::PassScope {
-public:
-    explicit PassScope(Engine& owner) : engine(owner) { ++engine.passDepth; }
-    ~PassScope() {
-        if (--engine.passDepth == 0) engine.ReleaseBuried();
-    }
-    PassScope(const PassScope&) = delete;
-    PassScope& operator=(const PassScope&) = delete;
-
-private:
-    Engine& engine;
-};
-
 void Engine::RunPendingStarts() {
-    PassScope pass(*this);
+    CallbackPass pass(*this);
     // Start may create more components; those start in the same pass.
     for (std::size_t i = 0; i < pendingStart.size(); ++i) {
         Component* c = pendingStart[i].Get();
@@ -92,7 +76,7 @@ std::vector<Component*> Engine::ComponentSnapshot() const {
 
 template <class Fn>
 void Engine::ForEachActiveComponent(Fn&& fn) {
-    PassScope pass(*this);
+    CallbackPass pass(*this);
     for (Component* c : ComponentSnapshot()) {
         // Checked at its turn: an earlier callback may have destroyed or deactivated it.
         if (c->started && c->enabled && !c->destroying && !c->owner->destroying &&
@@ -102,7 +86,7 @@ void Engine::ForEachActiveComponent(Fn&& fn) {
 }
 
 void Engine::RunFixedStep() {
-    PassScope pass(*this);
+    CallbackPass pass(*this);
     RunPendingStarts();
     Time::inFixedStep = true;
     ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
@@ -117,7 +101,7 @@ void Engine::RunUpdate() {
 }
 
 void Engine::Tick(float unscaledDelta) {
-    PassScope pass(*this);
+    CallbackPass pass(*this);
     Time::unscaledDeltaTime = unscaledDelta;
     Time::deltaTime = unscaledDelta * Time::timeScale;
     Time::unscaledTime += unscaledDelta;
@@ -151,7 +135,7 @@ void Engine::Tick(float unscaledDelta) {
 void Engine::FlushDestroyed() {
     // A scene load or flush from inside an OnDestroy only marks; this loop removes what it marked.
     if (flushing) return;
-    PassScope pass(*this);
+    CallbackPass pass(*this);
     flushing = true;
     while (destroyPending) {
         destroyPending = false;
@@ -230,7 +214,7 @@ void Engine::ReleaseBuried() {
 }
 
 void Engine::DispatchApplicationQuit() {
-    PassScope pass(*this);
+    CallbackPass pass(*this);
     for (Component* c : ComponentSnapshot()) {
         if (!c->destroying && !c->owner->destroying && c->awoken) c->OnApplicationQuit();
     }

@@ -97,9 +97,23 @@ public:
     void RunFixedStep();
     void RunUpdate();
 
-private:
-    class PassScope;
+    // Held while engine callbacks run. Objects removed meanwhile keep their memory until the
+    // outermost pass ends, so a callback that loads a scene or flushes removals cannot free an
+    // object that the engine (or the callback itself) is still using.
+    class CallbackPass {
+    public:
+        explicit CallbackPass(Engine& owner) : engine(owner) { ++engine.passDepth; }
+        ~CallbackPass() {
+            if (--engine.passDepth == 0) engine.ReleaseBuried();
+        }
+        CallbackPass(const CallbackPass&) = delete;
+        CallbackPass& operator=(const CallbackPass&) = delete;
 
+    private:
+        Engine& engine;
+    };
+
+private:
     Engine() = default;
     void RunPendingStarts();
     void MarkDestroyed(SceneObject& object);
