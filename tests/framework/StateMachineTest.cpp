@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "framework/StateMachine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -153,6 +155,29 @@ TEST_F(StateMachineTest, RemovedStateThatIsCurrentStaysCurrent) {
     machine.RemoveState("A");
     EXPECT_EQ(machine.CurState(), &a);
     EXPECT_EQ(machine.GetState("A"), nullptr);
+}
+
+// The scene-component wrapper registers its states on creation and updates with scaled time.
+class TwoStateMono : public StateMachineMono {
+public:
+    std::vector<std::string> journal;
+    ScriptedState idle{"Idle", journal};
+
+protected:
+    void InitStates() override {
+        machine.AddState("Idle", idle);
+        machine.ChangeState("Idle", {}, false);
+    }
+};
+
+class StateMachineMonoTest : public testsupport::EngineTest {};
+
+TEST_F(StateMachineMonoTest, UpdatesItsMachineEveryFrameWithScaledTime) {
+    auto& mono = engine::Engine::Instance().CreateObject("machine").AddComponent<TwoStateMono>();
+    EXPECT_EQ(mono.machine.GetState("Idle"), &mono.idle) << "states are registered on creation";
+    engine::Time::SetTimeScale(0.5f);
+    Frames(2);
+    EXPECT_EQ(mono.journal, (std::vector<std::string>{"Idle.enter", "Idle.update 8", "Idle.update 8"}));
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/engine/Assets.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -160,18 +158,10 @@ protected:
     void SetUp() override {
         LifetimeTest::SetUp();
         engine::ComponentRegistry::Register<Scripted>("Scripted");
-        previousRoot = engine::Assets::Root();
-        engine::Assets::SetRoot(assets.Path());
-        std::filesystem::create_directories(assets.Path() / "scenes");
-        std::ofstream(assets.Path() / "scenes/Next.json")
-            << R"({"objects": [{"name": "fromNext", "components": [{"type": "Scripted"}]}]})";
+        assets.Write("scenes/Next.json",
+                     R"({"objects": [{"name": "fromNext", "components": [{"type": "Scripted"}]}]})");
     }
-    void TearDown() override {
-        engine::Assets::SetRoot(previousRoot);
-        LifetimeTest::TearDown();
-    }
-    testsupport::TempDir assets;
-    std::filesystem::path previousRoot;
+    testsupport::AssetsFolder assets;
 };
 
 TEST_F(SceneLifetimeTest, SceneLoadedFromInsideAnUpdateReplacesTheSceneSafely) {

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/engine/Application.h"
-#include "platform/engine/Assets.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -44,21 +41,9 @@ protected:
         EngineTest::SetUp();
         engine::ComponentRegistry::Register<Authored>("Authored");
         engine::ComponentRegistry::Register<RefusesInAwake>("RefusesInAwake");
-        assets = std::make_unique<testsupport::TempDir>();
-        previousRoot = engine::Assets::Root();
-        engine::Assets::SetRoot(assets->Path());
     }
-    void TearDown() override {
-        engine::Assets::SetRoot(previousRoot);
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& relative, const std::string& text) {
-        const auto path = assets->Path() / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-    std::unique_ptr<testsupport::TempDir> assets;
-    std::filesystem::path previousRoot;
+    void Write(const std::string& relative, const std::string& text) { assets.Write(relative, text); }
+    testsupport::AssetsFolder assets;
 };
 
 TEST_F(TemplateTest, CopyReadsFieldsAndResolvesReferencesBeforeCreation) {
