@@ -160,6 +160,7 @@ protected:
         engine::ComponentRegistry::Register<Scripted>("Scripted");
         assets.Write("scenes/Next.json",
                      R"({"objects": [{"name": "fromNext", "components": [{"type": "Scripted"}]}]})");
+        assets.Write("templates/Spawn.json", R"({"name": "spawn", "components": [{"type": "Scripted"}]})");
     }
     testsupport::AssetsFolder assets;
 };
@@ -182,6 +183,22 @@ TEST_F(SceneLifetimeTest, SceneLoadedFromInsideAnUpdateReplacesTheSceneSafely) {
     ASSERT_NE(Engine::Instance().FindObject("fromNext"), nullptr);
     Frames(1);
     EXPECT_EQ(Engine::Instance().FindObject("fromNext")->GetComponent<Scripted>()->updates, 1);
+}
+
+TEST_F(SceneLifetimeTest, CopyMadeInsideAnUpdateStartsWithTheNextFrame) {
+    Scripted& spawner = Make("spawner");
+    Scripted* copy = nullptr;
+    spawner.onUpdate = [&copy](Scripted& self) {
+        copy = engine::Instantiate(engine::Template::Get("templates/Spawn.json"))->GetComponent<Scripted>();
+        self.onUpdate = nullptr;
+    };
+    Frames(1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->HasStarted());
+    EXPECT_EQ(copy->updates, 0);
+    Frames(1);
+    EXPECT_TRUE(copy->HasStarted());
+    EXPECT_EQ(copy->updates, 1);
 }
 
 TEST_F(SceneLifetimeTest, SceneLoadedFromInsideOnDestroyReplacesTheSceneSafely) {
