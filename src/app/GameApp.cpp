@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/GameComponents.h"
+#include "gameplay_framework/DataAssets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
@@ -68,10 +69,13 @@ void CloseOutputs() {
     audio::AudioSystem::Close();
 }
 
+// Leaves the process as it was before the start, so that a later run (a test's) reads every
+// asset again.
 void Shutdown() {
     engine::Engine::Instance().Reset();
     engine::Settings::Flush();
     engine::Template::ClearCache();
+    DataAssetRegistry::Shared().Clear();  // nothing holds a data asset once the engine is empty
     CloseOutputs();
     engine::Log::CloseFile();
     SDL_Quit();

@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenAsset{"LocatorTemplateWithoutSystems", "templates/GameLocator.json",
                     R"({"components": [{"type": "GameLocator"}]})",
                     "the locator needs this system component"},
+        BrokenAsset{"LocatorTemplateWithoutLocator", "templates/GameLocator.json",
+                    R"({"components": [{"type": "EventManager"}]})", "has no GameLocator component"},
         BrokenAsset{"LocatorTemplateMissing", "templates/GameLocator.json", nullptr, "cannot be read"},
         BrokenAsset{"MainSceneInvalid", "scenes/GameMainScene.json", "[1, 2", "invalid JSON"},
         BrokenAsset{"MainSceneMissing", "scenes/GameMainScene.json", nullptr, "cannot be read"},
