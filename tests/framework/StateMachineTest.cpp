@@ -134,13 +134,14 @@ TEST_F(StateMachineTest, DuplicateNameIsRefusedAndLeavesTheStateUnbound) {
 }
 
 TEST_F(StateMachineTest, PushedStateNeedNotBeRegistered) {
-    std::vector<std::string> other;
     ScriptedState pushed("P", journal);
+    pushed.data = std::string("kept");
     machine.PushState(pushed, false);
     EXPECT_EQ(pushed.machine, &machine);
     machine.Update(0);
     EXPECT_EQ(machine.CurState(), &pushed);
     EXPECT_EQ(machine.GetState("P"), nullptr);
+    EXPECT_EQ(pushed.DataText(), "kept") << "a push does not touch the state's data";
 }
 
 TEST_F(StateMachineTest, DisposeLeavesButKeepsTheCurrentState) {
