@@ -139,17 +139,23 @@ void Engine::FlushDestroyed() {
     flushing = true;
     while (destroyPending) {
         destroyPending = false;
-        RunDestroyCallbacks();
+        const bool called = RunDestroyCallbacks();
         MarkChildrenOfDestroyed();
-        // Callbacks that destroyed more are answered first; nothing goes before its OnDestroy.
-        if (!destroyPending) RemoveDestroyed();
+        // Whatever the callbacks destroyed, made or attached is looked at again: nothing goes
+        // before its OnDestroy has run.
+        if (called || destroyPending) {
+            destroyPending = true;
+        } else {
+            RemoveDestroyed();
+        }
     }
     flushing = false;
 }
 
 // OnDestroy once for every component that goes, alone or with its object. The callbacks may
 // create, destroy or load more; only the components collected here are called in this round.
-void Engine::RunDestroyCallbacks() {
+// True when any callback ran.
+bool Engine::RunDestroyCallbacks() {
     std::vector<Handle<Component>> dying;
     for (auto& o : objects) {
         for (auto& c : o->components) {
@@ -162,6 +168,7 @@ void Engine::RunDestroyCallbacks() {
         c->awoken = false;
         c->OnDestroy();
     }
+    return !dying.empty();
 }
 
 // A child placed under an object after that object's Destroy call goes with it.

@@ -117,7 +117,7 @@ private:
     Engine() = default;
     void RunPendingStarts();
     void MarkDestroyed(SceneObject& object);
-    void RunDestroyCallbacks();
+    bool RunDestroyCallbacks();
     void MarkChildrenOfDestroyed();
     void RemoveDestroyed();
     void Bury(std::unique_ptr<SceneObject> object);

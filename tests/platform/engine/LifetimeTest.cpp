@@ -101,6 +101,15 @@ TEST_F(LifetimeTest, OnDestroyMayCreateObjects) {
     EXPECT_EQ(Engine::Instance().FindObjectsWithTag("Untagged").size(), 1u + 50u + 400u);
 }
 
+TEST_F(LifetimeTest, ComponentAddedInsideOnDestroyGetsItsOwnCallback) {
+    Scripted& dying = Make("dying");
+    dying.onDestroy = [this](Scripted& self) { self.Owner().AddComponent<Scripted>(&journal, "late"); };
+    engine::Destroy(dying.Owner());
+    Frames(1);
+    EXPECT_EQ(Count("late:awake"), 1);
+    EXPECT_EQ(Count("late:destroy"), 1);
+}
+
 TEST_F(LifetimeTest, ChildAddedToAnObjectBeingDestroyedGoesWithIt) {
     SceneObject& parent = Engine::Instance().CreateObject("parent");
     engine::Destroy(parent);
