@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,8 +42,8 @@ private:
         if (std::string(what) == "update") ++updates;
         if (journal) journal->push_back(label + ":" + what);
     }
-    // The action may free this component's object (a scene load), so it runs from a copy and
-    // touches no member afterwards unless the object is still alive.
+    // The action may remove this component (a scene load), so it runs from a copy and nothing
+    // touches a member after it.
     void Run(const std::function<void(Scripted&)>& action) {
         if (!action) return;
         const auto copy = action;
