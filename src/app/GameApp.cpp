@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/GameComponents.h"
+#include "gameplay_framework/DataAssets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
@@ -68,10 +69,13 @@ void CloseOutputs() {
     audio::AudioSystem::Close();
 }
 
+// Leaves the process as it was before the start, so that a later run (a test's) reads every
+// asset again.
 void Shutdown() {
     engine::Engine::Instance().Reset();
     engine::Settings::Flush();
     engine::Template::ClearCache();
+    DataAssetRegistry::Shared().Clear();  // nothing holds a data asset once the engine is empty
     CloseOutputs();
     engine::Log::CloseFile();
     SDL_Quit();
@@ -103,11 +107,9 @@ bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner
     return true;
 }
 
-}  // namespace
-
-int RunGame(const Options& options) {
-    std::optional<gui::ScriptRunner> script;
-    if (!LoadScript(options, script)) return 2;
+// Everything before the first frame: SDL, the assets, the data folder with its log and
+// settings, the outputs and the boot scene. 0, or the exit code when the game cannot start.
+int StartUp(const Options& options) {
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
     if (!InitSdl(options.headless)) return 1;
@@ -125,19 +127,23 @@ int RunGame(const Options& options) {
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
     if (options.seed) engine::Random::Seed(*options.seed);
     RegisterAllComponents();
-    if (!OpenOutputs(options.headless)) {
+    if (!OpenOutputs(options.headless) || !engine::SceneManager::LoadScene("Boot")) {
         Shutdown();
         return 1;
     }
+    return 0;
+}
 
-    if (!engine::SceneManager::LoadScene("Boot")) {
-        Shutdown();
-        return 1;
-    }
-
+// The frame loop, until something quits or --frames is reached (then it quits as the
+// application would).
+void RunFrames(const Options& options, std::optional<gui::ScriptRunner>& script) {
     long frame = 0;
     auto last = std::chrono::steady_clock::now();
     while (!engine::Application::IsQuitRequested()) {
+        if (options.frames && frame >= *options.frames) {
+            engine::Application::Quit(0);
+            break;
+        }
         const auto frameStart = std::chrono::steady_clock::now();
         PumpEvents();
         float delta = HeadlessFrame;
@@ -148,9 +154,12 @@ int RunGame(const Options& options) {
         if (script) script->BeforeFrame(delta);
         engine::Engine::Instance().Tick(delta);
         ++frame;
-        if (options.frames && frame >= *options.frames) engine::Application::Quit(0);
         if (!options.headless) Pace(frameStart);
     }
+}
+
+// The end of a run: the last frame's picture, the quitting flow, shutdown. The exit code.
+int Finish(const Options& options) {
     bool screenshotFailed = false;
     if (options.screenshot)
         screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
@@ -160,6 +169,16 @@ int RunGame(const Options& options) {
     if (code == 0 && screenshotFailed) code = 1;  // the asked-for file is missing; say so
     Shutdown();
     return code;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    std::optional<gui::ScriptRunner> script;
+    if (!LoadScript(options, script)) return 2;
+    if (const int failure = StartUp(options); failure != 0) return failure;
+    RunFrames(options, script);
+    return Finish(options);
 }
 
 }  // namespace app

@@ -32,13 +32,26 @@ void GameInitor::Awake() {
     GameBinder::AddPackage();
     GameBinder::BindAll();
 
-    engine::SceneObject* locator = engine::Instantiate(*gameLocatorPrefab);
-    if (!locator || !GameLocator::Instance()) {
-        // The copy logged what is wrong with the template; the game cannot start without it.
-        engine::Application::Quit(1);
-        return;
-    }
-    locator->SetKeepAcrossLoads(true);
+    if (!CreateLocator()) return;
     engine::Time::SetTargetFrameRate(60);
     GameLocator::Instance()->GameProcedure->ChangeState(oneshotGameState);
+}
+
+// The locator copied from its template, with the system components it initialises, kept
+// across loads. False when there is none; the fault is logged and the application quits.
+bool GameInitor::CreateLocator() {
+    engine::SceneObject* locator = engine::Instantiate(*gameLocatorPrefab);
+    if (!locator) {
+        // The copy logged what is wrong with the template; the game cannot start without it.
+        engine::Application::Quit(1);
+        return false;
+    }
+    if (!locator->GetComponentInChildren<GameLocator>()) {
+        engine::Destroy(*locator);
+        engine::Application::Fail(gameLocatorPrefab->File() +
+                                  ": the locator template has no GameLocator component");
+        return false;
+    }
+    locator->SetKeepAcrossLoads(true);
+    return true;
 }

@@ -16,6 +16,8 @@ public:
     const engine::Template* gameLocatorPrefab = nullptr;
 
 private:
+    bool CreateLocator();
+
     static inline engine::Handle<GameInitor> instance;
     GameProcedure::GameState oneshotGameState = GameProcedure::GameState::GameMain;
 };

@@ -5,22 +5,6 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 
-namespace {
-const char* ComputeName(NumericCompute compute) {
-    switch (compute) {
-        case NumericCompute::Add:
-            return "Add";
-        case NumericCompute::Reduce:
-            return "Reduce";
-        case NumericCompute::Multiply:
-            return "Multiply";
-        case NumericCompute::Divide:
-            return "Divide";
-    }
-    return nullptr;
-}
-}  // namespace
-
 bool GameMathUtils::Roll(float rate) {
     return engine::Random::Value() < rate;
 }
@@ -30,11 +14,11 @@ float GameMathUtils::CalcRelativeFactor(float factor) {
 }
 
 float GameMathUtils::GetWorldX(float rate) {
-    return std::clamp(rate, 0.0f, 1.0f) * gameWidth - 3.75f;
+    return std::clamp(rate, 0.0f, 1.0f) * gameWidth + gameXLeft;
 }
 
 float GameMathUtils::GetWorldY(float rate) {
-    return std::clamp(rate, 0.0f, 1.0f) * gameHeight - 6.67f;
+    return std::clamp(rate, 0.0f, 1.0f) * gameHeight + gameYBottom;
 }
 
 float GameMathUtils::DoNumericCompute(float left, float right, NumericCompute compute) {
@@ -48,9 +32,9 @@ float GameMathUtils::DoNumericCompute(float left, float right, NumericCompute co
         case NumericCompute::Divide:
             return left / right;
     }
-    const char* name = ComputeName(compute);
-    engine::Log::Error(std::string("不支持的计算类型NumericCompute: ") +
-                       (name ? name : std::to_string(static_cast<std::int32_t>(compute))));
+    // Every named member is handled above, so an unsupported value is written as its number.
+    engine::Log::Error("不支持的计算类型NumericCompute: " +
+                       std::to_string(static_cast<std::int32_t>(compute)));
     return left;
 }
 

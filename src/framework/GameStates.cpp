@@ -64,8 +64,12 @@ void LoadingState::OnUpdate(float /*delta*/) {
     if (!param || !opera) return;
     LoadingPanel* panel = LoadingPanel::Instance();
     const float p = opera->progress;
-    panel->SetProg(std::min(std::max(p / 0.9f, 0.0f), 1.0f));
+    panel->SetProg(BarFraction(p));
     if (p >= 1.0f) ProcedureMachine().ChangeState(param->nextStateName, param->nextStateData, true);
+}
+
+float LoadingState::BarFraction(float progress) {
+    return std::min(std::max(progress / 0.9f, 0.0f), 1.0f);
 }
 
 void LoadingState::OnLeave() {

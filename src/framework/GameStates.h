@@ -50,6 +50,10 @@ public:
     void OnUpdate(float delta) override;
     void OnLeave() override;
 
+    // The bar's fraction for a load's progress: full from 0.9 on, when the scene has been read
+    // and only its activation is left.
+    static float BarFraction(float progress);
+
 protected:
     std::optional<LoadingStateParam> param;
 

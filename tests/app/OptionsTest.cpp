@@ -15,9 +15,14 @@ TEST(Options, ValidCommandLine) {
 }
 
 struct BadLine {
+    const char* name;
     std::vector<std::string> args;
     const char* message;
 };
+
+void PrintTo(const BadLine& line, std::ostream* out) {
+    *out << line.name;
+}
 
 class BadOptions : public ::testing::TestWithParam<BadLine> {};
 
@@ -26,12 +31,15 @@ TEST_P(BadOptions, AreRefusedWithAMessage) {
     EXPECT_NE(parsed.error.find(GetParam().message), std::string::npos) << parsed.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BadOptions,
-                         ::testing::Values(BadLine{{"--bogus"}, "unknown option '--bogus'"},
-                                           BadLine{{"--frames"}, "--frames needs a value"},
-                                           BadLine{{"--frames", "ten"}, "whole number"},
-                                           BadLine{{"--frames", "-3"}, "whole number"},
-                                           BadLine{{"--data-dir", "--headless"}, "--data-dir needs a value"},
-                                           BadLine{{"--seed", "1x"}, "whole number"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadOptions,
+    ::testing::Values(BadLine{"Unknown", {"--bogus"}, "unknown option '--bogus'"},
+                      BadLine{"NoValue", {"--frames"}, "--frames needs a value"},
+                      BadLine{"Word", {"--frames", "ten"}, "whole number"},
+                      BadLine{"Negative", {"--frames", "-3"}, "whole number"},
+                      BadLine{"OptionForValue", {"--data-dir", "--headless"}, "--data-dir needs a value"},
+                      BadLine{"SeedNotANumber", {"--seed", "1x"}, "whole number"},
+                      BadLine{"AfterAGoodOne", {"--headless", "-x"}, "unknown option '-x'"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -3,36 +3,18 @@
 #include <unistd.h>
 
 #include <csignal>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "app/GameApp.h"
-#include "support/TestSupport.h"
+#include "platform/engine/Time.h"
+#include "support/GameProcess.h"
 
 namespace {
 
-struct ProcessRun {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
-
-// Runs the built game as a player's shell would, headless.
-ProcessRun RunGame(const std::string& args) {
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
-                                (testsupport::BuildDir() / "cave-merge").string() + "' " + args + " 2>&1";
-    ProcessRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        run.output += buffer;
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testsupport::GameProcess;
+using testsupport::RunGameProcess;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -43,7 +25,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 TEST(CommandLine, HeadlessRunLogsTheStartUpFlowAndExitsCleanly) {
     testsupport::TempDir data;
-    const ProcessRun run = RunGame("--headless --frames 180 --data-dir '" + data.Path().string() + "'");
+    const GameProcess run =
+        RunGameProcess("--headless --frames 180 --data-dir '" + data.Path().string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = ReadFile(data.Path() / "game.log");
     const auto loading = log.find("加载场景，进入 GameMain 状态");
@@ -58,29 +41,59 @@ TEST(CommandLine, HeadlessRunLogsTheStartUpFlowAndExitsCleanly) {
 
 TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
     for (const char* args : {"--bogus", "--frames", "--data-dir", "--frames abc"}) {
-        const ProcessRun run = RunGame(args);
+        const GameProcess run = RunGameProcess(args);
         EXPECT_EQ(run.exitCode, 2) << args;
         EXPECT_NE(run.output.find("usage: cave-merge"), std::string::npos) << args << "\n" << run.output;
     }
 }
 
 TEST(CommandLine, HelpAndVersion) {
-    const ProcessRun help = RunGame("--help");
+    const GameProcess help = RunGameProcess("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
-    const ProcessRun version = RunGame("--version");
+    const GameProcess version = RunGameProcess("--version");
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.output.find("cave-merge "), std::string::npos);
 }
 
-// The game started in-process on a copy of the assets with one file broken.
-class BrokenAssetTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+TEST(CommandLine, FramesRunsExactlyThatManyFramesBeforeQuitting) {
+    engine::Log::SetStderrEnabled(false);
+    for (long frames : {0L, 1L, 7L}) {
+        testsupport::TempDir data;
+        app::Options options;
+        options.headless = true;
+        options.frames = frames;
+        options.dataDir = data.Path();
+        engine::Time::Reset();
+        EXPECT_EQ(app::RunGame(options), 0);
+        EXPECT_EQ(engine::Time::FrameCount(), frames);
+    }
+    engine::Time::Reset();
+}
 
-TEST_P(BrokenAssetTest, StartEndsWithOneLineNamingTheFile) {
+// The game started in-process on a copy of the assets with one file broken or missing.
+struct BrokenAsset {
+    const char* name;
+    const char* file;
+    const char* text;  // null: the file is removed
+    const char* problem;
+};
+
+void PrintTo(const BrokenAsset& broken, std::ostream* out) {
+    *out << broken.name;
+}
+
+class BrokenAssetTest : public ::testing::TestWithParam<BrokenAsset> {};
+
+TEST_P(BrokenAssetTest, StartEndsWithOneLineNamingTheFileAndTheProblem) {
     testsupport::TempDir assets, data;
     std::filesystem::copy(CAVE_ASSETS_DIR, assets.Path(), std::filesystem::copy_options::recursive);
-    const auto [file, text] = GetParam();
-    std::ofstream(assets.Path() / file) << text;
+    const BrokenAsset& broken = GetParam();
+    if (broken.text) {
+        std::ofstream(assets.Path() / broken.file) << broken.text;
+    } else {
+        std::filesystem::remove(assets.Path() / broken.file);
+    }
 
     testsupport::LogCapture log;
     engine::Log::SetStderrEnabled(false);
@@ -90,18 +103,29 @@ TEST_P(BrokenAssetTest, StartEndsWithOneLineNamingTheFile) {
     options.dataDir = data.Path();
     options.assetsDir = assets.Path();
     EXPECT_EQ(app::RunGame(options), 1);
-    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
-    EXPECT_TRUE(log.Contains(std::filesystem::path(file).filename().string())) << log.Lines()[0].text;
+    ASSERT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Exception), 1);
+    EXPECT_EQ(log.Count(std::filesystem::path(broken.file).filename().string()), 1);
+    EXPECT_EQ(log.Count(broken.problem), 1);
+    EXPECT_EQ(log.Count("进入主游戏状态"), 0) << "the main game never starts";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenAssetTest,
-                         ::testing::Values(std::make_pair("scenes/Boot.json", "{ broken"),
-                                           std::make_pair("templates/GameLocator.json",
-                                                          "{\"components\": [{\"type\": \"Nope\"}]}"),
-                                           std::make_pair("scenes/GameMainScene.json", "[1, 2"),
-                                           std::make_pair("templates/GameLocator.json",
-                                                          "{\"components\": [{\"type\": \"GameLocator\"}]}")),
-                         [](const auto& param) { return "Case" + std::to_string(param.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenAssetTest,
+    ::testing::Values(
+        BrokenAsset{"BootSceneInvalid", "scenes/Boot.json", "{ broken", "invalid JSON"},
+        BrokenAsset{"BootSceneMissing", "scenes/Boot.json", nullptr, "cannot be read"},
+        BrokenAsset{"LocatorTemplateUnknownType", "templates/GameLocator.json",
+                    R"({"components": [{"type": "Nope"}]})", "unknown component type 'Nope'"},
+        BrokenAsset{"LocatorTemplateWithoutSystems", "templates/GameLocator.json",
+                    R"({"components": [{"type": "GameLocator"}]})",
+                    "the locator needs this system component"},
+        BrokenAsset{"LocatorTemplateWithoutLocator", "templates/GameLocator.json",
+                    R"({"components": [{"type": "EventManager"}]})", "has no GameLocator component"},
+        BrokenAsset{"LocatorTemplateMissing", "templates/GameLocator.json", nullptr, "cannot be read"},
+        BrokenAsset{"MainSceneInvalid", "scenes/GameMainScene.json", "[1, 2", "invalid JSON"},
+        BrokenAsset{"MainSceneMissing", "scenes/GameMainScene.json", nullptr, "cannot be read"},
+        BrokenAsset{"DataOfTheLocatorMissing", "data/attributes/HP.json", nullptr, "does not exist"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 

@@ -87,6 +87,31 @@ TEST_F(EventManagerTest, RemovalMatchesReceiverAndOperationAndTakesTheLastRegist
     EXPECT_EQ(journal, (std::vector<std::string>{"a.plain", "b.plain"}));
 }
 
+int freeCalls = 0;
+void CountFreeCall() {
+    ++freeCalls;
+}
+void OtherFreeFunction() {}
+
+TEST_F(EventManagerTest, FreeFunctionsAndContextListenersAreRemovedByEqualValues) {
+    freeCalls = 0;
+    bus.AddListener(GameEventType::OnToolAdded, Plain::Of(&CountFreeCall));
+    bus.AddListener(GameEventType::OnToolAdded, Ctx::Of(&a, &Receiver::OnContext));
+    bus.AddListener(GameEventType::OnToolAdded, Ctx::Of(&b, &Receiver::OnContext));
+    bus.RemoveListener(GameEventType::OnToolAdded, Plain::Of(&OtherFreeFunction));  // not registered
+    bus.RemoveListener(GameEventType::OnToolAdded, Ctx::Of(&a, &Receiver::Throw));  // same receiver only
+    bus.RaiseEvent(GameEventType::OnToolAdded);
+    EXPECT_EQ(freeCalls, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.ctx2", "b.ctx2"}));
+
+    bus.RemoveListener(GameEventType::OnToolAdded, Plain::Of(&CountFreeCall));
+    bus.RemoveListener(GameEventType::OnToolAdded, Ctx::Of(&a, &Receiver::OnContext));
+    journal.clear();
+    bus.RaiseEvent(GameEventType::OnToolAdded);
+    EXPECT_EQ(freeCalls, 1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.ctx2"}));
+}
+
 TEST_F(EventManagerTest, ListsAreReadWhenTheirTurnComes) {
     struct SelfRemover {
         EventManager* bus;

@@ -19,6 +19,7 @@
 #include "platform/engine/Template.h"
 #include "support/TestSupport.h"
 #include "ui/LoadingPanel.h"
+#include "ui/UI_Bindings.h"
 
 using engine::Engine;
 
@@ -98,8 +99,24 @@ TEST_F(StartupTest, LoadingTheBootSceneAgainKeepsOneSetOfEverything) {
     EXPECT_EQ(Engine::Instance().FindObjectsOfType<GameProcedure>(true).size(), 1u);
     EXPECT_EQ(Engine::Instance().FindObjectsOfType<AchievementManager>(true).size(), 1u);
     EXPECT_EQ(Engine::Instance().FindObjectsOfType<GameMainManager>(true).size(), 1u);
+    EXPECT_EQ(Engine::Instance().FindObjectsOfType<BagManager>(true).size(), 1u);
     EXPECT_EQ(Count(objects, "GameInitor"), 1) << "the second boot object removed itself";
     EXPECT_EQ(GameInitor::Instance(), Engine::Instance().FindObjectOfType<GameInitor>());
+}
+
+TEST_F(StartupTest, SecondBootComponentChangesNothingElse) {
+    Boot();
+    Frames(10);
+    GameLocator* locator = GameLocator::Instance();
+    State* mainState = Procedure().CurrentState();
+    ASSERT_NE(dynamic_cast<GameStates::GameMainState*>(mainState), nullptr);
+    testsupport::LogCapture log;
+    auto op = engine::SceneManager::LoadSceneAsync("Boot");
+    Frames(10);
+    ASSERT_TRUE(op->isDone);
+    EXPECT_EQ(GameLocator::Instance(), locator);
+    EXPECT_EQ(Procedure().CurrentState(), mainState) << "no state was requested again";
+    EXPECT_EQ(log.Count("加载场景"), 0);
 }
 
 TEST_F(StartupTest, LocatorInitialisesAndDisposesInItsOrder) {
@@ -143,9 +160,82 @@ TEST_F(StartupTest, ApplicationQuitGoesStraightToQuitting) {
     Boot();
     Frames(1);
     EXPECT_TRUE(LoadingPanel::IsShown());
+    testsupport::LogCapture log;
     Engine::Instance().DispatchApplicationQuit();
     EXPECT_NE(dynamic_cast<QuittingState*>(Procedure().CurrentState()), nullptr);
     EXPECT_FALSE(LoadingPanel::IsShown()) << "quitting while loading disposes the loading panel";
+    Frames(10);  // the scene load that was running finishes
+    EXPECT_NE(dynamic_cast<QuittingState*>(Procedure().CurrentState()), nullptr);
+    EXPECT_EQ(log.Count("进入主游戏状态"), 0) << "the main game is never started, so nothing is saved";
+}
+
+TEST_F(StartupTest, ApplicationQuitLeavesTheMainGameForQuitting) {
+    Boot();
+    Frames(10);
+    ASSERT_NE(dynamic_cast<GameStates::GameMainState*>(Procedure().CurrentState()), nullptr);
+    testsupport::LogCapture log;
+    Engine::Instance().DispatchApplicationQuit();
+    EXPECT_NE(dynamic_cast<QuittingState*>(Procedure().CurrentState()), nullptr);
+    EXPECT_EQ(log.Count("加载场景"), 0) << "quitting does not pass through the loading state";
+}
+
+// The loading state shows the load's progress; the bar is full from 0.9 and the main game
+// starts only at 1.
+TEST_F(StartupTest, LoadingPanelFollowsTheLoadAndTheSwitchWaitsForItsEnd) {
+    Boot();
+    std::vector<std::string> shown;
+    while (dynamic_cast<LoadingState*>(Procedure().CurrentState())) {
+        ASSERT_LT(shown.size(), 30u);
+        Frames(1);
+        if (!LoadingPanel::IsShown()) break;
+        auto* view = dynamic_cast<UI_LoadingPanel*>(LoadingPanel::Instance()->ContentPane());
+        ASSERT_NE(view, nullptr);
+        shown.push_back(view->m_lblProg->Text());
+    }
+    ASSERT_NE(dynamic_cast<GameStates::GameMainState*>(Procedure().CurrentState()), nullptr);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.back(), "100.00%") << "a full bar while the scene is being activated";
+    EXPECT_NE(shown.front(), "100.00%");
+}
+
+TEST(LoadingBar, IsFullFromNinetyPercentOfTheLoad) {
+    const std::pair<float, float> cases[] = {{0, 0},     {0.45f, 0.5f}, {0.9f, 1},
+                                             {0.95f, 1}, {1, 1},        {-0.2f, 0}};
+    for (auto [progress, bar] : cases)
+        EXPECT_FLOAT_EQ(LoadingState::BarFraction(progress), bar) << progress;
+}
+
+// The boot scene with another configured state.
+class BootStateTest : public StartupTest {
+protected:
+    void BootWith(const std::string& oneshotGameState) {
+        auto document = nlohmann::json::parse(engine::Assets::ReadText("scenes/Boot.json"));
+        document["objects"][0]["components"][0]["oneshotGameState"] = oneshotGameState;
+        scene = engine::Template::FromJson(document, "boot with " + oneshotGameState);
+        engine::InstantiateAll(*scene);
+        ASSERT_NE(GameLocator::Instance(), nullptr);
+    }
+    std::unique_ptr<engine::Template> scene;
+};
+
+TEST_F(BootStateTest, QuittingGoesStraightToQuittingAndNeverStartsTheGame) {
+    testsupport::LogCapture log;
+    BootWith("Quitting");
+    EXPECT_NE(dynamic_cast<QuittingState*>(Procedure().CurrentState()), nullptr);
+    Frames(10);
+    EXPECT_NE(dynamic_cast<QuittingState*>(Procedure().CurrentState()), nullptr);
+    EXPECT_FALSE(LoadingPanel::IsShown());
+    EXPECT_EQ(log.Count("进入主游戏状态"), 0);
+}
+
+TEST_F(BootStateTest, LoadingAsTargetIsReportedAndStaysInTheLoadingState) {
+    testsupport::LogCapture log;
+    BootWith("Loading");
+    EXPECT_NE(dynamic_cast<LoadingState*>(Procedure().CurrentState()), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << "entered again without a parameter";
+    Frames(10);
+    EXPECT_NE(dynamic_cast<LoadingState*>(Procedure().CurrentState()), nullptr);
+    EXPECT_EQ(log.Count("进入主游戏状态"), 0);
 }
 
 TEST_F(StartupTest, RequestingTheMainGameAgainReloadsItsScene) {

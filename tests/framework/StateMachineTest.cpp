@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "framework/StateMachine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -132,13 +134,14 @@ TEST_F(StateMachineTest, DuplicateNameIsRefusedAndLeavesTheStateUnbound) {
 }
 
 TEST_F(StateMachineTest, PushedStateNeedNotBeRegistered) {
-    std::vector<std::string> other;
     ScriptedState pushed("P", journal);
+    pushed.data = std::string("kept");
     machine.PushState(pushed, false);
     EXPECT_EQ(pushed.machine, &machine);
     machine.Update(0);
     EXPECT_EQ(machine.CurState(), &pushed);
     EXPECT_EQ(machine.GetState("P"), nullptr);
+    EXPECT_EQ(pushed.DataText(), "kept") << "a push does not touch the state's data";
 }
 
 TEST_F(StateMachineTest, DisposeLeavesButKeepsTheCurrentState) {
@@ -153,6 +156,29 @@ TEST_F(StateMachineTest, RemovedStateThatIsCurrentStaysCurrent) {
     machine.RemoveState("A");
     EXPECT_EQ(machine.CurState(), &a);
     EXPECT_EQ(machine.GetState("A"), nullptr);
+}
+
+// The scene-component wrapper registers its states on creation and updates with scaled time.
+class TwoStateMono : public StateMachineMono {
+public:
+    std::vector<std::string> journal;
+    ScriptedState idle{"Idle", journal};
+
+protected:
+    void InitStates() override {
+        machine.AddState("Idle", idle);
+        machine.ChangeState("Idle", {}, false);
+    }
+};
+
+class StateMachineMonoTest : public testsupport::EngineTest {};
+
+TEST_F(StateMachineMonoTest, UpdatesItsMachineEveryFrameWithScaledTime) {
+    auto& mono = engine::Engine::Instance().CreateObject("machine").AddComponent<TwoStateMono>();
+    EXPECT_EQ(mono.machine.GetState("Idle"), &mono.idle) << "states are registered on creation";
+    engine::Time::SetTimeScale(0.5f);
+    Frames(2);
+    EXPECT_EQ(mono.journal, (std::vector<std::string>{"Idle.enter", "Idle.update 8", "Idle.update 8"}));
 }
 
 }  // namespace

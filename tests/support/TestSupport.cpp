@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 #include "app/GameComponents.h"
+#include "framework/GameUtils.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Template.h"
@@ -28,6 +31,20 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+}
+
+AssetsFolder::AssetsFolder() : previousRoot(engine::Assets::Root()) {
+    engine::Assets::SetRoot(folder.Path());
+}
+
+AssetsFolder::~AssetsFolder() {
+    engine::Assets::SetRoot(previousRoot);
+}
+
+void AssetsFolder::Write(const std::string& relative, const std::string& text) const {
+    const auto path = folder.Path() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
 }
 
 LogCapture::LogCapture() {
@@ -58,6 +75,9 @@ void EngineTest::SetUp() {
     engine::Log::SetStderrEnabled(std::getenv("CAVE_TEST_LOG") != nullptr);
     engine::Engine::Instance().Reset();
     engine::Time::Reset();
+    // A test that ended with game time paused (a dialog left open) must not stop the next one.
+    GameUtils::SetTimeScale(1);
+    GameUtils::ResumeGameTime();
     engine::Application::Reset();
     engine::Application::SetHeadless(true);
     engine::Random::Seed(12345);

@@ -23,6 +23,23 @@ private:
     std::filesystem::path path;
 };
 
+// An assets folder of the test's own, made of the files it writes; the engine reads its assets
+// from there while the object lives (the real assets root comes back afterwards).
+class AssetsFolder {
+public:
+    AssetsFolder();
+    ~AssetsFolder();
+    AssetsFolder(const AssetsFolder&) = delete;
+    AssetsFolder& operator=(const AssetsFolder&) = delete;
+    // Writes `text` to `relative` ("scenes/A.json") under the folder.
+    void Write(const std::string& relative, const std::string& text) const;
+    const std::filesystem::path& Path() const { return folder.Path(); }
+
+private:
+    TempDir folder;
+    std::filesystem::path previousRoot;
+};
+
 // Collects the log lines written while it lives.
 class LogCapture {
 public:
@@ -47,8 +64,8 @@ private:
     std::vector<Line> lines;
 };
 
-// Empties the engine (objects, scenes, time, quit flag) before and after each test, and points
-// the data folder and settings at a temporary folder.
+// Empties the engine (objects, scenes, time and the game-time pause, quit flag) before and
+// after each test, and points the data folder and settings at a temporary folder.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;

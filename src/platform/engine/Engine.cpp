@@ -47,6 +47,7 @@ void Engine::QueueStart(Component& component) {
 }
 
 void Engine::RunPendingStarts() {
+    CallbackPass pass(*this);
     // Start may create more components; those start in the same pass.
     for (std::size_t i = 0; i < pendingStart.size(); ++i) {
         Component* c = pendingStart[i].Get();
@@ -61,22 +62,31 @@ void Engine::RunPendingStarts() {
     });
 }
 
+// Every component of the live objects, as the pass begins: what is created during the pass
+// waits for the next one.
+std::vector<Component*> Engine::ComponentSnapshot() const {
+    std::vector<Component*> snapshot;
+    for (auto& o : objects) {
+        if (o->destroying) continue;
+        for (auto& c : o->components)
+            snapshot.push_back(c.get());
+    }
+    return snapshot;
+}
+
 template <class Fn>
 void Engine::ForEachActiveComponent(Fn&& fn) {
-    // Objects created during the pass are appended and wait for the next one.
-    const std::size_t count = objects.size();
-    for (std::size_t i = 0; i < count && i < objects.size(); ++i) {
-        SceneObject* o = objects[i].get();
-        if (o->destroying || !o->ActiveInHierarchy()) continue;
-        const std::size_t componentCount = o->components.size();
-        for (std::size_t k = 0; k < componentCount && k < o->components.size(); ++k) {
-            Component* c = o->components[k].get();
-            if (c->started && c->enabled && !c->destroying && o->ActiveInHierarchy()) fn(*c);
-        }
+    CallbackPass pass(*this);
+    for (Component* c : ComponentSnapshot()) {
+        // Checked at its turn: an earlier callback may have destroyed or deactivated it.
+        if (c->started && c->enabled && !c->destroying && !c->owner->destroying &&
+            c->owner->ActiveInHierarchy())
+            fn(*c);
     }
 }
 
 void Engine::RunFixedStep() {
+    CallbackPass pass(*this);
     RunPendingStarts();
     Time::inFixedStep = true;
     ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
@@ -91,6 +101,7 @@ void Engine::RunUpdate() {
 }
 
 void Engine::Tick(float unscaledDelta) {
+    CallbackPass pass(*this);
     Time::unscaledDeltaTime = unscaledDelta;
     Time::deltaTime = unscaledDelta * Time::timeScale;
     Time::unscaledTime += unscaledDelta;
@@ -122,52 +133,97 @@ void Engine::Tick(float unscaledDelta) {
 }
 
 void Engine::FlushDestroyed() {
-    // OnDestroy callbacks may destroy more; repeat until nothing is marked.
+    // A scene load or flush from inside an OnDestroy only marks; this loop removes what it marked.
+    if (flushing) return;
+    CallbackPass pass(*this);
+    flushing = true;
     while (destroyPending) {
         destroyPending = false;
-        std::vector<SceneObject*> doomed;
-        for (auto& o : objects) {
-            if (o->destroying) doomed.push_back(o.get());
+        const bool called = RunDestroyCallbacks();
+        MarkChildrenOfDestroyed();
+        // Whatever the callbacks destroyed, made or attached is looked at again: nothing goes
+        // before its OnDestroy has run.
+        if (called || destroyPending) {
+            destroyPending = true;
+        } else {
+            RemoveDestroyed();
         }
-        // Components destroyed on their own, on objects that stay.
-        for (auto& o : objects) {
-            if (o->destroying) continue;
-            for (auto& c : o->components) {
-                if (c->destroying && c->awoken) {
-                    c->awoken = false;
-                    c->OnDestroy();
-                }
-            }
-            std::erase_if(o->components, [](const std::unique_ptr<Component>& c) { return c->destroying; });
+    }
+    flushing = false;
+}
+
+// OnDestroy once for every component that goes, alone or with its object. The callbacks may
+// create, destroy or load more; only the components collected here are called in this round.
+// True when any callback ran.
+bool Engine::RunDestroyCallbacks() {
+    std::vector<Handle<Component>> dying;
+    for (auto& o : objects) {
+        for (auto& c : o->components) {
+            if (c->awoken && (c->destroying || o->destroying)) dying.emplace_back(c.get());
         }
-        DestroyNow(std::move(doomed));
+    }
+    for (auto& handle : dying) {
+        Component* c = handle.Get();
+        if (!c || !c->awoken) continue;
+        c->awoken = false;
+        c->OnDestroy();
+    }
+    return !dying.empty();
+}
+
+// A child placed under an object after that object's Destroy call goes with it.
+void Engine::MarkChildrenOfDestroyed() {
+    for (auto& o : objects) {
+        if (!o->destroying && o->parent && o->parent->destroying) {
+            MarkDestroyed(*o);
+            destroyPending = true;
+        }
     }
 }
 
-void Engine::DestroyNow(std::vector<SceneObject*> doomed) {
-    if (doomed.empty()) return;
-    for (auto* o : doomed) {
-        for (auto& c : o->components) {
-            if (c->awoken) {
-                c->awoken = false;
-                c->OnDestroy();
-            }
+void Engine::RemoveDestroyed() {
+    for (auto& o : objects) {
+        if (o->destroying) {
+            if (o->parent && !o->parent->destroying) std::erase(o->parent->children, o.get());
+            continue;
         }
+        for (auto& c : o->components) {
+            if (c->destroying) Bury(std::move(c));
+        }
+        std::erase(o->components, nullptr);
     }
-    for (auto* o : doomed) {
-        if (o->parent && !o->parent->destroying) std::erase(o->parent->children, o);
+    for (auto& o : objects) {
+        if (o->destroying) Bury(std::move(o));
     }
-    std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o->destroying; });
+    std::erase(objects, nullptr);
+}
+
+void Engine::Bury(std::unique_ptr<SceneObject> object) {
+    object->ExpireLife();
+    for (auto& c : object->components)
+        c->ExpireLife();
+    buriedObjects.push_back(std::move(object));
+}
+
+void Engine::Bury(std::unique_ptr<Component> component) {
+    component->ExpireLife();
+    buriedComponents.push_back(std::move(component));
+}
+
+void Engine::ReleaseBuried() {
+    // Taken out first: a destructor that touches the engine finds consistent lists.
+    auto components = std::move(buriedComponents);
+    auto sceneObjects = std::move(buriedObjects);
+    buriedComponents.clear();
+    buriedObjects.clear();
+    components.clear();
+    sceneObjects.clear();
 }
 
 void Engine::DispatchApplicationQuit() {
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        SceneObject* o = objects[i].get();
-        if (o->destroying) continue;
-        for (std::size_t k = 0; k < o->components.size(); ++k) {
-            Component* c = o->components[k].get();
-            if (!c->destroying && c->awoken) c->OnApplicationQuit();
-        }
+    CallbackPass pass(*this);
+    for (Component* c : ComponentSnapshot()) {
+        if (!c->destroying && !c->owner->destroying && c->awoken) c->OnApplicationQuit();
     }
 }
 

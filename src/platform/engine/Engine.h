@@ -97,17 +97,45 @@ public:
     void RunFixedStep();
     void RunUpdate();
 
+    // Held while engine callbacks run. Objects removed meanwhile keep their memory until the
+    // outermost pass ends, so a callback that loads a scene or flushes removals cannot free an
+    // object that the engine (or the callback itself) is still using.
+    class CallbackPass {
+    public:
+        explicit CallbackPass(Engine& owner) : engine(owner) { ++engine.passDepth; }
+        ~CallbackPass() {
+            if (--engine.passDepth == 0) engine.ReleaseBuried();
+        }
+        CallbackPass(const CallbackPass&) = delete;
+        CallbackPass& operator=(const CallbackPass&) = delete;
+
+    private:
+        Engine& engine;
+    };
+
 private:
     Engine() = default;
     void RunPendingStarts();
     void MarkDestroyed(SceneObject& object);
-    void DestroyNow(std::vector<SceneObject*> doomed);
+    bool RunDestroyCallbacks();
+    void MarkChildrenOfDestroyed();
+    void RemoveDestroyed();
+    void Bury(std::unique_ptr<SceneObject> object);
+    void Bury(std::unique_ptr<Component> component);
+    void ReleaseBuried();
+    std::vector<Component*> ComponentSnapshot() const;
     template <class Fn>
     void ForEachActiveComponent(Fn&& fn);
 
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<Handle<Component>> pendingStart;
     std::vector<Subsystem*> subsystems;
+    // Removed while callbacks were running: their handles already answer "destroyed", and the
+    // memory goes when the outermost pass has returned (the running callback may be theirs).
+    std::vector<std::unique_ptr<SceneObject>> buriedObjects;
+    std::vector<std::unique_ptr<Component>> buriedComponents;
+    int passDepth = 0;
+    bool flushing = false;
     float fixedAccumulator = 0;
     int activeScene = 1;
     bool destroyPending = false;

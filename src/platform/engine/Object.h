@@ -16,6 +16,10 @@ public:
     std::weak_ptr<char> LifeToken() const { return life; }
 
 private:
+    friend class Engine;
+    // Handles answer "destroyed" from here on, even while the memory is kept a little longer.
+    void ExpireLife() { life.reset(); }
+
     std::shared_ptr<char> life;
 };
 

@@ -232,6 +232,13 @@ void Template::ClearCache() {
     Cache().clear();
 }
 
+namespace {
+void DestroyCopy(const std::vector<SceneObject*>& roots) {
+    for (auto* root : roots)
+        Engine::Instance().Destroy(*root);
+}
+}  // namespace
+
 std::vector<SceneObject*> InstantiateAll(const Template& source, SceneObject* parent) {
     std::vector<Pending> pending;
     InstantiationContext context{&source, {}};
@@ -243,14 +250,21 @@ std::vector<SceneObject*> InstantiateAll(const Template& source, SceneObject* pa
             p.component->Read(reader);
         }
     } catch (...) {
-        // Nothing of a faulty copy may stay behind, and no creation callback has run yet.
-        // They are removed at the end of the frame, without callbacks.
-        for (auto* root : context.roots)
-            Engine::Instance().Destroy(*root);
+        // Nothing of a faulty copy may stay behind. No creation callback has run yet, so the
+        // objects go at the end of the frame without callbacks.
+        DestroyCopy(context.roots);
         throw;
     }
-    for (auto& p : pending) {
-        if (!p.object->IsDestroying()) p.object->RunAwake(*p.component);
+    // A creation callback may load a scene; the copy's memory stays until the loop is done.
+    Engine::CallbackPass pass(Engine::Instance());
+    try {
+        for (auto& p : pending) {
+            if (!p.object->IsDestroying()) p.object->RunAwake(*p.component);
+        }
+    } catch (...) {
+        // A creation callback found the copy unusable: it goes as a whole, not half made.
+        DestroyCopy(context.roots);
+        throw;
     }
     return context.roots;
 }

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/engine/Application.h"
-#include "platform/engine/Assets.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -31,27 +28,22 @@ public:
     bool partnerSeenInAwake = false;
 };
 
+// A component whose creation finds its content unusable, as a data-driven component may.
+class RefusesInAwake : public engine::Component {
+public:
+    void Awake() override { throw engine::AssetError("data/broken.json: not what the copy needs"); }
+};
+
 // Asset files written into a temporary assets folder.
 class TemplateTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::ComponentRegistry::Register<Authored>("Authored");
-        assets = std::make_unique<testsupport::TempDir>();
-        previousRoot = engine::Assets::Root();
-        engine::Assets::SetRoot(assets->Path());
+        engine::ComponentRegistry::Register<RefusesInAwake>("RefusesInAwake");
     }
-    void TearDown() override {
-        engine::Assets::SetRoot(previousRoot);
-        EngineTest::TearDown();
-    }
-    void Write(const std::string& relative, const std::string& text) {
-        const auto path = assets->Path() / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << text;
-    }
-    std::unique_ptr<testsupport::TempDir> assets;
-    std::filesystem::path previousRoot;
+    void Write(const std::string& relative, const std::string& text) { assets.Write(relative, text); }
+    testsupport::AssetsFolder assets;
 };
 
 TEST_F(TemplateTest, CopyReadsFieldsAndResolvesReferencesBeforeCreation) {
@@ -107,6 +99,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"DanglingReference",
                     R"({"components": [{"type": "Authored", "partner": {"ref": "Nobody"}}]})", "Nobody"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TemplateTest, CopyRefusedByACreationCallbackIsRemovedWhole) {
+    Write("templates/refused.json", R"({"name": "Refused", "components": [{"type": "Authored"}],
+        "children": [{"name": "Child", "components": [{"type": "RefusesInAwake"}]}]})");
+    testsupport::LogCapture log;
+    EXPECT_EQ(engine::Instantiate(engine::Template::Get("templates/refused.json")), nullptr);
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("data/broken.json"));
+    EXPECT_EQ(engine::FindObjectOfType<Authored>(), nullptr) << "no half-made copy is found";
+    Frames(1);
+    EXPECT_TRUE(Engine::Instance().Objects().empty());
+}
 
 TEST_F(TemplateTest, SceneLoadAdvancesOverFramesAndKeepsMarkedObjects) {
     Write("scenes/A.json", R"({"objects": [{"name": "fromA"}]})");
