@@ -32,13 +32,14 @@ public:
     // Runs the dispose order; nothing in the game calls it.
     void DoDispose() { OnDispose(); }
 
-    // The system components, authored on the template; they live on its scene objects.
-    ::SoundManager* SoundManager = nullptr;
-    ::GameProcedure* GameProcedure = nullptr;
-    ::BagManager* BagManager = nullptr;
-    ::EventManager* EventManager = nullptr;
-    ::GameMainManager* GameMainManager = nullptr;
-    ::AchievementManager* AchievementManager = nullptr;
+    // The system components, authored on the template; they live on its scene objects, so the
+    // locator holds weak handles (a component destroyed on its own reads as empty, not dangling).
+    engine::Handle<::SoundManager> SoundManager;
+    engine::Handle<::GameProcedure> GameProcedure;
+    engine::Handle<::BagManager> BagManager;
+    engine::Handle<::EventManager> EventManager;
+    engine::Handle<::GameMainManager> GameMainManager;
+    engine::Handle<::AchievementManager> AchievementManager;
 
 protected:
     void OnAwake();

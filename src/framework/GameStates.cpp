@@ -13,7 +13,7 @@
 namespace GameStates {
 
 ::GameMainManager* GameMainState::mgr() {
-    return GameLocator::Instance()->GameMainManager;
+    return GameLocator::Instance()->GameMainManager.Get();
 }
 
 void GameMainState::OnEnter() {

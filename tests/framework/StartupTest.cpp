@@ -37,7 +37,7 @@ public:
     static inline std::string label;
     void OnInit() override {
         std::string extra;
-        if (auto* procedure = GameLocator::Instance()->GameProcedure;
+        if (auto* procedure = GameLocator::Instance()->GameProcedure.Get();
             procedure && procedure->CurrentState()) {
             extra = dynamic_cast<LoadingState*>(procedure->CurrentState()) ? "(loading)" : "(other)";
         }
@@ -279,6 +279,18 @@ TEST_F(StartupTest, LazyHandleLooksAgainAfterItsComponentDies) {
     EXPECT_EQ(handle.Value(), &b) << "a destroyed component is looked up again";
     Frames(1);
     EXPECT_EQ(static_cast<Probe*>(handle), &b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, SystemComponentDestroyedOnItsOwnReadsAsEmptyThroughTheLocator) {
+    Boot();
+    engine::Destroy(GameLocator::Instance()->BagManager->Owner());
+    Frames(1);
+    EXPECT_EQ(GameLocator::Instance()->BagManager.Get(), nullptr) << "a weak handle, not a dangling pointer";
+    EXPECT_NE(GameLocator::Instance()->EventManager.Get(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "platform/audio/AudioClip.h"
 
-#include <cctype>
 #include <filesystem>
 #include <unordered_map>
 

@@ -67,7 +67,8 @@ public:
         for (auto& o : objects) {
             if (o->destroying || (!includeInactive && !o->ActiveInHierarchy())) continue;
             for (auto& c : o->components) {
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) found.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying && (includeInactive || c->enabled))
+                    found.push_back(t);
             }
         }
         return found;

@@ -38,7 +38,9 @@ public:
     T* Get() const { return (ptr && !life.expired()) ? ptr : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
-    explicit operator bool() const { return Get() != nullptr; }
+    // Reads as the target for the moment it is used (null once destroyed), like the pointer it
+    // stands for; keep the handle, not the pointer, across frames.
+    operator T*() const { return Get(); }  // NOLINT: deliberately implicit
     // True when the handle is empty or its target has been removed.
     bool IsDestroyed() const { return Get() == nullptr; }
     void Reset() { *this = Handle(); }

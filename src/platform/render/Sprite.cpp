@@ -2,7 +2,6 @@
 
 #include <SDL_image.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
