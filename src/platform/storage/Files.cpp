@@ -29,6 +29,11 @@ bool Files::Exists(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> Files::ReadAllText(const std::filesystem::path& path, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        SetError(error, path.string() + ": is not a regular file");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         SetError(error, path.string() + ": cannot be opened: " + std::strerror(errno));

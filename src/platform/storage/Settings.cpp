@@ -11,6 +11,9 @@ namespace {
 struct SettingsState {
     std::filesystem::path file;
     nlohmann::json values = nlohmann::json::object();
+    // The file exists but could not be read: it is left untouched rather than overwritten with
+    // the defaults, so a passing fault (permissions, a full disk) loses nothing.
+    bool unreadable = false;
 };
 SettingsState& State() {
     static SettingsState state;
@@ -32,11 +35,13 @@ void SetAside(const std::filesystem::path& file, const std::string& problem) {
 void Settings::Load(const std::filesystem::path& file) {
     State().file = file;
     State().values = nlohmann::json::object();
+    State().unreadable = false;
     if (!Files::Exists(file)) return;
     std::string error;
     auto text = Files::ReadAllText(file, &error);
     if (!text) {
-        Log::Error(error);
+        Log::Error(error + "; the defaults are used and the file is left as it is");
+        State().unreadable = true;
         return;
     }
     try {
@@ -81,7 +86,7 @@ void Settings::DeleteKey(std::string_view key) {
 }
 
 bool Settings::Flush() {
-    if (State().file.empty()) return false;
+    if (State().file.empty() || State().unreadable) return false;
     std::string error;
     if (!Files::WriteAllTextAtomic(State().file, State().values.dump(2) + "\n", &error)) {
         Log::Error("settings not saved: " + error);
@@ -92,6 +97,7 @@ bool Settings::Flush() {
 
 void Settings::Reset() {
     State().file.clear();
+    State().unreadable = false;
     State().values = nlohmann::json::object();
 }
 

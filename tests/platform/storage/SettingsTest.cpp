@@ -55,3 +55,21 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFileOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsUnreadable, FileThatCannotBeReadIsNeitherSetAsideNorOverwritten) {
+    testsupport::TempDir dir;
+    const auto file = dir.Path() / "settings.json";
+    std::filesystem::create_directory(file);  // exists, cannot be read as a file (even by root)
+    testsupport::LogCapture log;
+    engine::Settings::Load(file);
+    engine::Settings::SetFloat("globalVolume", 0.5f);
+    EXPECT_FALSE(engine::Settings::Flush());
+    EXPECT_TRUE(std::filesystem::is_directory(file)) << "what could not be read is left as it is";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("settings.json"));
+    engine::Settings::Reset();
+}
+
+}  // namespace
