@@ -1,5 +1,8 @@
 #include "ui/UI_Bindings.h"
 
+#include "gameplay/EnhanceSO.h"
+#include "ui/GuiUtils.h"
+
 #include "platform/engine/Log.h"
 #include "platform/gui/Package.h"
 
@@ -73,6 +76,18 @@ void UI_EnhanceItemView::ConstructFromResource() {
     m_imgIcon = B::Child<gui::Loader>(*this, 2, "loader");
     m_lblName = B::Child<gui::TextField>(*this, 3, "text");
     m_lblNum = B::Child<gui::TextField>(*this, 5, "text");
+}
+
+void UI_EnhanceItemView::SetData(const EnhanceItem* enhancement) {
+    item = enhancement;
+    if (!item || !item->so) return;
+    if (m_imgIcon) m_imgIcon->SetTexture(GuiUtils::GetUiTexture(item->so->icon));
+    if (m_lblName) m_lblName->SetText(item->so->displayName);
+    if (m_lblNum) {
+        m_lblNum->SetVar("value", std::to_string(item->level))
+            .SetVar("max", std::to_string(item->so->maxLevel))
+            .FlushVars();
+    }
 }
 
 std::unique_ptr<UI_EnhancePanel> UI_EnhancePanel::CreateInstance() {

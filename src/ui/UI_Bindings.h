@@ -116,6 +116,8 @@ public:
     gui::Transition* m_t0 = nullptr;
 };
 
+struct EnhanceItem;
+
 class UI_EnhanceItemView : public gui::Button {
 public:
     static constexpr const char* URL = "ui://rbgts20i9j6i4z";
@@ -125,6 +127,11 @@ public:
     gui::Loader* m_imgIcon = nullptr;
     gui::TextField* m_lblName = nullptr;
     gui::TextField* m_lblNum = nullptr;
+
+    // Shows one enhancement: its icon, its name and "level/max" through the variables
+    // "value" and "max". The item belongs to the central manager; the view only points at it.
+    void SetData(const EnhanceItem* enhancement);
+    const EnhanceItem* item = nullptr;
 };
 
 class UI_EnhancePanel : public gui::Component {

@@ -179,3 +179,24 @@ TEST_F(ViewFrameworkTest, AFrameOfTheMainScreenThatChangesNothingRendersNoNewTex
 }
 
 }  // namespace
+
+#include "gameplay/EnhanceSO.h"
+
+namespace {
+
+class EnhanceItemViewTest : public uitest::UiTest {};
+
+TEST_F(EnhanceItemViewTest, SetDataShowsNameAndLevelOfMaximum) {
+    EnhanceSO so;
+    so.displayName = "金币加成";
+    so.maxLevel = 5;
+    const EnhanceItem item{&so, 2};
+    auto view = UI_EnhanceItemView::CreateInstance();
+    ASSERT_NE(view, nullptr);
+    view->SetData(&item);
+    EXPECT_EQ(view->item, &item);
+    EXPECT_EQ(view->m_lblName->Text(), "金币加成");
+    EXPECT_EQ(view->m_lblNum->DisplayedText(), "2/5");
+}
+
+}  // namespace
