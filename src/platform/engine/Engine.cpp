@@ -90,8 +90,7 @@ void Engine::RunFixedStep() {
     RunPendingStarts();
     Time::inFixedStep = true;
     ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
-    for (auto* s : std::vector<Subsystem*>(subsystems))
-        s->FixedStep();
+    ForEachSubsystem([](Subsystem& s) { s.FixedStep(); });
     Time::inFixedStep = false;
 }
 
@@ -125,10 +124,8 @@ void Engine::Tick(float unscaledDelta) {
     if (steps == MaxStepsPerFrame) fixedAccumulator = 0;
 
     RunUpdate();
-    for (auto* s : std::vector<Subsystem*>(subsystems))
-        s->LateUpdate();
-    for (auto* s : std::vector<Subsystem*>(subsystems))
-        s->Render();
+    ForEachSubsystem([](Subsystem& s) { s.LateUpdate(); });
+    ForEachSubsystem([](Subsystem& s) { s.Render(); });
     FlushDestroyed();
 }
 
@@ -228,8 +225,7 @@ void Engine::DispatchApplicationQuit() {
 }
 
 void Engine::BeginNewScene() {
-    for (auto* s : std::vector<Subsystem*>(subsystems))
-        s->SceneUnloading();
+    ForEachSubsystem([](Subsystem& s) { s.SceneUnloading(); });
     for (auto& o : objects) {
         if (!o->KeepsAcrossLoads() && !o->destroying) MarkDestroyed(*o);
     }
@@ -248,8 +244,7 @@ void Engine::Reset() {
     fixedAccumulator = 0;
     ++activeScene;
     SceneManager::Reset();
-    for (auto* s : std::vector<Subsystem*>(subsystems))
-        s->EngineReset();
+    ForEachSubsystem([](Subsystem& s) { s.EngineReset(); });
 }
 
 std::vector<SceneObject*> Engine::Objects() const {

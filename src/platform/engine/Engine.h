@@ -67,7 +67,8 @@ public:
         for (auto& o : objects) {
             if (o->destroying || (!includeInactive && !o->ActiveInHierarchy())) continue;
             for (auto& c : o->components) {
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying && (includeInactive || c->enabled))
+                if (auto* t = dynamic_cast<T*>(c.get());
+                    t && !c->destroying && (includeInactive || c->enabled))
                     found.push_back(t);
             }
         }
@@ -79,6 +80,7 @@ public:
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
 
     void AddSubsystem(Subsystem& subsystem);
+    // Over a copy: a subsystem may join or leave while the others run.
     template <class Fn>
     void ForEachSubsystem(Fn&& fn) {
         for (auto* s : std::vector<Subsystem*>(subsystems))
