@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay_framework/DataAssets.h"
+#include "gameplay/GameSO.h"
 
 namespace render {
 class Sprite;
@@ -19,7 +19,7 @@ struct EnhanceLevelInfo {
 };
 
 // One permanent enhancement bought with stone (a data asset, read-only at run time).
-class EnhanceSO : public DataAsset {
+class EnhanceSO : public GameSO {
 public:
     void Read(const DataReader& reader) override;
 

@@ -1,13 +1,35 @@
 #pragma once
 
+#include <vector>
+
+#include "framework/LockValue.h"
+#include "gameplay/MoveInfo.h"
 #include "gameplay_framework/Attributes.h"
 #include "gameplay_framework/Tags.h"
 #include "platform/engine/Component.h"
 
-// Base of every entity (mobs, blocks, weapons, tools): it owns the entity's attributes and
-// tags. Seam: the entities work fills in the lock sets, death, damage and timed movement.
+// Base of every entity (mobs, blocks, weapons, tools): it owns the entity's attributes, tags
+// and lock sets, defines death and damage, and applies timed movements each physics step.
 class Entity : public engine::Component {
 public:
     AttributeSet attributeSet;
     TagContainer tagContainer;
+    LockValue moveLock;
+    LockValue controlLock;
+    LockValue hasDebuff;
+
+    // The final HP is 0 or less (NaN is not dead).
+    bool IsDead() const;
+    // Lowers the base HP by `damage` (capped by MaxHP; no lower bound; negative heals).
+    virtual void TakeDamage(float damage);
+    // Sets the movement's target to this entity and appends it.
+    void AddMoveInfo(MoveInfo info);
+
+    // The movement step.
+    void FixedUpdate() override;
+    // One movement step of `step` seconds (FixedUpdate passes the physics step).
+    void StepMovements(float step);
+
+private:
+    std::vector<MoveInfo> moveInfoes;
 };

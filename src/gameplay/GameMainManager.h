@@ -1,15 +1,135 @@
 #pragma once
 
-#include "framework/GameSystemComponent.h"
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
-// Owner of the game in progress. Seam: the core-gameplay work fills in the game's state and
-// operations; until then starting, ticking and ending a game do nothing.
+#include "framework/EventManager.h"
+#include "framework/GameSystemComponent.h"
+#include "framework/StateMachine.h"
+#include "gameplay/GameDataSO.h"
+#include "gameplay/StoneMachineStates.h"
+#include "gameplay/WorldData.h"
+#include "platform/engine/Object.h"
+
+class WeaponEntity;
+class ToolEntity;
+class MobEntity;
+class DigBlockEntity;
+struct PlayerProfile;
+namespace engine {
+class SceneObject;
+}
+
+// Owner of the game in progress: the two merge grids, the mob slots with the wave and boss
+// state, both currencies, the purchase tiers and their experience, the paid-target progress,
+// the enhancements bought, the dig column and its cycle, and the world layout taken from the
+// main panel. It lives on the locator's template; the panels call its operations and redraw
+// on the events it raises.
+//
+// Authored fields: "so" (path of the GameDataSO asset), "prettyPrint" (indent the save file).
 class GameMainManager : public GameSystemComponent {
 public:
-    void StartGame() {}
-    void GameTick() {}
-    void EndGame() {}
+    static constexpr int GridSize = 18;
+    static constexpr int GridColumns = 6;
+    static constexpr int MobSlots = 5;
+    static constexpr int CurrencyCap = 9999999;
 
-    // The current cave level, from 0; the achievements compare it with their targets.
+    enum class MergeResult : std::int32_t { Merge = 0, Swap = 1, LevelUnequal = 2, OutOfLevel = 3, Same = 4 };
+    enum class AddResult : std::int32_t { Success = 0, Full = 1 };
+
+    void Read(const engine::FieldReader& fields) override;
+
+    bool prettyPrint = false;
+    const GameDataSO* so = nullptr;
+    std::array<engine::Handle<WeaponEntity>, GridSize> weapons{};
+    std::array<engine::Handle<ToolEntity>, GridSize> tools{};
+    std::array<engine::Handle<MobEntity>, MobSlots> mobs{};
+    std::vector<engine::Handle<DigBlockEntity>> blocks;  // no code fills it
+    int beatMobCount = 0;
+    int spawnMobCount = 0;
     int curCaveLevel = 0;
+    bool hasSpawnBoss = false;
+    engine::Handle<MobEntity> mobBoss;
+    float spawnMobTimer = 0;
+    int blockHeight = 0;  // rows built in the current dig column
+    int seconds = 0;      // play time, whole seconds
+    int tarIndex = 0;
+    int tarHasSend = 0;
+    const WeaponBuyInfo* weaponBuyInfo = nullptr;
+    int weaponBuyExp = 0;
+    const ToolBuyInfo* toolBuyInfo = nullptr;
+    int toolBuyExp = 0;
+    engine::Handle<engine::SceneObject> digBlockRoot;
+    std::unique_ptr<WorldData> worldData;
+    // One runtime item per enhancement, by save key; `enhanceOrder` keeps the registration
+    // order (the save file lists the pairs in it).
+    std::map<std::string, std::unique_ptr<EnhanceItem>> enhanceItems;
+    std::vector<std::string> enhanceOrder;
+    std::unique_ptr<StateMachine> stoneMachine;
+    // The dig machine's two states, owned here (the machine only refers to them).
+    std::unique_ptr<StoneMachineStates::ReadyState> readyState;
+    std::unique_ptr<StoneMachineStates::StartDig> startDig;
+    float bossTimer = 0;
+
+    // ---- currencies: writes are capped at CurrencyCap and raise CurrencyChanged ----
+    int Money() const { return money; }
+    void Money(int value);
+    int Stone() const { return stone; }
+    void Stone(int value);
+
+    // ---- grids ----
+    AddResult WeaponAdd(const WeaponInfo* info);
+    AddResult ToolAdd(const ToolInfo* info);
+    MergeResult WeaponOperation(int srcX, int srcY, int destX, int destY);
+    MergeResult ToolOperation(int srcX, int srcY, int destX, int destY);
+    bool LevelUpWeapon(WeaponEntity* ent);
+    bool LevelUpTool(ToolEntity* ent);
+
+    // ---- lookups ----
+    const MobInfo* mobInfo() const;
+    const MobInfo* bossInfo() const;
+    int PlayHour() const { return seconds / 3600; }
+    int PlayMinute() const { return seconds / 60 - (seconds / 3600) * 60; }
+    int PlaySecond() const { return seconds % 60; }
+
+    // ---- game lifecycle ----
+    void StartGame();
+    void SaveGame();
+    void EndGame();
+    // The save file's path (the data folder followed by "/profile.txt").
+    static std::string ProfilePath();
+
+    // ---- battle ----
+    void GameTick();
+    MobEntity* GetMobTarget();
+
+    // ---- dig ----
+    const DigBlockInfo* GetDigBlockInfo(int height) const;
+
+    void RegisterEvents();
+    void UnregisterEvents();
+
+    // Counters for reports and tests (not saved): kills, blocks broken since the start.
+    int killCount = 0;
+    int blocksBroken = 0;
+
+private:
+    void LoadGame();
+    void GetDataFromUI();
+    void LoadFromProfile(const PlayerProfile& /*profile*/) {}
+    // Puts the profile's state into the manager (steps after the file has been read).
+    void ApplyProfile(const PlayerProfile& profile);
+    void ResetGameState();
+
+    void __OnEntityDeath(EventManager::EventContext& ctx);
+    void __OnDigBlockDeath(EventManager::EventContext& ctx);
+
+    int money = 0;
+    int stone = 0;
+    float secondTimer = 0;
+    std::vector<MobEntity*> availableMobs;
 };

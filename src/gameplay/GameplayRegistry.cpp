@@ -1,12 +1,29 @@
 #include "gameplay/GameplayRegistry.h"
 
 #include "gameplay/AreaEffect.h"
+#include "gameplay/BulletEntity.h"
+#include "gameplay/DigBlockEntity.h"
 #include "gameplay/EnhanceSO.h"
+#include "gameplay/GameDataSO.h"
 #include "gameplay/GameMainManager.h"
+#include "gameplay/MobEntity.h"
+#include "gameplay/ModelCom.h"
+#include "gameplay/ToolDigEntity.h"
+#include "gameplay/ToolEntity.h"
+#include "gameplay/WeaponEntity.h"
 #include "platform/engine/ComponentRegistry.h"
 
 void RegisterGameplayComponents() {
-    engine::ComponentRegistry::Register<GameMainManager>("GameMainManager");
-    engine::ComponentRegistry::Register<AoEEntity>("AoEEntity");
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<GameMainManager>("GameMainManager");
+    ComponentRegistry::Register<AoEEntity>("AoEEntity");
+    ComponentRegistry::Register<ModelCom>("ModelCom");
+    ComponentRegistry::Register<MobEntity>("MobEntity");
+    ComponentRegistry::Register<WeaponEntity>("WeaponEntity");
+    ComponentRegistry::Register<BulletEntity>("BulletEntity");
+    ComponentRegistry::Register<ToolEntity>("ToolEntity");
+    ComponentRegistry::Register<DigBlockEntity>("DigBlockEntity");
+    ComponentRegistry::Register<ToolDigEntity>("ToolDigEntity");
     KindRegistry<DataAsset>::Register<EnhanceSO>("EnhanceSO");
+    RegisterGameDataTypes();
 }

@@ -1,12 +1,78 @@
 #pragma once
 
+#include <any>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 #include "ui/BaseView.h"
 #include "ui/UI_Bindings.h"
 
-// The main screen of a running game: the two grids, the buy and level-up buttons and the
-// heads-up texts. The grids' drag and drop, the buying and the texts' updates are added by the
-// main-screen work; this builds the screen and opens the help and settings panels.
+class GameMainManager;
+class WeaponEntity;
+class ToolEntity;
+struct WeaponBuyInfo;
+
+// The main screen of a running game: the two merge grids with drag and drop, the buy and
+// level-up buttons, the experience bars and the heads-up texts that the gameplay updates. It
+// holds no game state beyond the level-up choice; everything else is the central manager's.
 class GameMainPanel : public BaseView<GameMainPanel, UI_GameMainPanel> {
+public:
+    enum class ResourceType { Stone = 0, Money = 1 };
+
+    // The data every grid cell carries, and a drag carries from its source cell: the cell's
+    // column and row and the unit's level record (a WeaponInfo* or ToolInfo*, or empty).
+    struct CellData {
+        int x = 0;
+        int y = 0;
+        std::any record;
+    };
+
+    void Dispose() override;
+
+    void Refresh();
+    void RefreshWeapon();
+    void RefreshTool();
+    void InjectData(struct WorldData& worldData);
+
+    // ---- buying, experience, level-up ----
+    void OnBuyWeaponClicked();
+    void OnBuyToolClicked();
+    void LevelUpWeaponClicked();
+    void LevelUpToolClicked();
+    void AddWeaponExp(bool fromLevelUpButton);
+    void AddToolExp(bool fromLevelUpButton);
+    void UpdateWeaponExp();
+    void UpdateToolExp();
+    void UpdateWeaponLevelUpButton();
+    void UpdateToolLevelUpButton();
+
+    // ---- heads-up texts ----
+    void UpdateMoney();
+    void UpdateStone();
+    void SetMoney(int money);
+    void SetStone(int stone);
+    void UpdateCaveInfo();
+    void UpdateBossTimer();
+    void UpdateTimer();
+    void SetDepthText(float value);
+    void ToggleStoneReady(bool status);
+    void AddResourceTip(ResourceType type, int value, engine::Vec3 worldPos);
+
+    // The level-up choice of each side (recomputed with every grid render).
+    engine::Handle<WeaponEntity> weaponToLevelUp;
+    const WeaponBuyInfo* weaponBuyInfo = nullptr;
+    int weaponPrize = 0;
+    engine::Handle<ToolEntity> toolToLevelUp;
+    const WeaponBuyInfo* toolBuyInfo = nullptr;
+    int toolPrize = 0;
+
 protected:
     void OnInit() override;
+
+private:
+    GameMainManager* mgr() const;
+    void RegisterEvents();
+    void UnregisterEvents();
+    void __OnCurrencyChanged();
+    void InternalAddTip(int value, engine::Vec3 worldPos, int resType);
 };
