@@ -33,7 +33,7 @@ std::vector<std::string> ShippedDataAssets() {
 }
 
 TEST(ShippedDataTest, EveryDataAssetLoads) {
-    RegisterGameplayFrameworkComponents();
+    app::RegisterAllComponents();
     DataAssetRegistry registry;
     const auto paths = ShippedDataAssets();
     ASSERT_FALSE(paths.empty());
