@@ -119,6 +119,8 @@ TEST(DataAssetLoadTest, EachAuthoringFaultFailsWithOneMessageNamingTheFileAndThe
          "data/a.json: field 'logic.targetcave': unknown field"},
         {"wrong kind of value", R"({"assetType": "AttributeKey", "defaultValue": "ten"})",
          "data/a.json: field 'defaultValue': expected a number"},
+        {"number beyond the float range", R"({"assetType": "AttributeKey", "defaultValue": 1e39})",
+         "data/a.json: field 'defaultValue': the number lies beyond the range of a float"},
         {"unknown enumeration member", R"({"assetType": "AttributeKey", "valueType": "Sum"})",
          "data/a.json: field 'valueType': expected one of Add, Multiply, OneMultiply, Toggle, Overlap, None"},
         {"maximum that loops back", R"({"assetType": "AttributeKey", "maxValueKey": "data/b.json"})",
@@ -289,6 +291,9 @@ TEST_F(DataAccessorTest, AWeightTableHoldsWholeNumbersOnly) {
     } cases[] = {
         {"[1, 2.5]", "data/a.json: field 'weights[1]': expected a whole number"},
         {"[4294967296]", "data/a.json: field 'weights[0]': the number does not fit in 32 bits"},
+        {"[-2147483649]", "data/a.json: field 'weights[0]': the number does not fit in 32 bits"},
+        // The largest number JSON holds as a whole one; read as signed it would wrap to -1.
+        {"[18446744073709551615]", "data/a.json: field 'weights[0]': the number does not fit in 32 bits"},
         {"7", "data/a.json: field 'weights': expected an array of whole numbers"},
     };
     for (auto& c : cases) {
