@@ -47,7 +47,7 @@ TEST(ShippedDataTest, EveryDataAssetLoads) {
     EXPECT_EQ(boss.parent->parent->token, "Entity");
 }
 
-class ShippedLocatorTest : public testsupport::EngineTest {};
+class ShippedLocatorTest : public testsupport::GameTest {};
 
 TEST_F(ShippedLocatorTest, PublishesTheFourKeysAndBuildsTheAchievements) {
     ASSERT_NE(engine::Instantiate(engine::Template::Get("templates/GameLocator.json")), nullptr);
@@ -239,15 +239,15 @@ public:
 };
 
 // An engine test: templates are checked against the registered component types.
-class DataAccessorTest : public testsupport::EngineTest {
+class DataAccessorTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         KindRegistry<DataAsset>::Register<SpawnTableSO>("SpawnTableSO");
     }
     void TearDown() override {
         KindRegistry<DataAsset>::Unregister("SpawnTableSO");
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     TempAssets assets;
 };
@@ -304,7 +304,7 @@ TEST_F(DataAccessorTest, AWeightTableHoldsWholeNumbersOnly) {
     }
 }
 
-class LocatorFieldsTest : public testsupport::EngineTest {
+class LocatorFieldsTest : public testsupport::GameTest {
 protected:
     // The error line of copying a locator-like template whose GameLocator and
     // AchievementManager carry the given extra fields.
