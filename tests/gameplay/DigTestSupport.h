@@ -23,11 +23,13 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/Component.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/TextField.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "support/TestSupport.h"
 #include "ui/GameMainPanel.h"
+#include "ui/GuiUtils.h"
 
 namespace digtest {
 
@@ -112,20 +114,24 @@ protected:
                dynamic_cast<GameStates::GameMainState*>(locator->GameProcedure->CurrentState());
     }
 
-    // The main screen's layout, as the main panel gives it: the dig ground at (27, 1102) of
-    // 696 x 232 layout units, and the tool list at (33, 850) with 104 x 80 cells 12 apart in a
-    // row and 4 apart between rows (layout units, y down from the top of the screen).
+    // The world layout as the main panel gives it: the dig ground's top-left corner and size,
+    // and the centres of the tool grid's cells.
     static WorldData ScreenLayout() {
         WorldData w;
-        const auto world = [](float x, float y) {
-            return engine::Vec3{-3.75f + x / 100, 6.67f - y / 100, 0};
-        };
-        w.blockSpawnPos = world(27, 1102);
-        w.blockWidth = 696;
-        w.blockHeight = 232;
-        for (int i = 0; i < 18; ++i)
-            w.toolEntSpawnPos[static_cast<std::size_t>(i)] =
-                world(33 + static_cast<float>(i % 6) * 116 + 52, 850 + static_cast<float>(i / 6) * 84 + 40);
+        gui::Component& panel = Panel();
+        if (gui::Widget* ground = panel.GetChild("digGround")) {
+            w.blockSpawnPos = GuiUtils::LocalToWorld(*ground, {0, 0});
+            w.blockWidth = ground->Width();
+            w.blockHeight = ground->Height();
+        }
+        if (auto* list = panel.GetChild<gui::List>("lstItem1")) {
+            list->EnsureBoundsCorrect();
+            for (int i = 0; i < 18 && i < list->NumChildren(); ++i) {
+                const gui::Widget* cell = list->GetChildAt(i);
+                w.toolEntSpawnPos[static_cast<std::size_t>(i)] =
+                    GuiUtils::LocalToWorld(*cell, {cell->Width() * 0.5f, cell->Height() * 0.5f});
+            }
+        }
         w.AfterInjectData();
         return w;
     }
