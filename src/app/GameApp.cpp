@@ -58,6 +58,9 @@ void PumpEvents() {
 // The window (or the headless frame) and the audio output; false when nothing can be drawn.
 bool OpenOutputs(bool headless) {
     if (!render::Renderer::Instance().Open(headless)) return false;
+    // Headless, nobody looks at a frame that is not saved: draw only for screenshots, so a
+    // headless run goes as fast as the game's own work allows.
+    render::Renderer::Instance().SetDrawOnDemand(headless);
     audio::AudioSystem::Open(headless);
     return true;
 }

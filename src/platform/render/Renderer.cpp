@@ -102,6 +102,7 @@ void Renderer::Close() {
     renderer = nullptr;
     surface = nullptr;
     window = nullptr;
+    drawOnDemand = false;
 }
 
 int Renderer::OutputWidth() const {
@@ -177,7 +178,7 @@ void Renderer::DrawFrame() {
 }
 
 void Renderer::RenderFrame() {
-    if (!renderer) return;
+    if (!renderer || DrawsOnDemand()) return;
     DrawFrame();
     SDL_RenderPresent(renderer);
 }
@@ -185,7 +186,8 @@ void Renderer::RenderFrame() {
 // The design viewport of the last frame, scaled to 750 x 1334. The caller frees it.
 SDL_Surface* Renderer::CaptureDesign() {
     if (surface) {
-        SDL_RenderFlush(renderer);  // drawing may still be queued
+        if (DrawsOnDemand()) DrawFrame();  // no frame was drawn since the last one asked for
+        SDL_RenderFlush(renderer);         // drawing may still be queued
         return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
     }
     // A window's back buffer is gone once it was presented: draw the same frame again.

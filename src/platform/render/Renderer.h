@@ -51,6 +51,10 @@ public:
 
     // Draws and shows one frame (the engine calls it through the render step).
     void RenderFrame();
+    // Headless runs that only need the pictures they save: frames are then drawn only for a
+    // screenshot, which draws the current state first. A window always draws every frame.
+    void SetDrawOnDemand(bool onDemand) { drawOnDemand = onDemand; }
+    bool DrawsOnDemand() const { return drawOnDemand && surface != nullptr; }
     // Writes the last frame, as the 750 x 1334 design, to a PNG file. False with a log line
     // naming the file when it cannot be written.
     bool SaveScreenshot(const std::filesystem::path& file);
@@ -70,6 +74,7 @@ private:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     int generation = 0;
+    bool drawOnDemand = false;
     struct Overlay {
         int id;
         std::function<void(SDL_Renderer*)> draw;
