@@ -13,6 +13,7 @@
 #include "gameplay/WeaponEntity.h"
 #include "gameplay/WorldData.h"
 #include "platform/engine/Application.h"
+#include "platform/gui/DragDrop.h"
 #include "ui/DialogPanel.h"
 #include "ui/GameMainPanel.h"
 #include "ui/TipsPanel.h"
@@ -559,6 +560,45 @@ TEST_F(GameMainPanelTest, TheQuitButtonSavesThenAsksAndOnlySubmitQuits) {
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     Play("click GameMainPanel/btnQuit\nframes 1\nclick DialogPanel/btnSubmit");
     EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameMainPanelTest, ATouchOnACellStartsADragThatLooksLikeItsIconAndCarriesItsTriple) {
+    PlaceWeapons({{7, 2}});
+    panel->Refresh();
+    auto* cell = dynamic_cast<UI_NormalItemView*>(view->m_lstItem0->GetChildAt(7));
+    ASSERT_NE(cell, nullptr);
+    gui::Loader& agent = gui::DragDropManager::Instance().DragAgent();
+    cell->m_imgIcon->fill = gui::FillType::ScaleFree;  // a look the agent does not have by default
+    gui::Stage& stage = gui::Stage::Instance();
+    const gui::Vec2 centre = gui::ScriptRunner::CentreOf(*cell);
+    stage.PointerDown(centre);
+    ASSERT_TRUE(gui::DragDropManager::Instance().IsDragging()) << "no hold, no movement needed";
+    EXPECT_EQ(agent.Size(), cell->m_imgIcon->Size());
+    EXPECT_EQ(agent.fill, gui::FillType::ScaleFree);
+    EXPECT_EQ(agent.align, cell->m_imgIcon->align);
+    EXPECT_EQ(agent.verticalAlign, cell->m_imgIcon->verticalAlign);
+    const auto* carried =
+        std::any_cast<GameMainPanel::CellData>(&gui::DragDropManager::Instance().DragData());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->x, 1);
+    EXPECT_EQ(carried->y, 1);
+    EXPECT_EQ(std::any_cast<const WeaponInfo*>(carried->record), &weaponData.weaponInfoes[2]);
+    // Released over no cell: the agent goes and nothing else happens.
+    stage.PointerMove({5, 5});
+    stage.PointerUp({5, 5});
+    EXPECT_FALSE(gui::DragDropManager::Instance().IsDragging());
+    EXPECT_EQ(mgr->weapons[7]->info, &weaponData.weaponInfoes[2]);
+    // An empty cell starts a drag too, with no record.
+    stage.PointerDown(gui::ScriptRunner::CentreOf(*view->m_lstItem1->GetChildAt(0)));
+    ASSERT_TRUE(gui::DragDropManager::Instance().IsDragging());
+    carried = std::any_cast<GameMainPanel::CellData>(&gui::DragDropManager::Instance().DragData());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_FALSE(carried->record.has_value());
+    stage.PointerUp({5, 5});
 }
 
 }  // namespace
