@@ -3,18 +3,21 @@
 #include <fmt/format.h>
 
 #include <charconv>
-#include <exception>
+#include <string_view>
 #include <utility>
 
 #include "ads/FormalCustomControllerWrapper.h"
 #include "ads/RewardVideoAdLoadListener.h"
 #include "ads/RewardVideoInteractionListener.h"
 #include "platform/ads/AdService.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 
 namespace {
+constexpr std::string_view LoadFailed = "AdManager: loading a rewarded video failed";
+
 std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
@@ -101,7 +104,8 @@ void AdManager::Initialise(AdDeployment::Variant variant) {
 
 void AdManager::LoadRewardVideoAd(bool horizontal, AdCallback result, std::optional<std::string> rewardName,
                                   std::int32_t rewardCount) {
-    try {
+    // An error inside the routine ends it without a callback; the manager goes on.
+    engine::Guarded(LoadFailed, [&] {
         ShowText(fmt::format("尝试加载激励视频，奖励:{0}，数量:{1}", rewardName.value_or(""), rewardCount));
         WaitingLoad load{horizontal, std::move(result), std::move(rewardName), rewardCount};
         if (!Service().IsInitialized()) {
@@ -114,9 +118,7 @@ void AdManager::LoadRewardVideoAd(bool horizontal, AdCallback result, std::optio
             ShowText("Plumo 初始化完毕");
         }
         RequestRewardVideo(load);
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e);
-    }
+    });
 }
 
 void AdManager::Update() {
@@ -124,12 +126,10 @@ void AdManager::Update() {
     std::vector<WaitingLoad> resumed = std::move(waitingLoads);
     waitingLoads.clear();
     for (WaitingLoad& load : resumed) {
-        try {
+        engine::Guarded(LoadFailed, [&] {
             ShowText("Plumo 初始化完毕");
             RequestRewardVideo(load);
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e);
-        }
+        });
     }
 }
 

@@ -1,8 +1,6 @@
 #include "framework/EventManager.h"
 
-#include <exception>
-
-#include "platform/engine/Log.h"
+#include "platform/engine/Guarded.h"
 
 namespace {
 template <class L>
@@ -25,7 +23,8 @@ EventManager::EventHandler& EventManager::GetEventHandler(GameEventType eventTyp
 
 void EventManager::RaiseEvent(GameEventType eventType, std::any data, std::any sender) {
     EventContext context{std::move(data), std::move(sender), static_cast<std::int32_t>(eventType)};
-    try {
+    // A listener that throws ends this raise: the listeners after it are not called.
+    engine::Guarded("EventManager.RaiseEvent: a listener failed", [&] {
         // Each list is copied when its turn comes: changes made during delivery count from the
         // next read on (the plain list is read after every context listener has run).
         const auto actions = GetEventHandler(eventType).actions;
@@ -34,11 +33,7 @@ void EventManager::RaiseEvent(GameEventType eventType, std::any data, std::any s
         const auto actions2 = GetEventHandler(eventType).actions2;
         for (auto& listener : actions2)
             listener();
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e);
-    } catch (...) {
-        engine::Log::Exception("事件监听器抛出了未知异常");
-    }
+    });
 }
 
 void EventManager::AddListener(GameEventType eventType, ContextListener listener) {

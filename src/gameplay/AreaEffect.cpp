@@ -1,16 +1,18 @@
 #include "gameplay/AreaEffect.h"
 
 #include <algorithm>
-#include <exception>
+#include <string_view>
 
 #include "gameplay/Entity.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 
 namespace {
+constexpr std::string_view CallbackFailed = "AoEEntity: a callback failed";
+
 bool Holds(const AoEEntity::EntityList& list, const Entity* entity) {
     return std::any_of(list.begin(), list.end(),
                        [entity](const engine::Handle<Entity>& h) { return h.Get() == entity; });
@@ -51,17 +53,6 @@ void AoEEntity::FixedUpdate() {
     Step(engine::Time::FixedDeltaTime);
 }
 
-template <class Fn>
-void AoEEntity::Guarded(Fn&& callback) {
-    try {
-        callback();
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e);
-    } catch (...) {
-        engine::Log::Exception("AoEEntity: a callback threw an unknown exception");
-    }
-}
-
 void AoEEntity::Step(float dt) {
     stepping = true;
     // Each callback is called through a copy, so that one that replaces itself (or another)
@@ -82,7 +73,8 @@ void AoEEntity::ReportEach(const EntityList& list, const EntityList& others,
     if (!report) return;
     for (std::size_t i = 0; i < list.size(); ++i) {
         Entity* entity = Listed(list[i]);
-        if (entity && !Holds(others, entity)) Guarded([&] { report(*this, *entity); });
+        if (entity && !Holds(others, entity))
+            engine::Guarded(CallbackFailed, [&] { report(*this, *entity); });
     }
 }
 
@@ -92,7 +84,7 @@ void AoEEntity::CountTick(float dt) {
     ticker += dt;
     if (ticker < tick) return;
     ticker -= tick;  // at most one tick per step
-    Guarded([&] { onTick(*this); });
+    engine::Guarded(CallbackFailed, [&] { onTick(*this); });
 }
 
 void AoEEntity::CountDown(float dt) {
@@ -100,7 +92,7 @@ void AoEEntity::CountDown(float dt) {
     if (duration > 0) return;
     // Destroyed first (at the end of the frame), then told.
     engine::Destroy(Owner());
-    if (const AoEOnDestroy end = onDestroy) Guarded([&] { end(*this); });
+    if (const AoEOnDestroy end = onDestroy) engine::Guarded(CallbackFailed, [&] { end(*this); });
 }
 
 Entity* AoEEntity::Listed(const engine::Handle<Entity>& entry) const {

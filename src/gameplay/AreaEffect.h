@@ -64,8 +64,6 @@ private:
     void DropExceptions(EntityList& list) const;
     // The entry's entity, or null when it was destroyed or has become an exception.
     Entity* Listed(const engine::Handle<Entity>& entry) const;
-    template <class Fn>
-    void Guarded(Fn&& callback);
 
     EntityList entities;
     EntityList prevEntities;

@@ -263,13 +263,3 @@ void GameDataSO::Read(const DataReader& reader) {
         soundCatalogs.agTargetAllCompleted = ReadGroup(sounds, "agTargetAllCompleted");
     });
 }
-
-void RegisterGameDataTypes() {
-    KindRegistry<DataAsset>::Register<BattleCaveDataSO>("BattleCaveDataSO");
-    KindRegistry<DataAsset>::Register<DigDataSO>("DigDataSO");
-    KindRegistry<DataAsset>::Register<WeaponBuyDataSO>("WeaponBuyDataSO");
-    KindRegistry<DataAsset>::Register<ToolBuyDataSO>("ToolBuyDataSO");
-    KindRegistry<DataAsset>::Register<EnhanceSOData>("EnhanceSOData");
-    KindRegistry<DataAsset>::Register<GTargetSO>("GTargetSO");
-    KindRegistry<DataAsset>::Register<GameDataSO>("GameDataSO");
-}

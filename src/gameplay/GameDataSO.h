@@ -176,9 +176,6 @@ public:
     SoundCatalogs soundCatalogs;
 };
 
-// Registers the asset types above with the data-asset loader.
-void RegisterGameDataTypes();
-
 // Pointer forms of the bounded and clamped table lookups: the entry itself (so that equal
 // pointers mean the same level), or null.
 template <class T>

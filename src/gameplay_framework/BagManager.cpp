@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <string>
 
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Log.h"
 
 void BagManager::ChangedEvent::Remove(const Listener& listener) {
@@ -109,9 +109,5 @@ void BagManager::Update() {
     if (!bagDirty) return;
     bagDirty = false;
     if (!OnBagChanged.HasListeners()) return;
-    try {
-        OnBagChanged.Invoke();
-    } catch (const std::exception& e) {
-        engine::Log::Exception(e);
-    }
+    engine::Guarded("BagManager.OnBagChanged: a listener failed", [this] { OnBagChanged.Invoke(); });
 }

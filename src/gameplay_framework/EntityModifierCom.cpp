@@ -1,11 +1,9 @@
 #include "gameplay_framework/EntityModifierCom.h"
 
-#include <stdexcept>
-
 #include "framework/GameMathUtils.h"
 #include "gameplay/Entity.h"
 #include "gameplay_framework/DataAssets.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Template.h"
 
@@ -21,11 +19,9 @@ void EntityModifierCom::Start() {
     if (!GameMathUtils::Roll(chance)) return;
     Entity* entity = Owner().GetComponent<Entity>();
     if (!entity) return;
-    try {
+    engine::Guarded("EntityModifierCom: a level-up failed", [&] {
         for (const AttributeLevelUpItem& item : attributeLevelUpItems) {
             entity->attributeSet.GetAttribute(*item.key).ModifyValue(item.value, item.overlapType);
         }
-    } catch (const std::invalid_argument& e) {
-        engine::Log::Exception(e);
-    }
+    });
 }

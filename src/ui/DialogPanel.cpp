@@ -1,9 +1,7 @@
 #include "ui/DialogPanel.h"
 
-#include <exception>
-
 #include "framework/GameUtils.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/Guarded.h"
 
 void DialogPanel::OnInit() {
     BaseView::OnInit();
@@ -34,16 +32,8 @@ void DialogPanel::OnCancelClicked() {
 }
 
 void DialogPanel::CallAndDispose(Action action) {
-    if (action) {
-        // A failing action is logged; the dialog still closes and releases the pause.
-        try {
-            action();
-        } catch (const std::exception& e) {
-            engine::Log::Exception(e);
-        } catch (...) {
-            engine::Log::Exception("对话框的回调出错");
-        }
-    }
+    // A failing action is logged; the dialog still closes and releases the pause.
+    if (action) engine::Guarded("DialogPanel: an action failed", action);
     submitCallback = nullptr;
     cancelCallback = nullptr;
     Dispose();

@@ -6,7 +6,6 @@
 
 #include "audio/AudioGroup.h"
 #include "framework/GameLocator.h"
-#include "framework/GameRegistry.h"
 #include "gameplay_framework/AchievementManager.h"
 #include "gameplay_framework/Attributes.h"
 #include "gameplay_framework/DataTestSupport.h"
@@ -16,8 +15,6 @@
 #include "gameplay_framework/TriggerAssets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
-#include "platform/physics/PhysicsModule.h"
-#include "platform/render/RenderModule.h"
 
 namespace {
 
@@ -36,10 +33,7 @@ std::vector<std::string> ShippedDataAssets() {
 }
 
 TEST(ShippedDataTest, EveryDataAssetLoads) {
-    // The gameplay data names object templates, whose components must be known.
-    physics::RegisterComponents();
-    render::RegisterComponents();
-    RegisterGameComponents();
+    app::RegisterAllComponents();
     DataAssetRegistry registry;
     const auto paths = ShippedDataAssets();
     ASSERT_FALSE(paths.empty());

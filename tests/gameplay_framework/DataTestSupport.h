@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/GameComponents.h"
 #include "gameplay_framework/DataAssets.h"
-#include "gameplay_framework/GameplayFrameworkRegistry.h"
 #include "support/TestSupport.h"
 
 namespace testsupport {
@@ -13,7 +13,7 @@ namespace testsupport {
 // A registry over a temporary assets folder that a test writes its files into.
 class TempAssets {
 public:
-    TempAssets() : registry(dir.Path()) { RegisterGameplayFrameworkComponents(); }
+    TempAssets() : registry(dir.Path()) { app::RegisterAllComponents(); }
 
     void Write(const std::string& relative, const std::string& text) {
         const auto path = dir.Path() / relative;

@@ -1,10 +1,9 @@
 #include "platform/ads/AdService.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/Guarded.h"
 #include "platform/engine/Time.h"
 #include "platform/storage/Files.h"
 
@@ -265,13 +264,7 @@ void AdService::ApplyLocked(const Event& event) {
 }
 
 void AdService::Deliver(const Event& event) {
-    try {
-        DeliverToListener(event);
-    } catch (const std::exception& e) {
-        engine::Log::Exception(std::string("advertising service: a listener failed: ") + e.what());
-    } catch (...) {
-        engine::Log::Exception("advertising service: a listener failed with an unknown error");
-    }
+    engine::Guarded("advertising service: a listener failed", [&] { DeliverToListener(event); });
 }
 
 void AdService::DeliverToListener(const Event& event) {

@@ -60,7 +60,7 @@ std::string OneLine(std::string_view message) {
     return line;
 }
 
-void Write(LogLevel level, std::string_view raw) {
+void WriteLine(LogLevel level, std::string_view raw) {
     const std::string message = OneLine(raw);
     LogState& s = State();
     std::map<int, Log::Listener> listeners;
@@ -79,17 +79,20 @@ void Write(LogLevel level, std::string_view raw) {
 
 }  // namespace
 
+void Log::Write(LogLevel level, std::string_view message) {
+    WriteLine(level, message);
+}
 void Log::Info(std::string_view message) {
-    Write(LogLevel::Info, message);
+    WriteLine(LogLevel::Info, message);
 }
 void Log::Error(std::string_view message) {
-    Write(LogLevel::Error, message);
+    WriteLine(LogLevel::Error, message);
 }
 void Log::Exception(std::string_view message) {
-    Write(LogLevel::Exception, message);
+    WriteLine(LogLevel::Exception, message);
 }
 void Log::Exception(const std::exception& error) {
-    Write(LogLevel::Exception, error.what());
+    WriteLine(LogLevel::Exception, error.what());
 }
 
 bool Log::OpenFile(const std::filesystem::path& file) {

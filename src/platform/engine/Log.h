@@ -13,6 +13,7 @@ enum class LogLevel { Info, Error, Exception };
 // The game's log: one line per call, to stderr and to the run's log file.
 class Log {
 public:
+    static void Write(LogLevel level, std::string_view message);
     static void Info(std::string_view message);
     static void Error(std::string_view message);
     static void Exception(std::string_view message);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Guarded.h"
+
 namespace gui {
 
 int EventListener::AddCallback(Callback callback) {
@@ -17,8 +19,9 @@ void EventListener::Remove(int id) {
 void EventListener::Call(EventContext& context) const {
     // A copy: a listener may dispose the widget that owns this list.
     const std::vector<Entry> snapshot = listeners;
+    // Each listener on its own: one that fails is logged and the others still hear the event.
     for (const Entry& e : snapshot)
-        e.callback(context);
+        engine::Guarded("gui: an event listener failed", [&] { e.callback(context); });
 }
 
 }  // namespace gui

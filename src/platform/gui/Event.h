@@ -47,7 +47,7 @@ public:
     void Clear() { listeners.clear(); }
     bool IsEmpty() const { return listeners.empty(); }
     // Runs the listeners in the order added. A listener may change the list; the ones present
-    // when the call began all run.
+    // when the call began all run, even after one of them threw (that one is logged).
     void Call(EventContext& context) const;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Guarded.h"
 #include "platform/gui/Component.h"
 
 namespace gui {
@@ -60,7 +61,7 @@ void Transition::Advance(float delta) {
     // The callback may dispose the owner; the owner stays alive until the end of the frame.
     auto done = std::move(completion);
     completion = nullptr;
-    if (done) done();
+    if (done) engine::Guarded("gui: a transition's completion callback failed", done);
 }
 
 void Transition::Apply(float at) {

@@ -34,7 +34,8 @@ public:
     std::vector<TransitionItem> items;
 
     // Starts from the beginning; a transition already playing restarts (its earlier
-    // completion callback is dropped). `onComplete` runs once when the last item ends.
+    // completion callback is dropped). `onComplete` runs once when the last item ends;
+    // what it throws is logged and goes no further.
     void Play(std::function<void()> onComplete = {});
     // Stops; with `setToEnd` the children take their final values. The callback does not run.
     void Stop(bool setToEnd = true);

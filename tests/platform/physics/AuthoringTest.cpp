@@ -136,16 +136,16 @@ TEST_F(MainSceneTest, ADiggerBouncesOffTheSideBound) {
 
 TEST_F(MainSceneTest, LoadingASceneEmptiesTheWorldOfTheOldScene) {
     Step();
-    EXPECT_EQ(World().BodyCount(), 4);
+    EXPECT_EQ(World().BodyCount(), MainSceneBodies);
     auto& ball = Make("Ball", {0, 0});
     Body(ball, BodyType::Dynamic);
     Circle(ball, 0.25f);
     Step(5);
-    EXPECT_EQ(World().BodyCount(), 5);
+    EXPECT_EQ(World().BodyCount(), MainSceneBodies + 1);
     ASSERT_TRUE(engine::SceneManager::LoadScene("GameMainScene"));
     EXPECT_EQ(World().BodyCount(), 0) << "the new scene's colliders join at the next step";
     Step();
-    EXPECT_EQ(World().BodyCount(), 4);
+    EXPECT_EQ(World().BodyCount(), MainSceneBodies);
     engine::Engine::Instance().Reset();
     EXPECT_EQ(World().BodyCount(), 0);
 }

@@ -117,7 +117,7 @@ TEST_F(DestroyInCallbackTest, ReplacingTheSceneInsideACallbackDropsTheRestOfTheR
     EXPECT_EQ(World().BodyCount(), 1) << "the kept bullet; the new scene's bounds join at the next step";
     EXPECT_EQ(World().OverlappingTriggerPairs(), 0u);
     Step(3);
-    EXPECT_EQ(World().BodyCount(), 5);
+    EXPECT_EQ(World().BodyCount(), 1 + MainSceneBodies);
     EXPECT_EQ(enters, 1);
     EXPECT_TRUE(Seen(bullet).stays.empty());
 }

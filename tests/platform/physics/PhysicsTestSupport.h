@@ -15,6 +15,10 @@ namespace physicstest {
 
 using engine::Vec2;
 
+// The static bodies of the scene "GameMainScene": the four edges of the play field and the
+// two walls beside the dig ground.
+constexpr int MainSceneBodies = 6;
+
 // Records every contact report its object receives; optional hooks run inside the callbacks.
 class Recorder : public engine::Component {
 public:

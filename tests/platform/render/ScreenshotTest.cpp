@@ -66,8 +66,8 @@ TEST(GameScreenshot, HeadlessRunWritesTheMainSceneAsA750By1334Png) {
     EXPECT_EQ(png->w, 750);
     EXPECT_EQ(png->h, 1334);
     // The main scene's camera cleared the frame with its background colour; the UI drawn over
-    // it leaves the battle area see-through.
-    EXPECT_EQ(PixelOf(png, 375, 350), (Rgb{28, 23, 20}));
+    // it leaves the battle area see-through (here between the first two mob slots).
+    EXPECT_EQ(PixelOf(png, 150, 200), (Rgb{28, 23, 20}));
     SDL_FreeSurface(png);
 }
 

@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the ads folder's component types.
-void RegisterAdsComponents();

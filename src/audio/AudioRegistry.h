@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the audio folder's component types.
-void RegisterAudioComponents();

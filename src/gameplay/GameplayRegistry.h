@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the gameplay folder's component types.
-void RegisterGameplayComponents();

@@ -1,3 +1,0 @@
-#include "ui/UiRegistry.h"
-
-void RegisterUiComponents() {}

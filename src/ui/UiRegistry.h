@@ -1,4 +1,0 @@
-#pragma once
-
-// Registers the UI folder's component types.
-void RegisterUiComponents();
