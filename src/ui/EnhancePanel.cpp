@@ -89,6 +89,9 @@ void EnhancePanel::SetData(EnhanceItem* selected) {
     view->m_comPrice->SetVisible(!atMax);
     view->m_btnSubmit->SetEnabled(!atMax);
     if (!atMax) view->m_comPrice->m_text->SetText(std::to_string(item->Price()));
+    // The price's caption says why there is no price at the top level.
+    if (auto* caption = view->GetChild<gui::TextField>("lblPriceCaption"))
+        caption->SetText(atMax ? "已满级" : "升级价格");
 }
 
 void EnhancePanel::RefreshStone() {

@@ -194,6 +194,7 @@ TEST_F(ShopPanelsTest, BuyingTheLastLevelHidesThePriceAndDisablesTheButtonAtOnce
     EXPECT_EQ(mgr->Stone(), 10);
     EXPECT_FALSE(Shop().m_comPrice->IsDisplayed());
     EXPECT_FALSE(Shop().m_btnSubmit->Enabled());
+    EXPECT_EQ(Shop().GetChild<gui::TextField>("lblPriceCaption")->Text(), "已满级");
     EXPECT_EQ(ListItem(2).m_lblNum->DisplayedText(),
               std::to_string(maxLevel) + "/" + std::to_string(maxLevel));
 
@@ -208,6 +209,7 @@ TEST_F(ShopPanelsTest, BuyingTheLastLevelHidesThePriceAndDisablesTheButtonAtOnce
     Play("click EnhancePanel/lstItems/0\nframes 1");
     EXPECT_TRUE(Shop().m_comPrice->IsDisplayed());
     EXPECT_TRUE(Shop().m_btnSubmit->Enabled());
+    EXPECT_EQ(Shop().GetChild<gui::TextField>("lblPriceCaption")->Text(), "升级价格");
 }
 
 TEST_F(ShopPanelsTest, APurchaseRedrawsEveryListItemAndLeavesTheOtherPricesAlone) {
