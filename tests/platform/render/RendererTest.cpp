@@ -179,7 +179,8 @@ TEST_F(RendererTest, HeadlessScreenshotIsTheFrameAsPng) {
     AddMainCamera();
     AddSprite("a", {-2, 0});
     Frames(1);
-    const auto file = dataDir->Path() / "shots" / "frame.png";
+    const testsupport::TempDir out;
+    const auto file = out.Path() / "shots" / "frame.png";
     ASSERT_TRUE(render::Renderer::Instance().SaveScreenshot(file));
     SDL_Surface* png = IMG_Load(file.string().c_str());
     ASSERT_NE(png, nullptr);
