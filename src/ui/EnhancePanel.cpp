@@ -17,10 +17,6 @@ EventManager* Events() {
     return locator ? locator->EventManager.Get() : nullptr;
 }
 
-EventManager::PlainListener CurrencyListener(EnhancePanel* panel, void (EnhancePanel::*handler)()) {
-    return EventManager::PlainListener::Of(panel, handler);
-}
-
 }  // namespace
 
 void EnhancePanel::OnInit() {
@@ -40,7 +36,7 @@ void EnhancePanel::OnInit() {
     SetData(ItemAt(0));
     if (EventManager* events = Events()) {
         events->AddListener(GameEventType::CurrencyChanged,
-                            CurrencyListener(this, &EnhancePanel::__CurrencyChanged));
+                            EventManager::PlainListener::Of(this, &EnhancePanel::__CurrencyChanged));
         subscribed = true;
     }
     RefreshStone();
@@ -129,7 +125,7 @@ void EnhancePanel::Dispose() {
     if (subscribed) {
         if (EventManager* events = Events())
             events->RemoveListener(GameEventType::CurrencyChanged,
-                                   CurrencyListener(this, &EnhancePanel::__CurrencyChanged));
+                                   EventManager::PlainListener::Of(this, &EnhancePanel::__CurrencyChanged));
         subscribed = false;
     }
     BaseView::Dispose();

@@ -259,6 +259,22 @@ TEST_F(ShopPanelsTest, StoneChangedElsewhereUpdatesTheOpenShopUntilItCloses) {
     Frames(2);
 }
 
+TEST_F(ShopPanelsTest, AnEnhancementMissingFromTheLoadedStateIsLoggedAndShownEmpty) {
+    const std::string key = mgr->so->enhanceDataSO->soes[0]->saveKey;
+    mgr->enhanceItems.erase(key);
+    mgr->Stone(100000);
+    testsupport::LogCapture log;
+    Shop();
+    EXPECT_TRUE(log.Contains(key));
+    EXPECT_EQ(ListItem(0).item, nullptr);
+    EXPECT_EQ(EnhancePanel::Instance()->item, nullptr) << "nothing selected";
+    Press(*Shop().m_btnSubmit);
+    EXPECT_EQ(mgr->Stone(), 100000) << "nothing to buy";
+    // The others work as usual.
+    Play("click EnhancePanel/lstItems/1\nframes 1\nclick EnhancePanel/btnSubmit\nframes 1");
+    EXPECT_EQ(Enhancement(1).level, 1);
+}
+
 // ---------------------------------------------------------------- target chain
 
 TEST_F(ShopPanelsTest, ThreePaymentsOfAThirdCompleteATargetAndTheNextOpeningShowsTheNext) {
