@@ -1,5 +1,6 @@
 #include "gameplay/GameMainManager.h"
 
+#include "framework/GameLocator.h"
 #include "gameplay/MobEntity.h"
 #include "gameplay/ToolEntity.h"
 #include "gameplay/WeaponEntity.h"
@@ -44,5 +45,19 @@ const MobInfo* GameMainManager::mobInfo() const {
 const MobInfo* GameMainManager::bossInfo() const {
     return so ? GetInRangeRef(so->battleCaveDataSO->bossInfoes, curCaveLevel) : nullptr;
 }
-void GameMainManager::RegisterEvents() {}
-void GameMainManager::UnregisterEvents() {}
+void GameMainManager::RegisterEvents() {
+    EventManager* events = GameLocator::Instance() ? GameLocator::Instance()->EventManager.Get() : nullptr;
+    if (!events) return;
+    events->AddListener(GameEventType::OnEntityDeath,
+                        EventManager::ContextListener::Of(this, &GameMainManager::__OnEntityDeath));
+    events->AddListener(GameEventType::OnDigBlockDeath,
+                        EventManager::ContextListener::Of(this, &GameMainManager::__OnDigBlockDeath));
+}
+void GameMainManager::UnregisterEvents() {
+    EventManager* events = GameLocator::Instance() ? GameLocator::Instance()->EventManager.Get() : nullptr;
+    if (!events) return;
+    events->RemoveListener(GameEventType::OnEntityDeath,
+                           EventManager::ContextListener::Of(this, &GameMainManager::__OnEntityDeath));
+    events->RemoveListener(GameEventType::OnDigBlockDeath,
+                           EventManager::ContextListener::Of(this, &GameMainManager::__OnDigBlockDeath));
+}
