@@ -21,21 +21,19 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace battletest {
 
 // The real game booted into its main state (the real locator, data, scene with its "Bound"
 // edges, and the procedure running GameTick every frame), with the battle emptied so that each
 // test starts from a fresh wave with no mobs and no weapons.
-class BootedBattle : public testsupport::EngineTest {
+class BootedBattle : public testsupport::GameTest {
 protected:
     static constexpr float Frame60 = 1.0f / 60.0f;
 
     void SetUp() override {
-        EngineTest::SetUp();
-        // Data assets refer to templates by pointer, and the template cache is emptied after
-        // every test: read the data again with the templates it names.
-        DataAssetRegistry::Shared().Clear();
+        GameTest::SetUp();
         ASSERT_TRUE(engine::SceneManager::LoadScene("Boot"));
         for (int i = 0; i < 120 && !InMainGame(); ++i)
             Frames(1);
@@ -58,11 +56,6 @@ protected:
         mgr->UnregisterEvents();
         mgr->RegisterEvents();
         ClearBattle();
-    }
-
-    void TearDown() override {
-        EngineTest::TearDown();
-        DataAssetRegistry::Shared().Clear();
     }
 
     static bool InMainGame() {

@@ -9,6 +9,7 @@
 #include "gameplay/BattleTestSupport.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Time.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(BulletAim, AngleFromStraightUpIsPositiveToTheLeft) {
         EXPECT_NEAR(BulletEntity::AimAngle(c.d), c.degrees, 1e-3) << c.d.x << ", " << c.d.y;
 }
 
-class BulletTest : public testsupport::EngineTest {};
+class BulletTest : public testsupport::GameTest {};
 
 TEST_F(BulletTest, MoveTowardsTurnsTheBulletAndItFliesAlongItsOwnUpAxis) {
     struct Case {

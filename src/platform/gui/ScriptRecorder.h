@@ -20,6 +20,8 @@ class ScriptRecorder {
 public:
     // Opens (creates or truncates) the file; false with `error` naming the file and the reason.
     bool Open(const std::filesystem::path& file, std::string& error);
+    // A comment line ("# text").
+    void Comment(const std::string& text) { Line("# " + text); }
     // Observes the stage's pointer input from now on.
     void Attach();
     // The frame about to run, counted from 0 (before its input is delivered).
