@@ -269,18 +269,20 @@ PlayerProfile GameMainManager::MakeProfile() const {
 
 void GameMainManager::SaveGame() {
     const PlayerProfile profile = MakeProfile();
+    const std::string file = ProfilePath();
+    std::string error;
+    // The folder first: the stored settings live in it too, and flushing them into a folder
+    // that is gone would fail.
+    const bool haveFolder = engine::Files::CreateDirectory(FolderText(), &error);
     // The sound volumes live in the stored settings; a save persists them too.
     engine::Settings::Flush();
-    const std::string file = ProfilePath();
     if (keepBrokenProfile) {
         engine::Log::Error("保存存档失败 " + file + "：无法使用的旧存档未能改名保留，不覆盖它");
         return;
     }
-    std::string error;
     // Written through a temporary file renamed over the old one: a failed save leaves the
     // previous file as it was.
-    if (!engine::Files::CreateDirectory(FolderText(), &error) ||
-        !engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint), &error)) {
+    if (!haveFolder || !engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint), &error)) {
         engine::Log::Error("保存存档失败 " + file + "：" + error);
         return;
     }

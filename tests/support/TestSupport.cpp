@@ -9,6 +9,7 @@
 
 #include "app/GameComponents.h"
 #include "framework/GameUtils.h"
+#include "gameplay_framework/DataAssets.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
@@ -90,6 +91,9 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     engine::Engine::Instance().Reset();
     engine::Template::ClearCache();
+    // The data assets refer to the templates just cleared (a unit's or a mob's template), so
+    // they go too and the next test reads both again.
+    DataAssetRegistry::Shared().Clear();
     engine::Settings::Reset();
     engine::Time::Reset();
     engine::Application::Reset();
