@@ -18,8 +18,22 @@ GOLD = "#FFD35C"
 PANEL = "#2B2440F4"
 PANEL_LINE = "#E8B95A"
 MASK = "#000000A8"
-# A grid cell: touch targets are at least 80 layout units each way.
-CELL = (104, 80)
+# A grid cell: touch targets are at least 80 layout units each way. One cell and one gap make
+# the width of a block of the dig ground below the digger grid.
+CELL = (108, 80)
+CELL_GAP = (8, 4)
+# Rows of blocks that the dig ground shows.
+DIG_ROWS = 3
+# The heads-up bar: one row of 80-unit buttons.
+HUD_H = 86
+# How far the boss reaches above and below its slot: half of its 134 units and 33 of bobbing.
+BOSS_REACH = 100
+# The cave information box (kills, or the boss's health and countdown).
+CAVE_INFO = (290, 52)
+CAVE_PILL_W = 166
+# Fills over the space the diggers fall through stay faint.
+TOOL_GRID_TINT = "#221C3420"
+CELL_BG = "#00000028"
 
 
 def graph(name, xy, size, shape="rect", fill=None, line=None, line_size=0, radius=0, **extra):
@@ -111,8 +125,8 @@ def helpers():
             text("title", [16, 12], [528, 176], font=26, valign="top", single=False, relate="size",
                  color="#F2EBDD"),
         ]},
-        progress_item("HealthBar", (300, 30), "#E0443A", frame="#00000080"),
-        progress_item("TimerBar", (300, 18), "#F0C040"),
+        progress_item("HealthBar", (CAVE_INFO[0], 30), "#E0443A", frame="#00000080"),
+        progress_item("TimerBar", (CAVE_INFO[0], 15), "#F0C040"),
         {"name": "VolumeSlider", "kind": "slider", "size": [440, 84], "min": 0, "max": 1, "value": 1, "children": [
             # The slider itself takes every touch on it; its parts only show the value.
             graph("track", [22, 34], [396, 16], fill="#120E1C", radius=8, touchable=False),
@@ -170,19 +184,20 @@ def exp_bar(item_id):
 
 
 def cave_info_com(item_id):
-    w, h = 300, 66
+    # Page 0: the kills of the wave; page 1: the boss's health over its countdown.
+    w, h = CAVE_INFO
     return {"id": item_id, "name": "CaveInfoCom", "kind": "component", "size": [w, h], "opaque": False,
             "controllers": [{"name": "cStatus", "pages": ["mobs", "boss"]}],
             "children": [
-                graph("bg", [0, 0], [w, h], fill="#00000060", radius=14, touchable=False),
-                text("lblNum", [150, 0], [146, h], "{value=0}/{max=20}", font=30, align="right", stroke=2,
+                graph("bg", [0, 0], [w, h], fill="#00000070", radius=14, touchable=False),
+                text("lblNum", [140, 0], [w - 152, h], "{value=0}/{max=20}", font=30, align="right", stroke=2,
                      bold=True, vars_=True, group="g0"),
                 {"kind": "group", "name": "g0", "gear": {"cStatus": [0]}},
-                text("lblMobs", [12, 0], [150, h], "击败怪物", font=26, stroke=2, group="g0"),
-                instance("HealthBar", "barHealth", [0, 6], [300, 30], group="g1"),
-                instance("TimerBar", "barTimer", [0, 44], [300, 18], group="g1"),
+                text("lblMobs", [12, 0], [140, h], "击败怪物", font=26, stroke=2, group="g0"),
+                instance("HealthBar", "barHealth", [0, 2], group="g1"),
+                instance("TimerBar", "barTimer", [0, h - 17], group="g1"),
                 {"kind": "group", "name": "g1", "gear": {"cStatus": [1]}},
-                text("lblBoss", [10, 6], [200, 30], "首领", font=24, stroke=2, bold=True, group="g1"),
+                text("lblBoss", [12, 2], [200, 30], "首领", font=24, stroke=2, bold=True, group="g1"),
             ]}
 
 
@@ -252,28 +267,37 @@ def enhance_panel(item_id):
 
 
 def game_main_panel(item_id):
-    # Top to bottom: the heads-up area, the see-through battle area, the weapon side, the
-    # digger side and the dig ground. Rows are as low as touch targets allow, so that the dig
-    # ground under the digger grid shows two rows of blocks.
+    # Top to bottom: the heads-up bar (money and stone, five buttons), the see-through battle
+    # area with the cave information floating over its top, the weapon side, the digger side
+    # and the dig ground, which takes the rest of the screen down to its bottom edge. Every row
+    # is as low as its touch targets allow, so that three rows of blocks show under the grid.
     cell_w, cell_h = CELL
-    grid_x, gap_x, gap_y = 33, 12, 4
-    grid_w = 6 * cell_w + 5 * gap_x  # 684
+    gap_x, gap_y = CELL_GAP
+    grid_w = 6 * cell_w + 5 * gap_x  # 688
     grid_h = 3 * cell_h + 2 * gap_y  # 248
-    button_h = 80
-    hud_h = 212  # money, stone and time; the five buttons; the cave row
-    # A mob stands at the top-left corner of its placeholder, spawns up to 25 units off it, bobs
-    # 33 up and down and is 67 tall: it reaches 92 units above and below.
-    mob_reach = 92
-    mob_y = hud_h + mob_reach + 2
-    shoot_y = mob_y + mob_reach + 6  # bullets start below the lowest mob and fly up
-    battle_end = shoot_y + 14
-    weapon_row = battle_end + 6
-    weapon_grid = weapon_row + button_h + 6
-    tool_row = weapon_grid + grid_h + 6
-    tool_grid = tool_row + button_h + 6
-    ground_y = tool_grid + grid_h + 4  # directly below the digger grid
-    pitch = cell_w + gap_x  # the dig ground is six blocks of one cell pitch
+    grid_x = (W - grid_w) // 2
+    pitch = cell_w + gap_x  # a block is one cell pitch wide, so each column has its own cell
     ground_x = grid_x - gap_x // 2
+    ground_y = H - DIG_ROWS * pitch
+    button_h = 80
+    # From the dig ground upwards: the digger grid, its buy row, the weapon grid, its buy row.
+    tool_grid = ground_y - 2 - grid_h
+    tool_row = tool_grid - 4 - button_h
+    weapon_grid = tool_row - 4 - grid_h
+    weapon_row = weapon_grid - 4 - button_h
+    battle_end = weapon_row - 2
+    hud_h = HUD_H
+    # The boss stands on mob slot 2 at twice a mob's 67 units and bobs 33 up and down: it
+    # reaches 100 units above and below the slot. A mob reaches less (25 off the slot, 33 of
+    # bobbing, half of 67). The row sits as high as the boss allows under the heads-up bar.
+    mob_y = hud_h + BOSS_REACH + 2
+    # Bullets start up to 20 units around the shooting point: it lies that far below the
+    # lowest reach of the boss, so that no bullet starts inside it.
+    shoot_y = mob_y + BOSS_REACH + 20
+    # The cave information floats over the top of the battle area, in two pills at the sides:
+    # the boss in the middle slot stays clear of both.
+    info_y, info_h = hud_h + 3, CAVE_INFO[1]
+    right_x = W - 14 - 112 - 8 - CAVE_PILL_W
 
     def side(suffix, row, paid_page, caption):
         return [
@@ -288,59 +312,71 @@ def game_main_panel(item_id):
             instance("ExpBar", f"barExp{suffix}", [224, row + 2], touchable=False),
         ]
 
+    ground_h = H - ground_y
     children = []
     children += side("0", weapon_row, 0, "")          # 0-5: weapons, paid with stone
     children += side("1", tool_row, 1, "")            # 6-11: diggers, paid with money
     children += [
-        text("lblStoneReady", [0, tool_grid + grid_h // 2 - 30], [W, 60], "矿工准备出发！", font=34, align="center", stroke=3,
-             bold=True, color=GOLD, gear={"cStoneReady": [1]}, touchable=False),            # 12
+        # Over the fresh column of blocks while the diggers wait to drop.
+        text("lblStoneReady", [0, ground_y + ground_h // 2 - 30], [W, 60], "矿工准备出发！", font=36,
+             align="center", stroke=3, bold=True, color=GOLD, gear={"cStoneReady": [1]}, touchable=False),  # 12
         placeholder("playGround", [0, hud_h], [W, battle_end - hud_h]),                      # 13
     ]
     for i in range(5):                                                                        # 14-18
         children.append(placeholder(f"pMob_{i}", [75 + 150 * i, mob_y], [8, 8]))
     children += [
-        graph("hudBg", [0, 0], [W, hud_h], fill="#1A1528E8", touchable=False),                # 19
+        graph("hudBg", [0, 0], [W, hud_h], fill="#1A1528EC", touchable=False),                # 19
         placeholder("pShootPoint", [375, shoot_y], [8, 8]),                                   # 20
         {"kind": "group", "name": "gMeta"},                                                   # 21
-        text("lblCaveCaption", [20, 142], [80, 64], "洞穴", font=28, stroke=2, color="#CFC6E6",
-             group="gMeta2", touchable=False),                                                # 22
-        text("lblCaveLevel", [88, 142], [70, 64], "0", font=40, align="center", stroke=2, bold=True, color=GOLD,
-             group="gMeta2", touchable=False),                                                # 23
-        graph("digGround", [ground_x, ground_y], [6 * pitch, H - ground_y], shape="empty", touchable=False),  # 24
+        # The pill behind the cave level (its caption is the last child: this index is drawn
+        # below the texts).
+        graph("caveBg", [right_x, info_y], [CAVE_PILL_W, info_h], fill="#00000070", radius=14,
+              touchable=False),                                                               # 22
+        text("lblCaveLevel", [right_x + 62, info_y], [60, info_h], "0", font=38, align="center", stroke=3,
+             bold=True, color=GOLD, group="gMeta2", touchable=False),                         # 23
+        graph("digGround", [ground_x, ground_y], [6 * pitch, ground_h], shape="empty", touchable=False),  # 24
         {"kind": "group", "name": "gMeta2"},                                                  # 25
-        text("lblCaveInfo", [160, 142], [70, 64], "层", font=28, stroke=2, color="#CFC6E6", group="gMeta2",
-             touchable=False),                                                                # 26
-        text("lblDepth", [560, 142], [176, 64], "深度 {value=0.00}", font=26, align="right", stroke=2,
-             vars_=True, touchable=False),                                                    # 27
-        text("lblPlayTime", [520, 4], [214, 52], "{h=00}:{m=00}:{s=00}", font=30, align="right", stroke=2,
-             vars_=True, group="gMeta", touchable=False),                                     # 28
-        graph("weaponGridBg", [grid_x - 8, weapon_grid - 4], [grid_w + 16, grid_h + 8], fill="#221C34C8",
+        text("lblCaveInfo", [right_x + 122, info_y], [36, info_h], "层", font=26, stroke=2, color="#E6DEF8",
+             group="gMeta2", touchable=False),                                                # 26
+        # The depth of the dig, in the bottom corner of the dig ground.
+        text("lblDepth", [ground_x + 6 * pitch - 256, H - 50], [244, 44], "深度 {value=0.00}", font=28,
+             align="right", stroke=3, bold=True, vars_=True, touchable=False),                # 27
+        text("lblPlayTime", [W - 14 - 112, info_y], [112, info_h], "{h=00}:{m=00}:{s=00}", font=24,
+             align="right", stroke=2, vars_=True, group="gMeta", color="#CFC6E6", touchable=False),  # 28
+        graph("weaponGridBg", [grid_x - 8, weapon_grid - 4], [grid_w + 16, grid_h + 8], fill="#221C34D0",
               radius=18, touchable=False),                                                    # 29
         {"kind": "list", "name": "lstItem0", "xy": [grid_x, weapon_grid], "size": [grid_w, grid_h],
          "item": "NormalItemView", "columns": 6, "columnGap": gap_x, "lineGap": gap_y, "numItems": 18},  # 30
-        graph("toolGridBg", [grid_x - 8, tool_grid - 4], [grid_w + 16, grid_h + 8], fill="#221C3450",
-              radius=18, touchable=False),                                                    # 31
+        # The diggers fall through this grid into the dig ground: only a faint tint and a frame.
+        graph("toolGridBg", [grid_x - 8, tool_grid - 4], [grid_w + 16, grid_h + 6], fill=TOOL_GRID_TINT,
+              line="#9C8FC850", line_size=2, radius=18, touchable=False),                     # 31
         {"kind": "list", "name": "lstItem1", "xy": [grid_x, tool_grid], "size": [grid_w, grid_h],
          "item": "NormalItemView", "columns": 6, "columnGap": gap_x, "lineGap": gap_y, "numItems": 18},  # 32
-        {"kind": "loader", "name": "imgMoney", "xy": [16, 8], "size": [44, 44], "url": "sprites/ui/coin.png",
+        {"kind": "loader", "name": "imgMoney", "xy": [14, 7], "size": [34, 34], "url": "sprites/ui/coin.png",
          "group": "gMeta", "touchable": False},                                               # 33
-        {"kind": "loader", "name": "imgStone", "xy": [266, 8], "size": [44, 44], "url": "sprites/ui/stone.png",
+        {"kind": "loader", "name": "imgStone", "xy": [14, 46], "size": [34, 34], "url": "sprites/ui/stone.png",
          "group": "gMeta", "touchable": False},                                               # 34
-        text("lblRes0", [66, 4], [190, 52], "{value=0}", font=32, stroke=2, bold=True, vars_=True,
+        text("lblRes0", [54, 3], [150, 42], "{value=0}", font=30, stroke=2, bold=True, vars_=True,
              group="gMeta", touchable=False),                                                 # 35
-        text("lblRes1", [316, 4], [190, 52], "{value=0}", font=32, stroke=2, bold=True, vars_=True,
+        text("lblRes1", [54, 42], [150, 42], "{value=0}", font=30, stroke=2, bold=True, vars_=True,
              group="gMeta", touchable=False),                                                 # 36
     ]
     labels = [("btnHelp", "帮助", "BlueButton"), ("btnSet", "设置", "BlueButton"),
               ("btnTarget", "目标", "OrangeButton"), ("btnBuff", "强化", "OrangeButton"),
               ("btnQuit", "退出", "GreyButton")]
+    button_w, button_gap = 100, 6
+    buttons_x = W - 14 - 5 * button_w - 4 * button_gap
     for i, (n, title, src) in enumerate(labels):                                              # 37-41
-        children.append(instance(src, n, [14 + 147 * i, 60], [136, button_h], title=title))
+        children.append(instance(src, n, [buttons_x + (button_w + button_gap) * i, (hud_h - button_h) // 2],
+                                 [button_w, button_h], title=title))
     children += [
-        instance("CaveInfoCom", "caveInfoCom", [240, 142]),                                   # 42
+        instance("CaveInfoCom", "caveInfoCom", [10, info_y]),                                 # 42
         graph("battleLine", [0, battle_end - 3], [W, 3], fill="#E8B95A60", touchable=False),  # 43
         {"kind": "component", "name": "conRes", "xy": [0, 0], "size": [W, H], "opaque": False,
          "touchable": False, "batching": True},                                               # 44
+        graph("hudLine", [0, hud_h - 3], [W, 3], fill="#E8B95A60", touchable=False),          # 45
+        text("lblCaveCaption", [right_x + 12, info_y], [56, info_h], "洞穴", font=26, stroke=2,
+             color="#E6DEF8", group="gMeta2", touchable=False),                               # 46
     ]
     return {"id": item_id, "name": "GameMainPanel", "kind": "component", "size": [W, H], "opaque": False,
             "controllers": [{"name": "cStoneReady", "pages": ["digging", "ready"]}],
@@ -429,7 +465,7 @@ def loading_panel(item_id):
 def normal_item_view(item_id):
     w, h = CELL
     return {"id": item_id, "name": "NormalItemView", "kind": "component", "size": [w, h], "children": [
-        graph("bg", [0, 0], [w, h], fill="#00000038", line="#9C8FC870", line_size=2, radius=14),
+        graph("bg", [0, 0], [w, h], fill=CELL_BG, line="#9C8FC870", line_size=2, radius=14),
         {"kind": "loader", "name": "imgIcon", "xy": [(w - h) // 2 + 2, 2], "size": [h - 4, h - 4], "fill": "scale"},
     ]}
 

@@ -6,9 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <thread>
 
+#include "app/Autoplayer.h"
 #include "app/GameComponents.h"
+#include "app/SessionReport.h"
 #include "gameplay_framework/DataAssets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Application.h"
@@ -20,6 +23,7 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/Script.h"
+#include "platform/gui/ScriptRecorder.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/Texture.h"
 #include "platform/render/Renderer.h"
@@ -31,6 +35,46 @@ namespace app {
 namespace {
 
 constexpr float HeadlessFrame = 1.0f / 60.0f;
+// The seed of an autoplay run that names none, so that its figures can be reproduced.
+constexpr std::uint64_t DefaultAutoplaySeed = 1;
+
+// What a run does besides the game itself: the built-in player, the report, the recording.
+struct Extras {
+    std::optional<Autoplayer> autoplay;
+    std::optional<SessionReport> report;
+    std::optional<gui::ScriptRecorder> recorder;
+    long frames = 0;  // frames run
+};
+
+// The seed this run plays with, when it must be known: given, the autoplayer's default, or
+// (for a recording) one drawn now and written into the recording.
+std::optional<std::uint64_t> ChooseSeed(const Options& options) {
+    if (options.seed) return options.seed;
+    if (options.autoplay) return DefaultAutoplaySeed;
+    if (options.record) return std::random_device{}();
+    return std::nullopt;
+}
+
+// The report and the recording are opened before anything starts: a run that cannot write them
+// ends at once with exit code 2.
+bool OpenExtras(const Options& options, std::optional<std::uint64_t> seed, Extras& extras) {
+    std::string error;
+    if (options.report && !extras.report.emplace().Open(*options.report, error)) {
+        std::fprintf(stderr, "cave-merge: %s\n", error.c_str());
+        return false;
+    }
+    if (options.record) {
+        auto& recorder = extras.recorder.emplace();
+        if (!recorder.Open(*options.record, error)) {
+            std::fprintf(stderr, "cave-merge: %s\n", error.c_str());
+            return false;
+        }
+        recorder.Comment("seed " + std::to_string(*seed) +
+                         (options.headless ? ", headless" : ", in a window"));
+    }
+    if (options.autoplay) extras.autoplay.emplace();
+    return true;
+}
 // A stalled window (dragged, suspended) must not feed the game a huge step.
 constexpr float LongestFrame = 0.1f;
 
@@ -112,7 +156,7 @@ bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner
 
 // Everything before the first frame: SDL, the assets, the data folder with its log and
 // settings, the outputs and the boot scene. 0, or the exit code when the game cannot start.
-int StartUp(const Options& options) {
+int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
     if (!InitSdl(options.headless)) return 1;
@@ -128,7 +172,7 @@ int StartUp(const Options& options) {
     }
     engine::Log::OpenFile(engine::DataFolder::File("game.log"));
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
-    if (options.seed) engine::Random::Seed(*options.seed);
+    if (seed) engine::Random::Seed(*seed);
     RegisterAllComponents();
     if (!OpenOutputs(options.headless) || !engine::SceneManager::LoadScene("Boot")) {
         Shutdown();
@@ -139,8 +183,9 @@ int StartUp(const Options& options) {
 
 // The frame loop, until something quits or --frames is reached (then it quits as the
 // application would).
-void RunFrames(const Options& options, std::optional<gui::ScriptRunner>& script) {
-    long frame = 0;
+void RunFrames(const Options& options, std::optional<gui::ScriptRunner>& script, Extras& extras) {
+    long& frame = extras.frames;
+    if (extras.recorder) extras.recorder->Attach();
     auto last = std::chrono::steady_clock::now();
     while (!engine::Application::IsQuitRequested()) {
         if (options.frames && frame >= *options.frames) {
@@ -148,6 +193,7 @@ void RunFrames(const Options& options, std::optional<gui::ScriptRunner>& script)
             break;
         }
         const auto frameStart = std::chrono::steady_clock::now();
+        if (extras.recorder) extras.recorder->BeginFrame(frame);
         PumpEvents();
         float delta = HeadlessFrame;
         if (!options.headless) {
@@ -155,14 +201,18 @@ void RunFrames(const Options& options, std::optional<gui::ScriptRunner>& script)
             last = frameStart;
         }
         if (script) script->BeforeFrame(delta);
+        if (extras.autoplay) extras.autoplay->BeforeFrame(delta);
         engine::Engine::Instance().Tick(delta);
+        if (extras.report) extras.report->Sample();
         ++frame;
         if (!options.headless) Pace(frameStart);
     }
 }
 
 // The end of a run: the last frame's picture, the quitting flow, shutdown. The exit code.
-int Finish(const Options& options) {
+int Finish(const Options& options, Extras& extras) {
+    if (extras.report) extras.report->Finish();
+    if (extras.recorder) extras.recorder->Finish(extras.frames);
     bool screenshotFailed = false;
     if (options.screenshot)
         screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
@@ -179,9 +229,12 @@ int Finish(const Options& options) {
 int RunGame(const Options& options) {
     std::optional<gui::ScriptRunner> script;
     if (!LoadScript(options, script)) return 2;
-    if (const int failure = StartUp(options); failure != 0) return failure;
-    RunFrames(options, script);
-    return Finish(options);
+    const auto seed = ChooseSeed(options);
+    Extras extras;
+    if (!OpenExtras(options, seed, extras)) return 2;
+    if (const int failure = StartUp(options, seed); failure != 0) return failure;
+    RunFrames(options, script, extras);
+    return Finish(options, extras);
 }
 
 }  // namespace app

@@ -23,6 +23,9 @@ std::string Usage() {
            "  --screenshot FILE   write the last frame as PNG when the run ends\n"
            "  --script FILE       scripted input: wait SECONDS, frames N, click PATH, drag PATH PATH,\n"
            "                      screenshot FILE, quit (PATH: Window/child/... by name or index)\n"
+           "  --autoplay          the built-in player plays (a demo; combine with --frames, --seed)\n"
+           "  --report FILE       write a JSON record per minute of game time, and FILE.png plot\n"
+           "  --record FILE       write the player's clicks and drags as a script for --script\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -64,6 +67,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--script") {
             if (!value(v)) return result;
             o.script = v;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--report") {
+            if (!value(v)) return result;
+            o.report = v;
+        } else if (arg == "--record") {
+            if (!value(v)) return result;
+            o.record = v;
         } else if (arg == "--seed") {
             std::uint64_t n = 0;
             if (!value(v)) return result;
@@ -77,6 +88,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (o.autoplay && o.script)
+        result.error = "--autoplay and --script cannot be combined: both give the input";
     return result;
 }
 

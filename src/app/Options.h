@@ -16,6 +16,9 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> screenshot;  // the last frame is written there as PNG
     std::optional<std::filesystem::path> script;      // scripted input, one command a line
+    bool autoplay = false;                            // the built-in player plays
+    std::optional<std::filesystem::path> report;      // per-minute JSON time series (+ .png plot)
+    std::optional<std::filesystem::path> record;      // the player's input, written as a script
     // Not a command-line option: tests point the game at a modified copy of the assets.
     std::optional<std::filesystem::path> assetsDir;
     bool help = false;

@@ -16,7 +16,7 @@
 #include "gameplay/ToolEntity.h"
 #include "gameplay/WeaponEntity.h"
 #include "platform/engine/SceneManager.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace testsupport {
 
@@ -78,7 +78,7 @@ private:
 
 // The real game booted in this process (boot scene, locator, main scene, main panel), up to the
 // frame in which the main game state has been entered.
-class GameSessionTest : public EngineTest {
+class GameSessionTest : public GameTest {
 protected:
     void BootGame() {
         ASSERT_TRUE(engine::SceneManager::LoadScene("Boot"));

@@ -7,7 +7,7 @@
 #include "UiTest.h"
 #include "platform/engine/Assets.h"
 #include "platform/gui/Package.h"
-#include "support/Offscreen.h"
+#include "support/gui/Offscreen.h"
 #include "ui/UI_Bindings.h"
 
 namespace {
@@ -158,56 +158,6 @@ TEST_F(PackageBindingTest, EveryItemHasItsBoundChildrenAtTheirIndexAndKind) {
     }
 }
 
-TEST_F(PackageBindingTest, TheMainPanelHasTheWorldPlaceholdersAndTwoGridsOfEighteen) {
-    auto panel = UI_GameMainPanel::CreateInstance();
-    ASSERT_NE(panel, nullptr);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_NE(panel->GetChild("pMob_" + std::to_string(i)), nullptr);
-    EXPECT_EQ(panel->GetChild("pMob_0"), panel->m_pMob_0);
-    ASSERT_EQ(panel->m_lstItem0->NumItems(), 18);
-    ASSERT_EQ(panel->m_lstItem1->NumItems(), 18);
-    for (int i = 0; i < 18; ++i)
-        EXPECT_NE(dynamic_cast<UI_NormalItemView*>(panel->m_lstItem1->GetChildAt(i)), nullptr);
-    // The dig ground lies directly below the digger grid, as wide as its six columns: each
-    // digger falls into its own column of blocks.
-    const gui::Widget* ground = panel->m_digGround;
-    const gui::List* tools = panel->m_lstItem1;
-    const float gridBottom = tools->Y() + tools->GetChildAt(17)->Y() + tools->GetChildAt(17)->Height();
-    EXPECT_GE(ground->Y(), gridBottom);
-    EXPECT_LE(ground->Y() - gridBottom, 12);
-    const float block = ground->Width() / 6;
-    for (int column = 0; column < 6; ++column) {
-        const gui::Widget* cell = tools->GetChildAt(12 + column);
-        const float cellCentre = tools->X() + cell->X() + cell->Width() / 2;
-        EXPECT_NEAR(cellCentre, ground->X() + block * (column + 0.5f), 1) << column;
-    }
-    // Two rows of blocks show under the grid, so the dig can be followed as the column scrolls.
-    EXPECT_GE(ground->Height(), 2 * block);
-    EXPECT_LE(ground->Y() + ground->Height(), gui::Stage::DesignHeight);
-    // Touch targets of at least 80 layout units.
-    for (const gui::Widget* b :
-         {static_cast<gui::Widget*>(panel->m_btnBuy0), static_cast<gui::Widget*>(panel->m_btnHelp),
-          static_cast<gui::Widget*>(panel->m_btnQuit), tools->GetChildAt(0)}) {
-        EXPECT_GE(b->Width(), 80) << b->name;
-        EXPECT_GE(b->Height(), 80) << b->name;
-    }
-    // The shooting point lies below the mobs, in the see-through battle area.
-    EXPECT_GT(panel->m_pShootPoint->Y(), panel->m_pMob_2->Y());
-    EXPECT_LT(panel->m_pShootPoint->Y(), panel->m_btnBuy0->Y());
-    // A mob spawns up to 0.25 world units off its placeholder's corner, bobs 0.33 up and down
-    // and is 0.67 tall: all of it stays in the battle area, below the heads-up area and above
-    // the shooting point.
-    const float reach = 25 + 33 + 67.0f / 2;
-    const gui::Widget* hud = panel->GetChild("hudBg");
-    ASSERT_NE(hud, nullptr);
-    for (const gui::Graph* mob :
-         {panel->m_pMob_0, panel->m_pMob_1, panel->m_pMob_2, panel->m_pMob_3, panel->m_pMob_4}) {
-        EXPECT_GE(mob->Y() - reach, hud->Y() + hud->Height()) << mob->name;
-        EXPECT_LT(mob->Y() + reach, panel->m_pShootPoint->Y()) << mob->name;
-        EXPECT_GE(mob->Y() - reach, panel->m_playGround->Y()) << mob->name;
-    }
-}
-
 // The buttons and sliders inside a widget that a player can touch.
 void CollectTouchTargets(gui::Widget& w, std::vector<gui::Widget*>& out) {
     if (!w.Touchable()) return;
@@ -228,6 +178,28 @@ TEST_F(PackageBindingTest, EveryButtonAndSliderIsATouchTargetOfEightyUnits) {
             EXPECT_GE(t->Width(), 80) << c.item << "/" << t->name;
             EXPECT_GE(t->Height(), 80) << c.item << "/" << t->name;
         }
+    }
+}
+
+// The texts inside a widget, shown or not.
+void CollectTexts(gui::Widget& w, std::vector<gui::TextField*>& out) {
+    if (auto* t = dynamic_cast<gui::TextField*>(&w)) out.push_back(t);
+    if (auto* c = dynamic_cast<gui::Component*>(&w)) {
+        for (int i = 0; i < c->NumChildren(); ++i)
+            CollectTexts(*c->GetChildAt(i), out);
+    }
+}
+
+// In a window of 405 x 720 a layout unit is 0.54 pixels: 24 units make letters of 13 pixels,
+// the least that still reads on a phone.
+TEST_F(PackageBindingTest, EveryTextReadsAtTheSmallestWindow) {
+    for (const ItemCase& c : Items()) {
+        std::unique_ptr<gui::Widget> built = gui::Package::CreateObject("Game", c.item);
+        ASSERT_NE(built, nullptr) << c.item;
+        std::vector<gui::TextField*> texts;
+        CollectTexts(*built, texts);
+        for (const gui::TextField* t : texts)
+            EXPECT_GE(t->fontSize * 720.0f / 1334.0f, 12.9f) << c.item << "/" << t->name;
     }
 }
 

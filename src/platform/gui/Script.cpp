@@ -9,13 +9,13 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Stage.h"
+#include "platform/gui/Window.h"
 #include "platform/render/Renderer.h"
 
 namespace gui {
 namespace {
-
-constexpr int DragSteps = 6;
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -184,6 +184,28 @@ Widget* ScriptRunner::Resolve(std::string_view path) {
         w = child;
     }
     return w->IsDisposed() ? nullptr : w;
+}
+
+std::string ScriptRunner::PathOf(const Widget& widget) {
+    std::vector<std::string> parts;
+    for (const Widget* w = &widget; w;) {
+        const Component* parent = w->Parent();
+        if (!parent) return {};
+        if (const auto* window = dynamic_cast<const Window*>(parent); window && window->ContentPane() == w) {
+            if (w->itemName.empty()) return {};
+            std::string path = w->itemName;
+            for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+                path += "/" + *it;
+            return path;
+        }
+        const std::string& name = w->name;
+        // A list's cells are its items: named by their index, as the list counts them.
+        const bool byName = !dynamic_cast<const List*>(parent) && !name.empty() && !AllDigits(name) &&
+                            parent->GetChild(name) == w;
+        parts.push_back(byName ? name : std::to_string(parent->GetChildIndex(*w)));
+        w = parent;
+    }
+    return {};
 }
 
 Vec2 ScriptRunner::CentreOf(const Widget& widget) {

@@ -42,12 +42,16 @@ struct Script {
 // fails the run: the message names the line and the application quits with exit code 2.
 class ScriptRunner {
 public:
+    // The pointer moves a drag makes between its press and its release, one per frame.
+    static constexpr int DragSteps = 6;
     explicit ScriptRunner(Script script);
     using ScreenshotFn = std::function<bool(const std::filesystem::path& file, std::string& error)>;
     void SetScreenshot(ScreenshotFn fn) { screenshot = std::move(fn); }
 
     // `delta`: the unscaled time of the frame about to run.
     void BeforeFrame(float delta);
+    // Adds a command after the last one (a player built in code feeds its gestures here).
+    void Append(ScriptCommand command) { script.commands.push_back(std::move(command)); }
     bool Done() const {
         return next >= script.commands.size() && pending.empty() && waitFrames == 0 && waitSeconds <= 0;
     }
@@ -56,6 +60,10 @@ public:
 
     // The widget a path names, or null.
     static Widget* Resolve(std::string_view path);
+    // The path that names a widget shown in a window (the inverse of Resolve): the window's
+    // item, then each child by name, or by index where the name is empty, not unique among
+    // its siblings or all digits, and for the cells of a list. Empty when the widget is in no window.
+    static std::string PathOf(const Widget& widget);
     // The centre of a widget in global coordinates.
     static Vec2 CentreOf(const Widget& widget);
     // Where a scripted touch of the widget lands: its centre, or, when something covers the

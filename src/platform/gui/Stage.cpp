@@ -197,6 +197,7 @@ void Stage::PointerDown(Vec2 global, int touchId) {
     t.position = global;
     t.clickCancelled = false;
     Widget* hit = HitTest(global);
+    if (pointerObserver) pointerObserver(PointerPhase::Down, global, hit, false);
     t.chain = ChainFrom(hit);
     const auto chain = t.chain;
     for (const auto& h : chain) {
@@ -223,6 +224,8 @@ void Stage::PointerMove(Vec2 global, int touchId) {
 void Stage::PointerUp(Vec2 global, int touchId) {
     Touch& t = TouchFor(touchId);
     if (!t.down) return;
+    if (pointerObserver)
+        pointerObserver(PointerPhase::Up, global, HitTest(global), DragDropManager::Instance().IsDragging());
     t.down = false;
     t.position = global;
     const auto chain = t.chain;

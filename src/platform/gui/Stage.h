@@ -82,6 +82,13 @@ public:
     // No click follows when this touch ends (a drag started from it).
     void CancelClick(int touchId);
 
+    // Told of every touch going down or up, before the stage delivers it: the point, the
+    // innermost touchable widget under it, and, for a touch going up, whether it carried a
+    // drag. One observer (a session recorder); null removes it.
+    enum class PointerPhase { Down, Up };
+    using PointerObserver = std::function<void(PointerPhase phase, Vec2 global, Widget* hit, bool dragging)>;
+    void SetPointerObserver(PointerObserver observer) { pointerObserver = std::move(observer); }
+
     // Translates SDL mouse and finger events of the window; false for other events.
     bool HandleSdlEvent(const SDL_Event& event);
 
@@ -127,6 +134,7 @@ private:
     SDL_FRect fixedViewport{0, 0, DesignWidth, DesignHeight};
     float fixedScale = 1;
     OutputSource outputSource;
+    PointerObserver pointerObserver;
     ScreenToWorldFn screenToWorld;
     WorldToScreenFn worldToScreen;
     int lastDrawCalls = 0;

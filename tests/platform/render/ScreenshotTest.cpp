@@ -31,7 +31,8 @@ TEST_P(WindowScreenshotTest, IsTheDesignAtDesignSize) {
     AddMainCamera();
     AddSprite("a", {-3.25f, 6.17f});  // the design's top-left unit square
     Frames(1);
-    const auto file = dataDir->Path() / "window.png";
+    const testsupport::TempDir out;
+    const auto file = out.Path() / "window.png";
     ASSERT_TRUE(r.SaveScreenshot(file));
     SDL_Surface* png = IMG_Load(file.string().c_str());
     ASSERT_NE(png, nullptr);
@@ -66,8 +67,8 @@ TEST(GameScreenshot, HeadlessRunWritesTheMainSceneAsA750By1334Png) {
     EXPECT_EQ(png->w, 750);
     EXPECT_EQ(png->h, 1334);
     // The main scene's camera cleared the frame with its background colour; the UI drawn over
-    // it leaves the battle area see-through.
-    EXPECT_EQ(PixelOf(png, 375, 350), (Rgb{28, 23, 20}));
+    // it leaves the battle area see-through (here between the first two mob slots).
+    EXPECT_EQ(PixelOf(png, 150, 200), (Rgb{28, 23, 20}));
     SDL_FreeSurface(png);
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ReportRecord;
+
+// Draws a session report as a line chart: money and stone on the left axis, the cave level on
+// the right, play time in minutes along the bottom, with a legend. Drawn with the software
+// renderer into a surface and written as PNG; the game's own font labels it.
+class ReportPlot {
+public:
+    static constexpr int Width = 1200;
+    static constexpr int Height = 720;
+    // False, with `error` naming the file and the reason, when the picture cannot be written.
+    static bool Write(const std::vector<ReportRecord>& records, const std::filesystem::path& file,
+                      std::string& error);
+};
+
+}  // namespace app

@@ -1,0 +1,160 @@
+#include "app/SessionReport.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "app/ReportPlot.h"
+#include "framework/GameLocator.h"
+#include "gameplay/GameMainManager.h"
+#include "gameplay/ToolEntity.h"
+#include "gameplay/WeaponEntity.h"
+#include "platform/engine/Log.h"
+#include "platform/storage/Files.h"
+
+namespace app {
+namespace {
+
+GameMainManager* LiveManager() {
+    GameLocator* locator = GameLocator::Instance();
+    GameMainManager* mgr = locator ? locator->GameMainManager.Get() : nullptr;
+    return (mgr && mgr->so && mgr->weaponBuyInfo) ? mgr : nullptr;  // a game has started
+}
+
+// Opens the file for writing without changing it when it exists: the check that the run can
+// write there, done before any play.
+bool CanWrite(const std::filesystem::path& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path.string() + ": cannot write the report there: it is a folder";
+        return false;
+    }
+    const bool existed = std::filesystem::exists(path, ec);
+    std::ofstream probe(path, std::ios::out | std::ios::app);
+    if (!probe) {
+        error = path.string() + ": cannot write the report there: " + std::strerror(errno);
+        return false;
+    }
+    probe.close();
+    if (!existed) std::filesystem::remove(path, ec);
+    return true;
+}
+
+template <class Cells>
+std::vector<int> PerLevel(const Cells& cells) {
+    std::vector<int> counts;
+    for (const auto& cell : cells) {
+        const auto* unit = cell.Get();
+        if (!unit || !unit->info) continue;
+        const auto level = static_cast<std::size_t>(unit->info->level);
+        if (counts.size() <= level) counts.resize(level + 1, 0);
+        ++counts[level];
+    }
+    return counts;
+}
+
+template <class Cells>
+void AddUnits(const Cells& cells, int& units, int& levelSum) {
+    for (const auto& cell : cells) {
+        const auto* unit = cell.Get();
+        if (!unit || !unit->info) continue;
+        ++units;
+        levelSum += unit->info->level;
+    }
+}
+
+}  // namespace
+
+std::filesystem::path SessionReport::PlotPath(const std::filesystem::path& path) {
+    std::filesystem::path plot = path;
+    return plot.replace_extension(".png");
+}
+
+bool SessionReport::Open(const std::filesystem::path& path, std::string& error) {
+    file = path;
+    return CanWrite(path, error) && CanWrite(PlotPath(path), error);
+}
+
+void SessionReport::CountPurchases(const GameMainManager& mgr) {
+    int units = 0, levelSum = 0, enhanceLevels = 0;
+    AddUnits(mgr.weapons, units, levelSum);
+    AddUnits(mgr.tools, units, levelSum);
+    for (const auto& [key, item] : mgr.enhanceItems)
+        enhanceLevels += item->level;
+    if (watching) {
+        // A new unit is a purchase; a level gained without losing a unit is a paid level-up
+        // (a merge loses one unit and gains one level: no purchase).
+        const int newUnits = std::max(0, units - lastUnits);
+        const int levelsGained = levelSum - lastLevelSum;
+        const int merges = std::max(0, lastUnits - units);
+        purchases +=
+            newUnits + std::max(0, levelsGained - merges) + std::max(0, enhanceLevels - lastEnhanceLevels);
+    }
+    watching = true;
+    lastUnits = units;
+    lastLevelSum = levelSum;
+    lastEnhanceLevels = enhanceLevels;
+}
+
+ReportRecord SessionReport::Take(const GameMainManager& mgr) const {
+    ReportRecord r;
+    r.seconds = mgr.seconds;
+    r.caveLevel = mgr.curCaveLevel;
+    r.money = mgr.Money();
+    r.stone = mgr.Stone();
+    r.weaponsPerLevel = PerLevel(mgr.weapons);
+    r.toolsPerLevel = PerLevel(mgr.tools);
+    for (const auto& [key, item] : mgr.enhanceItems)
+        r.enhancements[key] = item->level;
+    r.targetIndex = mgr.tarIndex;
+    r.kills = mgr.killCount;
+    r.blocksBroken = mgr.blocksBroken;
+    r.purchases = purchases;
+    return r;
+}
+
+void SessionReport::Sample() {
+    GameMainManager* mgr = LiveManager();
+    if (!mgr) return;
+    CountPurchases(*mgr);
+    if (records.empty()) nextMinute = mgr->seconds / 60;  // a loaded game goes on from its time
+    if (mgr->seconds < nextMinute * 60) return;
+    records.push_back(Take(*mgr));
+    nextMinute = mgr->seconds / 60 + 1;
+    WriteSeries();
+}
+
+void SessionReport::Finish() {
+    if (GameMainManager* mgr = LiveManager()) {
+        if (records.empty() || records.back().seconds < mgr->seconds) records.push_back(Take(*mgr));
+    }
+    WriteSeries();
+    std::string error;
+    if (!ReportPlot::Write(records, PlotPath(file), error)) engine::Log::Error(error);
+}
+
+nlohmann::ordered_json SessionReport::ToJson(const ReportRecord& r) {
+    return nlohmann::ordered_json{{"seconds", r.seconds},
+                                  {"minute", r.seconds / 60},
+                                  {"caveLevel", r.caveLevel},
+                                  {"money", r.money},
+                                  {"stone", r.stone},
+                                  {"weaponsPerLevel", r.weaponsPerLevel},
+                                  {"toolsPerLevel", r.toolsPerLevel},
+                                  {"enhancements", r.enhancements},
+                                  {"targetIndex", r.targetIndex},
+                                  {"kills", r.kills},
+                                  {"blocksBroken", r.blocksBroken},
+                                  {"purchases", r.purchases}};
+}
+
+void SessionReport::WriteSeries() const {
+    nlohmann::ordered_json series = nlohmann::ordered_json::array();
+    for (const auto& r : records)
+        series.push_back(ToJson(r));
+    std::string error;
+    if (!engine::Files::WriteAllTextAtomic(file, series.dump(1) + "\n", &error))
+        engine::Log::Error(file.string() + ": the report could not be written (" + error + ")");
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+class GameMainManager;
+
+namespace app {
+
+// One sample of a running game, taken at each whole minute of play time.
+struct ReportRecord {
+    int seconds = 0;  // play time
+    int caveLevel = 0;
+    int money = 0;
+    int stone = 0;
+    std::vector<int> weaponsPerLevel;  // units on the weapon grid, by level
+    std::vector<int> toolsPerLevel;
+    std::map<std::string, int> enhancements;  // save key -> level
+    int targetIndex = 0;
+    int kills = 0;
+    int blocksBroken = 0;
+    int purchases = 0;  // units bought, paid level-ups and enhancement levels, since the start
+};
+
+// --report FILE: a JSON time series of the game with one record per minute of play time,
+// rewritten (atomically) after every record, and at the end a plot of cave level, money and
+// stone against play time beside it (FILE with the extension .png).
+class SessionReport {
+public:
+    // Checks before any play that both files can be written; false with a message naming the
+    // file and the reason.
+    bool Open(const std::filesystem::path& file, std::string& error);
+    // Once per frame: notes purchases and takes the minute's record when one is due.
+    void Sample();
+    // The last record (when play time moved on since the previous one), the file and the plot.
+    void Finish();
+
+    static std::filesystem::path PlotPath(const std::filesystem::path& file);
+    static nlohmann::ordered_json ToJson(const ReportRecord& record);
+    const std::vector<ReportRecord>& Records() const { return records; }
+
+private:
+    ReportRecord Take(const GameMainManager& mgr) const;
+    void CountPurchases(const GameMainManager& mgr);
+    void WriteSeries() const;
+
+    std::filesystem::path file;
+    std::vector<ReportRecord> records;
+    int nextMinute = 0;
+    // Purchase detection between frames: units on the grids, their level sum, enhancement levels.
+    bool watching = false;
+    int lastUnits = 0;
+    int lastLevelSum = 0;
+    int lastEnhanceLevels = 0;
+    int purchases = 0;
+};
+
+}  // namespace app

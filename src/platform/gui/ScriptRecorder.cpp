@@ -1,0 +1,88 @@
+#include "platform/gui/ScriptRecorder.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/engine/Log.h"
+#include "platform/gui/Script.h"
+#include "platform/gui/Widget.h"
+
+namespace gui {
+namespace {
+
+// How many frames a replayed gesture takes before the next line runs: a click presses in one
+// frame and releases in the next; a drag also moves in between.
+constexpr long ClickFrames = 2;
+constexpr long DragFrames = 2 + ScriptRunner::DragSteps;
+
+}  // namespace
+
+bool ScriptRecorder::Open(const std::filesystem::path& path, std::string& error) {
+    file = path;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path.string() + ": cannot record there: it is a folder";
+        return false;
+    }
+    out.open(path, std::ios::out | std::ios::trunc);
+    if (!out) {
+        error = path.string() + ": cannot record there: " + std::strerror(errno);
+        return false;
+    }
+    Line("# Recorded session: replay it with --script (and the same --seed and options).");
+    return true;
+}
+
+void ScriptRecorder::Attach() {
+    Stage::Instance().SetPointerObserver([this](Stage::PointerPhase phase, Vec2 global, Widget* hit,
+                                                bool dragging) { Observe(phase, global, hit, dragging); });
+}
+
+void ScriptRecorder::Observe(Stage::PointerPhase phase, Vec2 /*global*/, Widget* hit, bool dragging) {
+    if (!out.is_open()) return;
+    if (phase == Stage::PointerPhase::Down) {
+        downPath = hit ? ScriptRunner::PathOf(*hit) : std::string();
+        downOnWidget = !downPath.empty();
+        downFrame = current;
+        return;
+    }
+    if (!downOnWidget) return;
+    downOnWidget = false;
+    const std::string released = hit ? ScriptRunner::PathOf(*hit) : std::string();
+    if (dragging || released != downPath) {
+        // A press released elsewhere (a drag, or a click taken back) replays as a drag between
+        // the two widgets; released over nothing, it ends where it started and changes nothing.
+        WriteGesture("drag " + downPath + " " + (released.empty() ? downPath : released), downFrame,
+                     DragFrames);
+    } else {
+        WriteGesture("click " + downPath, downFrame, ClickFrames);
+    }
+}
+
+void ScriptRecorder::WriteGesture(const std::string& line, long frame, long framesTaken) {
+    WaitUntil(frame);
+    Line(line);
+    nextFree = std::max(frame, nextFree) + framesTaken;
+}
+
+void ScriptRecorder::WaitUntil(long frame) {
+    if (frame > nextFree) Line("frames " + std::to_string(frame - nextFree));
+    nextFree = std::max(frame, nextFree);
+}
+
+void ScriptRecorder::Finish(long framesRun) {
+    if (!out.is_open()) return;
+    Stage::Instance().SetPointerObserver(nullptr);
+    // The session's last frame runs after the replay's quit, as the one it asked for.
+    WaitUntil(framesRun - 1);
+    Line("quit");
+    out.close();
+}
+
+void ScriptRecorder::Line(const std::string& text) {
+    out << text << '\n';
+    out.flush();  // a session that ends abruptly keeps what it recorded
+    if (!out) engine::Log::Error(file.string() + ": the recording could not be written");
+}
+
+}  // namespace gui
