@@ -10,10 +10,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
-class EntityTest : public testsupport::EngineTest {
+class EntityTest : public testsupport::GameTest {
 protected:
     Entity& MakeEntity(float maxHp, float hp) {
         auto& object = engine::Engine::Instance().CreateObject("entity");

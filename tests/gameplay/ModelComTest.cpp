@@ -8,6 +8,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::shared_ptr<const render::Sprite> SpriteOf(int width, int height, float pixe
                                                   "test");
 }
 
-class ModelComTest : public testsupport::EngineTest {};
+class ModelComTest : public testsupport::GameTest {};
 
 // The shipped templates put the renderer on a child, so absolute sizing divides by the root's scale.
 TEST_F(ModelComTest, LongerSideMeasuresTheSizeInWorldUnits) {
