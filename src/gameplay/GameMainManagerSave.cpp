@@ -45,9 +45,13 @@ std::filesystem::path BrokenName(const std::filesystem::path& file) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = file.string() + ".broken-" + stamp;
     std::filesystem::path candidate = base;
-    std::error_code ec;
-    for (int n = 2;
-         std::filesystem::symlink_status(candidate, ec).type() != std::filesystem::file_type::not_found; ++n)
+    // A name that cannot even be looked at is taken as free; the rename then reports why.
+    const auto taken = [](const std::filesystem::path& path) {
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(path, ec).type();
+        return !ec && type != std::filesystem::file_type::not_found;
+    };
+    for (int n = 2; taken(candidate); ++n)
         candidate = base + "-" + std::to_string(n);
     return candidate;
 }
