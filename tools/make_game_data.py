@@ -9,8 +9,6 @@ import json
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "data"
-GAME = ROOT / "game"
-ENHANCE = ROOT / "enhance"
 
 CAVE_LEVELS = 15
 WEAPON_LEVELS = 12
@@ -21,15 +19,26 @@ def grow(base, factor, k, minimum=1):
     return max(minimum, int(round(base * factor ** k)))
 
 
+# ---- battle: mobs and bosses get tougher and pay more with every cave level ----
+NUM_OF_FIGHT_BOSS = 20  # the main panel shows the wave count as "n/20": keep them equal
+FIGHT_BOSS_TIME = 30
+SPAWN_INTERVAL = 1.2
+MOB_HEALTH = (4, 1.75)  # (cave level 0, growth per level)
+MOB_CASH = (3, 1.55)
+BOSS_HEALTH_TIMES = 14  # a boss is this many mobs of its level
+BOSS_CASH_TIMES = 12
+
+
 def battle():
     mobs, bosses = [], []
     for c in range(CAVE_LEVELS):
-        health = grow(4, 1.75, c)
-        cash = grow(3, 1.55, c)
+        health = grow(MOB_HEALTH[0], MOB_HEALTH[1], c)
+        cash = grow(MOB_CASH[0], MOB_CASH[1], c)
         mobs.append({"level": c, "spriteUrl": f"mob_{c:02d}", "cash": cash, "health": health})
-        bosses.append({"level": c, "spriteUrl": f"boss_{c:02d}", "cash": cash * 12, "health": health * 14})
-    return {"assetType": "BattleCaveDataSO", "numOfFightBoss": 20, "fightBossTime": 30, "spawnItval": 1.2,
-            "prefabRoot": "templates/Mob.json", "mobInfoes": mobs, "bossInfoes": bosses}
+        bosses.append({"level": c, "spriteUrl": f"boss_{c:02d}", "cash": cash * BOSS_CASH_TIMES,
+                       "health": health * BOSS_HEALTH_TIMES})
+    return {"assetType": "BattleCaveDataSO", "numOfFightBoss": NUM_OF_FIGHT_BOSS, "fightBossTime": FIGHT_BOSS_TIME,
+            "spawnItval": SPAWN_INTERVAL, "prefabRoot": "templates/Mob.json", "mobInfoes": mobs, "bossInfoes": bosses}
 
 
 BLOCKS = [("泥土", 2, 1), ("黏土", 4, 2), ("岩石", 8, 4), ("煤矿", 14, 8), ("铁矿", 24, 15), ("金矿", 40, 28)]
@@ -38,52 +47,71 @@ PRIORITIES = [(8, [10, 3, 0, 0, 0, 0]), (20, [6, 6, 3, 1, 0, 0]), (40, [2, 5, 5,
               (70, [0, 3, 5, 4, 3, 1]), (120, [0, 1, 4, 4, 4, 2]), (100000, [0, 0, 3, 4, 4, 3])]
 
 
+AUTO_DIG_TIME = 3.0
+WAIT_AFTER_DIG_TIME = 1.0
+
+
 def dig():
     return {"assetType": "DigDataSO", "prefabRoot": "templates/DigBlock.json",
             "toolPrefabRoot": "templates/Digger.json", "depthValueModifier": 1.0,
-            "autoDigTime": 3.0, "waitAfterDigTime": 1.0,
+            "autoDigTime": AUTO_DIG_TIME, "waitAfterDigTime": WAIT_AFTER_DIG_TIME,
             "digBlockInfoes": [{"displayName": n, "spriteUrl": f"block_{i}", "health": h, "reward": r}
                                for i, (n, h, r) in enumerate(BLOCKS)],
             "digBlockPriorities": [{"height": h, "priorities": w} for h, w in PRIORITIES]}
 
 
-def tiers(count, first_cost, factor, first_next):
+# ---- purchase tiers: tier 0 is free on both sides, so a new game can always start ----
+# (price of tier 1, growth per tier, experience for tier 0, added per tier)
+WEAPON_TIERS = (6, 2.3, 3, 2)  # paid in stone
+TOOL_TIERS = (10, 2.3, 3, 2)  # paid in money
+
+
+def tiers(count, first_cost, factor, first_next, next_step):
     out = []
     for k in range(count):
         cost = 0 if k == 0 else grow(first_cost, factor, k - 1)
-        out.append({"level": k, "nextLevelNum": first_next + 2 * k, "cost": cost, "exp": 1})
+        out.append({"level": k, "nextLevelNum": first_next + next_step * k, "cost": cost, "exp": 1})
     return out
+
+
+WEAPON_DAMAGE = (1, 1.85)  # (level 0, growth per level)
+TOOL_HEALTH = (6, 1.9)  # a digger's durability
+TOOL_DAMAGE = (1, 1.7)  # its largest hit
 
 
 def weapons():
     infos = [{"level": L, "spriteUrl": f"weapon_{L:02d}", "bulletUrl": f"bullet_{L:02d}",
-              "damage": grow(1, 1.85, L)} for L in range(WEAPON_LEVELS)]
+              "damage": grow(WEAPON_DAMAGE[0], WEAPON_DAMAGE[1], L)} for L in range(WEAPON_LEVELS)]
     return {"assetType": "WeaponBuyDataSO", "prefabRoot": "templates/Weapon.json",
             "bulletRoot": "templates/Bullet.json", "bulletSpeed": 9.0,
-            "weaponBuyInfos": tiers(WEAPON_LEVELS, 6, 2.3, 3), "weaponInfoes": infos}
+            "weaponBuyInfos": tiers(WEAPON_LEVELS, *WEAPON_TIERS), "weaponInfoes": infos}
 
 
 def tools():
     infos = [{"level": L, "spriteUrl": f"tool_{L:02d}", "bulletUrl": f"digger_{L:02d}",
-              "health": grow(6, 1.9, L), "damage": grow(1, 1.7, L)} for L in range(TOOL_LEVELS)]
+              "health": grow(TOOL_HEALTH[0], TOOL_HEALTH[1], L), "damage": grow(TOOL_DAMAGE[0], TOOL_DAMAGE[1], L)}
+             for L in range(TOOL_LEVELS)]
     return {"assetType": "ToolBuyDataSO", "prefabRoot": "templates/Tool.json",
-            "toolBuyInfoes": tiers(TOOL_LEVELS, 10, 2.3, 3), "toolInfoes": infos}
+            "toolBuyInfoes": tiers(TOOL_LEVELS, *TOOL_TIERS), "toolInfoes": infos}
 
 
+# ---- enhancements, paid in stone: (field, save key, name, icon, description) ----
 ENHANCEMENTS = [
-    ("addCash", "enhance_cash", "财源滚滚", "ui/coin.png", "击败怪物时额外获得金币。", 1.0),
-    ("addStone", "enhance_stone", "点石成金", "ui/stone.png", "挖碎石块时额外获得石料。", 1.0),
-    ("addWeaponDamage", "enhance_weapon", "利刃强化", "ui/coin.png", "所有武器的每次攻击造成更多伤害。", 1.0),
-    ("addToolDamage", "enhance_tool", "钻头强化", "ui/stone.png", "所有矿工的每次挖掘造成更多伤害。", 1.0),
+    ("addCash", "enhance_cash", "财源滚滚", "ui/coin.png", "击败怪物时额外获得金币。"),
+    ("addStone", "enhance_stone", "点石成金", "ui/stone.png", "挖碎石块时额外获得石料。"),
+    ("addWeaponDamage", "enhance_weapon", "利刃强化", "ui/coin.png", "所有武器的每次攻击造成更多伤害。"),
+    ("addToolDamage", "enhance_tool", "钻头强化", "ui/stone.png", "所有矿工的每次挖掘造成更多伤害。"),
 ]
-ENHANCE_MAX = 10
+# Per save key: (top level, price of level 1, price growth per level, value of level 1, value growth).
+ENHANCE_LEVELS = {key: (10, 15, 1.9, 1.0, 0.25) for _, key, *_ in ENHANCEMENTS}
 
 
-def enhancement(save_key, name, icon, desc, step):
-    levels = [{"level": k + 1, "price": grow(15, 1.9, k), "value": round(step * (k + 1) * (1 + 0.25 * k), 2)}
-              for k in range(ENHANCE_MAX)]
+def enhancement(save_key, name, icon, desc):
+    top, price, price_growth, value, value_growth = ENHANCE_LEVELS[save_key]
+    levels = [{"level": k + 1, "price": grow(price, price_growth, k),
+               "value": round(value * (k + 1) * (1 + value_growth * k), 2)} for k in range(top)]
     return {"assetType": "EnhanceSO", "saveKey": save_key, "displayName": name, "icon": icon, "desc": desc,
-            "maxLevel": ENHANCE_MAX, "levelInfo": levels}
+            "maxLevel": top, "levelInfo": levels}
 
 
 TARGETS = [
@@ -118,21 +146,22 @@ def write(path, document):
     path.write_text(json.dumps(document, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
 
 
-def main():
-    GAME.mkdir(parents=True, exist_ok=True)
-    ENHANCE.mkdir(parents=True, exist_ok=True)
-    write(GAME / "BattleCaveData.json", battle())
-    write(GAME / "DigData.json", dig())
-    write(GAME / "WeaponBuyData.json", weapons())
-    write(GAME / "ToolBuyData.json", tools())
-    write(GAME / "TargetData.json", targets())
-    write(GAME / "GameData.json", game_data())
+def main(root=ROOT):
+    game, enhance = root / "game", root / "enhance"
+    game.mkdir(parents=True, exist_ok=True)
+    enhance.mkdir(parents=True, exist_ok=True)
+    write(game / "BattleCaveData.json", battle())
+    write(game / "DigData.json", dig())
+    write(game / "WeaponBuyData.json", weapons())
+    write(game / "ToolBuyData.json", tools())
+    write(game / "TargetData.json", targets())
+    write(game / "GameData.json", game_data())
     names = {}
-    for field, key, name, icon, desc, step in ENHANCEMENTS:
+    for field, key, name, icon, desc in ENHANCEMENTS:
         file = f"{key}.json"
-        write(ENHANCE / file, enhancement(key, name, icon, desc, step))
+        write(enhance / file, enhancement(key, name, icon, desc))
         names[field] = f"data/enhance/{file}"
-    write(GAME / "EnhanceData.json", {"assetType": "EnhanceSOData", "soes": list(names.values()), **names})
+    write(game / "EnhanceData.json", {"assetType": "EnhanceSOData", "soes": list(names.values()), **names})
 
 
 if __name__ == "__main__":

@@ -49,27 +49,73 @@ int LevelAt(const Cells& cells, int i) {
     return (unit && unit->info) ? unit->info->level : -1;
 }
 
-// How many purchases `budget` pays for at the current tier and the tiers that follow, with
-// `freeCells` cells to put them in.
-int AffordablePurchases(const std::vector<WeaponBuyInfo>& tiers, const WeaponBuyInfo* tier, int exp,
-                        int budget, int freeCells) {
-    int count = 0;
-    while (tier && count < freeCells && budget >= tier->cost) {
-        budget -= tier->cost;
-        ++count;
-        exp += tier->exp;
-        if (exp >= tier->nextLevelNum) {
-            tier = GetInRangeRef(tiers, tier->level + 1);
-            exp = 0;
-        }
-    }
-    return count;
-}
-
 template <class Cells>
 int FreeCells(const Cells& cells) {
     return static_cast<int>(
         std::count_if(cells.begin(), cells.end(), [](const auto& c) { return !c.Get(); }));
+}
+
+// The two cells of the lowest level below `top` that holds two units (the lower cells first),
+// or nothing when every level below the top holds at most one unit.
+template <class Cells>
+std::optional<std::pair<int, int>> LowestPair(const Cells& cells, int top) {
+    const auto levels = Levels(cells);
+    std::optional<std::pair<int, int>> best;
+    for (int a = 0; a < GameMainManager::GridSize; ++a) {
+        if (levels[a] < 0 || levels[a] >= top) continue;
+        if (best && levels[a] >= levels[best->first]) continue;
+        for (int b = a + 1; b < GameMainManager::GridSize; ++b) {
+            if (levels[b] == levels[a]) {
+                best = std::make_pair(a, b);
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+// One thing a side can spend on, and its price.
+struct Move {
+    enum class Kind { None, LevelUp, Buy, Enhance } kind = Kind::None;
+    long price = 0;
+    int index = -1;  // the enhancement's place in the shop's list
+};
+
+// The cheapest of `offers` (those of kind None left out); among equal prices, the first.
+Move Cheapest(std::initializer_list<Move> offers) {
+    Move best;
+    for (const Move& m : offers) {
+        if (m.kind == Move::Kind::None) continue;
+        if (best.kind == Move::Kind::None || m.price < best.price) best = m;
+    }
+    return best;
+}
+
+// The grid moves of one side: buying (into a free cell, or into one a merge frees) and the
+// level-up of the lowest unit. With room on the grid a purchase goes before a level-up of the
+// same price, so the grid fills; on a full grid the level-up goes first, as it needs no merge.
+template <class Cells>
+Move CheapestGridMove(const Cells& cells, const WeaponBuyInfo* tier, int top, bool levelUpOffered,
+                      int levelUpPrice) {
+    Move buy, levelUp;
+    const bool room = FreeCells(cells) > 0;
+    if (tier && (room || LowestPair(cells, top))) buy = {Move::Kind::Buy, tier->cost};
+    if (levelUpOffered) levelUp = {Move::Kind::LevelUp, levelUpPrice};
+    return room ? Cheapest({buy, levelUp}) : Cheapest({levelUp, buy});
+}
+
+// The cheapest enhancement that is not at its top level.
+Move CheapestEnhancement(const GameMainManager& mgr) {
+    Move best;
+    const auto& soes = mgr.so->enhanceDataSO->soes;
+    for (std::size_t i = 0; i < soes.size(); ++i) {
+        auto it = mgr.enhanceItems.find(soes[i]->saveKey);
+        if (it == mgr.enhanceItems.end() || it->second->IsMax()) continue;
+        const long price = it->second->Price();
+        if (best.kind == Move::Kind::None || price < best.price)
+            best = {Move::Kind::Enhance, price, static_cast<int>(i)};
+    }
+    return best;
 }
 
 }  // namespace
@@ -116,7 +162,7 @@ void Autoplayer::BeforeFrame(float delta) {
     sinceDecision += engine::Time::DeltaTime();
     if (sinceDecision < DecisionInterval) return;
     sinceDecision = 0;
-    if (GameMainManager* mgr = LiveManager(); mgr && GameMainPanel::IsShown()) Plan(*mgr);
+    if (LiveManager() && GameMainPanel::IsShown()) Plan();
 }
 
 bool Autoplayer::CloseOpenDialog() {
@@ -128,126 +174,89 @@ bool Autoplayer::CloseOpenDialog() {
     return false;
 }
 
-void Autoplayer::Plan(GameMainManager& mgr) {
-    PlanMerges(mgr);
-    PlanPurchases(mgr);
-    PlanEnhancement(mgr);
-    PlanTargetPayment(mgr);
+void Autoplayer::Plan() {
+    steps.push_back(WeaponMoves(MovesPerDecision));
+    steps.push_back(ToolMoves(MovesPerDecision));
 }
 
-void Autoplayer::PlanMerges(GameMainManager& mgr) {
-    auto planGrid = [this, &mgr](int grid, const std::array<int, GameMainManager::GridSize>& levels,
-                                 int top) {
-        std::array<bool, GameMainManager::GridSize> used{};
-        for (int a = 0; a < GameMainManager::GridSize; ++a) {
-            if (levels[a] < 0 || levels[a] >= top || used[a]) continue;
-            for (int b = a + 1; b < GameMainManager::GridSize; ++b) {
-                if (used[b] || levels[b] != levels[a]) continue;
-                used[a] = used[b] = true;
-                // Onto the lower cell, so merged units gather at the top of the grid.
-                steps.push_back([&mgr, grid, a, b]() -> std::optional<gui::ScriptCommand> {
-                    const int la = grid == 0 ? LevelAt(mgr.weapons, a) : LevelAt(mgr.tools, a);
-                    const int lb = grid == 0 ? LevelAt(mgr.weapons, b) : LevelAt(mgr.tools, b);
-                    if (la < 0 || la != lb) return std::nullopt;
-                    return DragIfShown(CellPath(grid, b), CellPath(grid, a));
-                });
-                break;
+Autoplayer::Step Autoplayer::WeaponMoves(int movesLeft) {
+    return [this, movesLeft]() -> std::optional<gui::ScriptCommand> {
+        GameMainManager* mgr = LiveManager();
+        if (movesLeft <= 0 || !mgr || !GameMainPanel::IsShown()) return std::nullopt;
+        const GameMainPanel& panel = *GameMainPanel::Instance();
+        const int top = static_cast<int>(mgr->so->weaponBuyDataSO->weaponInfoes.size()) - 1;
+        const Move grid =
+            CheapestGridMove(mgr->weapons, mgr->weaponBuyInfo, top,
+                             panel.weaponToLevelUp.Get() && panel.weaponBuyInfo, panel.weaponPrize);
+        const Move move = Cheapest({grid, CheapestEnhancement(*mgr)});
+        if (move.kind == Move::Kind::None || move.price > mgr->Stone()) return std::nullopt;
+        std::optional<gui::ScriptCommand> gesture;
+        if (move.kind == Move::Kind::Enhance) {
+            gesture = BuyEnhancement(move.index);
+        } else if (move.kind == Move::Kind::LevelUp) {
+            gesture = ClickIfShown("GameMainPanel/btnLevelUp0");
+        } else if (FreeCells(mgr->weapons) > 0) {
+            gesture = ClickIfShown("GameMainPanel/btnBuy0");
+        } else if (auto pair = LowestPair(mgr->weapons, top)) {
+            // Onto the lower cell, so merged units gather at the top of the grid.
+            gesture = DragIfShown(CellPath(0, pair->second), CellPath(0, pair->first));
+        }
+        if (gesture) steps.push_front(WeaponMoves(movesLeft - 1));
+        return gesture;
+    };
+}
+
+Autoplayer::Step Autoplayer::ToolMoves(int movesLeft) {
+    return [this, movesLeft]() -> std::optional<gui::ScriptCommand> {
+        GameMainManager* mgr = LiveManager();
+        if (movesLeft <= 0 || !mgr || !GameMainPanel::IsShown()) return std::nullopt;
+        const GameMainPanel& panel = *GameMainPanel::Instance();
+        const int top = static_cast<int>(mgr->so->toolBuyDataSO->toolInfoes.size()) - 1;
+        const Move move = CheapestGridMove(mgr->tools, mgr->toolBuyInfo, top,
+                                           panel.toolToLevelUp.Get() && panel.toolBuyInfo, panel.toolPrize);
+        const auto& targets = mgr->so->gTargetSO->items;
+        if (mgr->tarIndex < static_cast<int>(targets.size())) {
+            const GTargetItem& target = targets[static_cast<std::size_t>(mgr->tarIndex)];
+            const long remaining = static_cast<long>(target.cost) - mgr->tarHasSend;
+            // Within reach, the target gets the money: the diggers wait until it is paid.
+            if (move.kind == Move::Kind::None || remaining <= TargetReach * move.price) {
+                const long instalment = std::max(1, target.cost / TargetInstalments);
+                if (mgr->Money() < std::min(remaining, instalment)) return std::nullopt;
+                return PayTarget();
             }
         }
-    };
-    const auto& so = *mgr.so;
-    planGrid(0, Levels(mgr.weapons), static_cast<int>(so.weaponBuyDataSO->weaponInfoes.size()) - 1);
-    planGrid(1, Levels(mgr.tools), static_cast<int>(so.toolBuyDataSO->toolInfoes.size()) - 1);
-}
-
-void Autoplayer::PlanPurchases(GameMainManager& mgr) {
-    const auto& so = *mgr.so;
-    const int weaponBuys = AffordablePurchases(so.weaponBuyDataSO->weaponBuyInfos, mgr.weaponBuyInfo,
-                                               mgr.weaponBuyExp, mgr.Stone(), FreeCells(mgr.weapons));
-    const int toolBuys = AffordablePurchases(so.toolBuyDataSO->toolBuyInfoes, mgr.toolBuyInfo, mgr.toolBuyExp,
-                                             mgr.Money(), FreeCells(mgr.tools));
-    auto buy = [&mgr](bool weapon) -> std::optional<gui::ScriptCommand> {
-        const WeaponBuyInfo* tier = weapon ? mgr.weaponBuyInfo : mgr.toolBuyInfo;
-        const int budget = weapon ? mgr.Stone() : mgr.Money();
-        const int free = weapon ? FreeCells(mgr.weapons) : FreeCells(mgr.tools);
-        if (!tier || budget < tier->cost || free == 0) return std::nullopt;
-        return ClickIfShown(weapon ? "GameMainPanel/btnBuy0" : "GameMainPanel/btnBuy1");
-    };
-    for (int i = 0; i < std::max(weaponBuys, toolBuys); ++i) {
-        if (i < weaponBuys) steps.push_back([buy] { return buy(true); });
-        if (i < toolBuys) steps.push_back([buy] { return buy(false); });
-    }
-    // The lowest unit of each side, when the level-up button offers it and it is affordable.
-    auto levelUp = [&mgr](bool weapon) -> std::optional<gui::ScriptCommand> {
-        if (!GameMainPanel::IsShown()) return std::nullopt;
-        GameMainPanel* panel = GameMainPanel::Instance();
-        const bool offered =
-            weapon ? panel->weaponToLevelUp.Get() != nullptr : panel->toolToLevelUp.Get() != nullptr;
-        const int price = weapon ? panel->weaponPrize : panel->toolPrize;
-        const int budget = weapon ? mgr.Stone() : mgr.Money();
-        if (!offered || budget < price) return std::nullopt;
-        return ClickIfShown(weapon ? "GameMainPanel/btnLevelUp0" : "GameMainPanel/btnLevelUp1");
-    };
-    steps.push_back([levelUp] { return levelUp(true); });
-    steps.push_back([levelUp] { return levelUp(false); });
-}
-
-void Autoplayer::PlanEnhancement(GameMainManager& mgr) {
-    // The cheapest enhancement the stone left after this round's purchases pays for.
-    auto cheapest = [&mgr]() -> int {
-        const auto& soes = mgr.so->enhanceDataSO->soes;
-        int best = -1, bestPrice = 0;
-        for (std::size_t i = 0; i < soes.size(); ++i) {
-            auto it = mgr.enhanceItems.find(soes[i]->saveKey);
-            if (it == mgr.enhanceItems.end() || it->second->IsMax()) continue;
-            const int price = it->second->Price();
-            if (price <= mgr.Stone() && (best < 0 || price < bestPrice)) {
-                best = static_cast<int>(i);
-                bestPrice = price;
-            }
+        if (move.kind == Move::Kind::None || move.price > mgr->Money()) return std::nullopt;
+        std::optional<gui::ScriptCommand> gesture;
+        if (move.kind == Move::Kind::LevelUp) {
+            gesture = ClickIfShown("GameMainPanel/btnLevelUp1");
+        } else if (FreeCells(mgr->tools) > 0) {
+            gesture = ClickIfShown("GameMainPanel/btnBuy1");
+        } else if (auto pair = LowestPair(mgr->tools, top)) {
+            gesture = DragIfShown(CellPath(1, pair->second), CellPath(1, pair->first));
         }
-        return best;
+        if (gesture) steps.push_front(ToolMoves(movesLeft - 1));
+        return gesture;
     };
-    auto chosen = std::make_shared<int>(-1);
-    steps.push_back([cheapest, chosen]() -> std::optional<gui::ScriptCommand> {
-        *chosen = cheapest();
-        if (*chosen < 0) return std::nullopt;
-        return ClickIfShown("GameMainPanel/btnBuff");
-    });
-    steps.push_back([chosen]() -> std::optional<gui::ScriptCommand> {
-        if (*chosen < 0) return std::nullopt;
-        return ClickIfShown("EnhancePanel/lstItems/" + std::to_string(*chosen));
-    });
-    steps.push_back([chosen]() -> std::optional<gui::ScriptCommand> {
-        if (*chosen < 0) return std::nullopt;
-        return ClickIfShown("EnhancePanel/btnSubmit");
-    });
-    steps.push_back([] { return ClickIfShown("EnhancePanel/btnCancel"); });
 }
 
-void Autoplayer::PlanTargetPayment(GameMainManager& mgr) {
-    // Money goes to the target once the digger side has what it needs: when it pays the whole
-    // rest, or when it is well above the next digger's price and the level-up.
-    auto worthPaying = [&mgr]() {
-        const auto& items = mgr.so->gTargetSO->items;
-        if (mgr.tarIndex >= static_cast<int>(items.size()) || mgr.Money() <= 0) return false;
-        const int remaining = items[static_cast<std::size_t>(mgr.tarIndex)].cost - mgr.tarHasSend;
-        const long reserve = 2L * (static_cast<long>(mgr.toolBuyInfo->cost) +
-                                   (GameMainPanel::IsShown() ? GameMainPanel::Instance()->toolPrize : 0));
-        return mgr.Money() >= remaining || mgr.Money() > reserve;
-    };
-    auto paying = std::make_shared<bool>(false);
-    steps.push_back([worthPaying, paying]() -> std::optional<gui::ScriptCommand> {
-        *paying = worthPaying();
-        if (!*paying) return std::nullopt;
-        return ClickIfShown("GameMainPanel/btnTarget");
-    });
-    steps.push_back([paying]() -> std::optional<gui::ScriptCommand> {
-        if (!*paying) return std::nullopt;
-        return ClickIfShown("GameTargetPanel/btnSubmit");
-    });
-    // A completed target closes its panel and opens a dialog (closed on the next frame).
-    steps.push_back([] { return ClickIfShown("GameTargetPanel/btnCancel"); });
+std::optional<gui::ScriptCommand> Autoplayer::BuyEnhancement(int index) {
+    auto open = ClickIfShown("GameMainPanel/btnBuff");
+    if (!open) return std::nullopt;
+    // In reverse: the shop opens, the item is chosen, bought, and the shop is closed.
+    steps.push_front([] { return ClickIfShown("EnhancePanel/btnCancel"); });
+    steps.push_front([] { return ClickIfShown("EnhancePanel/btnSubmit"); });
+    steps.push_front([index] { return ClickIfShown("EnhancePanel/lstItems/" + std::to_string(index)); });
+    return open;
+}
+
+std::optional<gui::ScriptCommand> Autoplayer::PayTarget() {
+    auto open = ClickIfShown("GameMainPanel/btnTarget");
+    if (!open) return std::nullopt;
+    // A completed target closes its panel and opens a dialog (closed on the next frame); the
+    // cancel then finds nothing to press and is skipped.
+    steps.push_front([] { return ClickIfShown("GameTargetPanel/btnCancel"); });
+    steps.push_front([] { return ClickIfShown("GameTargetPanel/btnSubmit"); });
+    return open;
 }
 
 }  // namespace app

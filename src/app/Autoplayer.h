@@ -12,14 +12,25 @@ class GameMainManager;
 namespace app {
 
 // --autoplay: a built-in player for demos, balancing and soak runs. It reads the game's state
-// to decide, but acts only through the pointer, as a person (or a script) does: every half
-// second of game time it merges equal units, buys what it can afford on both grids, levels up
-// the lowest unit when affordable, buys the cheapest affordable enhancement in the shop and
-// pays towards the current target, closing every panel and dialog it opens. Its gestures are
-// script commands played by a ScriptRunner, so a recorded autoplay session replays exactly.
+// to decide, but acts only through the pointer, as a person (or a script) does. Every half
+// second of game time it spends what it has, cheapest thing first, on each side: stone on a
+// weapon purchase, the weapon level-up (the lowest weapon) or the cheapest enhancement in the
+// shop; money on a digger purchase, the digger level-up or the current target. Like a player
+// who wants full grids it merges two equal units only when a grid is full and a purchase
+// needs the cell. It saves money for the target once the target costs no more than a few
+// digger moves, and then pays it in a few large instalments. It closes every panel and dialog
+// it opens. Its gestures are script commands played by a ScriptRunner, so a recorded autoplay
+// session replays exactly.
 class Autoplayer {
 public:
     static constexpr float DecisionInterval = 0.5f;  // seconds of game time
+    // Gestures one side may make in one decision (a plain stop for a very rich round).
+    static constexpr int MovesPerDecision = 24;
+    // The target is saved for once what it still needs is at most this many times the price
+    // of the digger side's cheapest move.
+    static constexpr int TargetReach = 8;
+    // Instalments towards a target are at least this part of its cost (or the rest of it).
+    static constexpr int TargetInstalments = 4;
 
     Autoplayer();
     // Once per frame, in the input step (`delta`: the frame's unscaled time).
@@ -29,14 +40,17 @@ public:
 
 private:
     // A step of a plan: the gesture to make now, or nothing when the situation changed and the
-    // step no longer applies (it is then skipped). Evaluated when its turn comes.
+    // step no longer applies (it is then skipped). Evaluated when its turn comes; a step may
+    // put further steps at the front of the plan before it returns its gesture.
     using Step = std::function<std::optional<gui::ScriptCommand>()>;
 
-    void Plan(GameMainManager& mgr);
-    void PlanMerges(GameMainManager& mgr);
-    void PlanPurchases(GameMainManager& mgr);
-    void PlanEnhancement(GameMainManager& mgr);
-    void PlanTargetPayment(GameMainManager& mgr);
+    // One decision: the moves of the weapon side, then those of the digger side.
+    void Plan();
+    // The next move of one side, then the same step again, until the side can afford nothing.
+    Step WeaponMoves(int movesLeft);
+    Step ToolMoves(int movesLeft);
+    std::optional<gui::ScriptCommand> BuyEnhancement(int index);
+    std::optional<gui::ScriptCommand> PayTarget();
     bool CloseOpenDialog();
     void Issue(gui::ScriptCommand command);
 
