@@ -3,7 +3,26 @@
 
 The tables follow a few growth rules kept together here, so that balancing is a matter of
 changing a number below and running the tool again (then play, or run the autoplayer with a
-report). Plain Python, no packages; the output is deterministic.
+report, README "Balance"). Plain Python, no packages; the output is deterministic.
+`main(root)` writes the tables under another folder, for trying numbers on a copy of the assets.
+
+How the numbers hang together (the reasons behind the values below):
+- A boss is the gate of a cave level: it must be killed within FIGHT_BOSS_TIME, so the level a
+  grid reaches is set by its damage per second against the boss's health. Weapon damage doubles
+  per level and boss health grows by MOB_HEALTH's factor per cave level, so a full grid of level
+  11 weapons with the weapon enhancement near its top beats the last table entry (cave 14) and
+  then goes on, as deeper levels repeat it.
+- Purchases and level-ups cost a tier price that grows faster (about 3x per level) than the
+  income that a level brings (money per kill grows by MOB_CASH's factor per cave level; stone
+  grows with the diggers' hit), so each level takes longer than the one before: many cheap
+  purchases in the first minutes, fewer and larger ones later, and still things to buy after
+  some hours.
+- Stone comes from the dig column, whose hit rate is bounded by the physics (a few hundred
+  blocks a minute whatever the grid), so deeper block kinds are much tougher and pay more:
+  what grows the stone income is the damage of a digger's hit, not their number.
+- Enhancements add a whole number per kill, block or hit; their values grow geometrically like
+  the bases they are added to, and their prices a little slower than the tier prices, so that a
+  player buys one now and then all through the game; they reach their top level after hours.
 """
 import json
 import pathlib
@@ -23,9 +42,11 @@ def grow(base, factor, k, minimum=1):
 NUM_OF_FIGHT_BOSS = 20  # the main panel shows the wave count as "n/20": keep them equal
 FIGHT_BOSS_TIME = 30
 SPAWN_INTERVAL = 1.2
-MOB_HEALTH = (4, 1.75)  # (cave level 0, growth per level)
-MOB_CASH = (3, 1.55)
-BOSS_HEALTH_TIMES = 14  # a boss is this many mobs of its level
+MOB_HEALTH = (14, 1.66)  # (cave level 0, growth per level)
+MOB_CASH = (3, 1.75)
+# A boss is this many mobs of its level: mobs die in a few shots, so money flows from the first
+# minute, while the boss is the gate.
+BOSS_HEALTH_TIMES = 45
 BOSS_CASH_TIMES = 12
 
 
@@ -41,10 +62,12 @@ def battle():
             "spawnItval": SPAWN_INTERVAL, "prefabRoot": "templates/Mob.json", "mobInfoes": mobs, "bossInfoes": bosses}
 
 
-BLOCKS = [("泥土", 2, 1), ("黏土", 4, 2), ("岩石", 8, 4), ("煤矿", 14, 8), ("铁矿", 24, 15), ("金矿", 40, 28)]
-# (rows below this height, weights per block kind)
-PRIORITIES = [(8, [10, 3, 0, 0, 0, 0]), (20, [6, 6, 3, 1, 0, 0]), (40, [2, 5, 5, 3, 1, 0]),
-              (70, [0, 3, 5, 4, 3, 1]), (120, [0, 1, 4, 4, 4, 2]), (100000, [0, 0, 3, 4, 4, 3])]
+# ---- dig: (name, health, reward); each kind is about 3x tougher than the one above it and
+# pays a little more stone per point of health ----
+BLOCKS = [("泥土", 2, 1), ("黏土", 5, 3), ("岩石", 14, 9), ("煤矿", 40, 28), ("铁矿", 110, 85), ("金矿", 300, 260)]
+# (rows below this height, weights per block kind): the tougher kinds lie deeper
+PRIORITIES = [(6, [10, 2, 0, 0, 0, 0]), (16, [4, 6, 2, 0, 0, 0]), (30, [1, 4, 5, 2, 0, 0]),
+              (50, [0, 2, 5, 4, 1, 0]), (80, [0, 1, 3, 5, 3, 1]), (100000, [0, 0, 2, 4, 5, 3])]
 
 
 AUTO_DIG_TIME = 3.0
@@ -62,8 +85,8 @@ def dig():
 
 # ---- purchase tiers: tier 0 is free on both sides, so a new game can always start ----
 # (price of tier 1, growth per tier, experience for tier 0, added per tier)
-WEAPON_TIERS = (6, 2.3, 3, 2)  # paid in stone
-TOOL_TIERS = (10, 2.3, 3, 2)  # paid in money
+WEAPON_TIERS = (12, 3.1, 3, 2)  # paid in stone
+TOOL_TIERS = (12, 3.35, 3, 2)  # paid in money
 
 
 def tiers(count, first_cost, factor, first_next, next_step):
@@ -74,14 +97,24 @@ def tiers(count, first_cost, factor, first_next, next_step):
     return out
 
 
-WEAPON_DAMAGE = (1, 1.85)  # (level 0, growth per level)
+# (level 0, growth per level, from this level on, growth from there): up to there a merge keeps
+# the damage of its two units; the last levels, hours into a game, grow faster, so that a full
+# grid of them beats the last boss of the table.
+WEAPON_DAMAGE = (1, 2.0, 9, 2.5)
+
+
+def weapon_damage(level):
+    base, factor, late_from, late_factor = WEAPON_DAMAGE
+    if level < late_from:
+        return grow(base, factor, level)
+    return grow(base * factor ** (late_from - 1), late_factor, level - late_from + 1)
 TOOL_HEALTH = (6, 1.9)  # a digger's durability
 TOOL_DAMAGE = (1, 1.7)  # its largest hit
 
 
 def weapons():
     infos = [{"level": L, "spriteUrl": f"weapon_{L:02d}", "bulletUrl": f"bullet_{L:02d}",
-              "damage": grow(WEAPON_DAMAGE[0], WEAPON_DAMAGE[1], L)} for L in range(WEAPON_LEVELS)]
+              "damage": weapon_damage(L)} for L in range(WEAPON_LEVELS)]
     return {"assetType": "WeaponBuyDataSO", "prefabRoot": "templates/Weapon.json",
             "bulletRoot": "templates/Bullet.json", "bulletSpeed": 9.0,
             "weaponBuyInfos": tiers(WEAPON_LEVELS, *WEAPON_TIERS), "weaponInfoes": infos}
@@ -102,32 +135,40 @@ ENHANCEMENTS = [
     ("addWeaponDamage", "enhance_weapon", "利刃强化", "ui/coin.png", "所有武器的每次攻击造成更多伤害。"),
     ("addToolDamage", "enhance_tool", "钻头强化", "ui/stone.png", "所有矿工的每次挖掘造成更多伤害。"),
 ]
-# Per save key: (top level, price of level 1, price growth per level, value of level 1, value growth).
-ENHANCE_LEVELS = {key: (10, 15, 1.9, 1.0, 0.25) for _, key, *_ in ENHANCEMENTS}
+# Per save key: (top level, price of level 1, price growth per level, value of level 1, value
+# growth per level). Values are whole-number bonuses added to a base (money per kill, stone
+# per block, damage per hit), so level 1 is worth at least 1 and the values grow geometrically
+# like the bases they are added to.
+ENHANCE_LEVELS = {key: (20, 30, 1.75, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
 
 
 def enhancement(save_key, name, icon, desc):
     top, price, price_growth, value, value_growth = ENHANCE_LEVELS[save_key]
-    levels = [{"level": k + 1, "price": grow(price, price_growth, k),
-               "value": round(value * (k + 1) * (1 + value_growth * k), 2)} for k in range(top)]
+    levels, last = [], 0
+    for k in range(top):
+        last = max(last + 1, grow(value, value_growth, k))  # every level adds at least 1
+        levels.append({"level": k + 1, "price": grow(price, price_growth, k), "value": float(last)})
     return {"assetType": "EnhanceSO", "saveKey": save_key, "displayName": name, "icon": icon, "desc": desc,
             "maxLevel": top, "levelInfo": levels}
 
 
+# The paid targets, in order; the costs are money. (name, description, cost, completion text)
 TARGETS = [
     ("修缮营地", "为矿工们修好漏雨的营地，让大家安心过夜。", 300, "营地修好了！矿工们终于能睡个好觉。"),
     ("打造矿车", "铺设轨道并打造一辆矿车，把石料运出洞穴。", 2000, "矿车轰隆隆地跑起来了！"),
     ("点亮洞穴", "在洞穴的每条通道挂上油灯，驱散黑暗。", 10000, "洞穴被照亮了，怪物们无处可藏。"),
     ("建造铁匠铺", "请来铁匠，在洞口建一座铁匠铺。", 50000, "铁匠铺开张了！叮叮当当响个不停。"),
-    ("修建城墙", "用坚固的石料修建城墙，守护营地。", 200000, "城墙拔地而起，营地固若金汤。"),
-    ("探索地底王国", "传说洞穴深处有一座失落的王国，组织探险队去寻找它。", 800000,
+    ("修建城墙", "用坚固的石料修建城墙，守护营地。", 250000, "城墙拔地而起，营地固若金汤。"),
+    ("探索地底王国", "传说洞穴深处有一座失落的王国，组织探险队去寻找它。", 1500000,
      "你们找到了失落的地底王国！"),
 ]
+TARGET_COSTS = [cost for _, _, cost, _ in TARGETS]
 
 
 def targets():
     return {"assetType": "GTargetSO", "allCompletedContent": "所有目标都已完成！\n你已成为洞穴之王，继续挖掘吧！",
-            "items": [{"name": n, "desc": d, "cost": c, "completedContent": t} for n, d, c, t in TARGETS]}
+            "items": [{"name": n, "desc": d, "cost": c, "completedContent": t}
+                      for (n, d, _, t), c in zip(TARGETS, TARGET_COSTS)]}
 
 
 def game_data():

@@ -141,7 +141,7 @@ TEST_F(MainScreenTest, DraggingMergesEqualUnitsMovesOntoEmptyCellsAndNeverLeaves
 }
 
 TEST_F(MainScreenTest, LevelUpRaisesTheLowestUnitAndChargesItsPrice) {
-    // Shipped tiers: weapons tier 1 costs 6 stone; diggers tier 2 costs 23 money; every tier
+    // Shipped tiers: weapons tier 1 costs 12 stone; diggers tier 2 costs 40 money; every tier
     // gives 1 experience. Only one grid holds units, so the currency it is paid in has no
     // income during the run.
     struct Case {
@@ -156,13 +156,13 @@ TEST_F(MainScreenTest, LevelUpRaisesTheLowestUnitAndChargesItsPrice) {
         int paid;
     };
     const Case cases[] = {
-        // Lowest: cell 1 at level 2 -> 3, one past tier 1 twice: 2 x 6. Then cell 0 (the first
-        // of two level 3s) -> 4, two past it: 4 x 6.
+        // Lowest: cell 1 at level 2 -> 3, one past tier 1 twice: 2 x 12. Then cell 0 (the first
+        // of two level 3s) -> 4, two past it: 4 x 12.
         {"weapons", "btnLevelUp0", "weapons", "stone", "weaponInfoLevel", "weaponExp", 1,
-         Grid({{0, 3}, {1, 2}}), Grid({{0, 4}, {1, 3}}), 12 + 24},
-        // Lowest: cell 0 at level 2 -> 3, at most one past tier 2: the tier's own 23 each.
+         Grid({{0, 3}, {1, 2}}), Grid({{0, 4}, {1, 3}}), 24 + 48},
+        // Lowest: cell 0 at level 2 -> 3, at most one past tier 2: the tier's own 40 each.
         {"diggers", "btnLevelUp1", "tools", "money", "toolInfoLevel", "toolExp", 2, Grid({{0, 2}, {1, 2}}),
-         Grid({{0, 3}, {1, 3}}), 23 + 23},
+         Grid({{0, 3}, {1, 3}}), 40 + 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
