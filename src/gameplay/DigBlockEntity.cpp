@@ -1,14 +1,65 @@
 #include "gameplay/DigBlockEntity.h"
 
-#include "platform/engine/Template.h"
+#include <string>
 
-// Stub: filled in next.
+#include "framework/EventManager.h"
+#include "framework/GameLocator.h"
+#include "gameplay/GameDataSO.h"
+#include "gameplay/GameMainManager.h"
+#include "gameplay/ModelCom.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Template.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Sprite.h"
+
+namespace {
+GameMainManager* Manager() {
+    GameLocator* locator = GameLocator::Instance();
+    return locator ? locator->GameMainManager.Get() : nullptr;
+}
+}  // namespace
 
 void DigBlockEntity::Read(const engine::FieldReader& fields) {
     infoIndex = fields.Int("infoIndex", -1);
 }
-void DigBlockEntity::Start() {}
+
+// A block placed by hand in a scene takes its kind from its authored index.
+void DigBlockEntity::Start() {
+    Entity::Start();
+    if (info || infoIndex < 0) return;
+    GameMainManager* mgr = Manager();
+    if (!mgr || !mgr->so) return;
+    const DigBlockInfo* kind = SafeGetRef(mgr->so->digDataSO->digBlockInfoes, infoIndex);
+    if (!kind) {
+        engine::Log::Error("方块 '" + Owner().name + "' 的 infoIndex " + std::to_string(infoIndex) +
+                           " 超出了 digBlockInfoes 的范围");
+        return;
+    }
+    SetInfo(kind);
+}
+
 void DigBlockEntity::SetInfo(const DigBlockInfo* value) {
     info = value;
+    if (!info) return;
+    const auto health = static_cast<float>(info->health);
+    attributeSet.MaxHP().SetBaseValue(health);
+    attributeSet.HP().SetBaseValue(health);
+
+    GameMainManager* mgr = Manager();
+    if (!mgr || !mgr->worldData) return;
+    const float size = mgr->worldData->wunit;
+    ModelCom::SetSprite(Owner(), render::Sprite::Load("Sprites/DigBlocks/" + info->spriteUrl), size, true);
+    // Solid and exactly one block, so the column is closed and the diggers land on it.
+    if (auto* box = GetComponent<physics::BoxCollider2D>()) box->SetSize({size, size});
 }
-void DigBlockEntity::TakeDamage(float) {}
+
+void DigBlockEntity::TakeDamage(float damage) {
+    if (IsDead()) return;
+    Entity::TakeDamage(damage);
+    if (!IsDead()) return;
+    if (GameMainManager* mgr = Manager(); mgr && mgr->so) mgr->so->soundCatalogs.agStoneDeath.Play();
+    if (GameLocator* locator = GameLocator::Instance(); locator && locator->EventManager)
+        locator->EventManager->RaiseEvent(GameEventType::OnDigBlockDeath, static_cast<Entity*>(this));
+    engine::Destroy(Owner());
+}

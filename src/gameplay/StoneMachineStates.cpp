@@ -1,9 +1,24 @@
 #include "gameplay/StoneMachineStates.h"
 
-#include "framework/GameLocator.h"
-#include "gameplay/GameMainManager.h"
+#include <algorithm>
+#include <limits>
 
-// Stub: the dig cycle is filled in next.
+#include "framework/GameLocator.h"
+#include "gameplay/DigBlockEntity.h"
+#include "gameplay/GameMainManager.h"
+#include "gameplay/ToolDigEntity.h"
+#include "gameplay/ToolEntity.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Template.h"
+#include "ui/GameMainPanel.h"
+
+namespace {
+constexpr int ColumnWidth = 6;       // blocks per row of the dig column
+constexpr int FreshRows = 6;         // rows of a fresh column
+constexpr int RowsPerGrowth = 2;     // rows added whenever the column's bottom comes into view
+constexpr float WorldPerUi = 0.01f;  // world units per UI layout unit
+}  // namespace
 
 GameMainManager* GameMainState::mgr() const {
     return GameLocator::Instance()->GameMainManager.Get();
@@ -12,12 +27,116 @@ void GameMainState::ChangeState(const std::string& name, std::any stateData) {
     mgr()->stoneMachine->ChangeState(name, std::move(stateData), true);
 }
 
-namespace StoneMachineStates {
-void ReadyState::OnEnter() {}
-void ReadyState::OnUpdate(float) {}
-void ReadyState::OnLeave() {}
-void StartDig::OnEnter() {}
-void StartDig::OnUpdate(float) {}
-}  // namespace StoneMachineStates
+void BuildBlockRows(GameMainManager& mgr, int first, int count) {
+    engine::SceneObject* root = mgr.digBlockRoot;
+    const engine::Template* prefab = mgr.so->digDataSO->prefabRoot;
+    if (!root || !prefab) return;
+    for (int row = first; row < first + count; ++row) {
+        for (int column = 0; column < ColumnWidth; ++column) {
+            engine::SceneObject* block = engine::Instantiate(*prefab, root);
+            if (!block) continue;  // the copy's fault is already logged
+            block->SetLocalPosition(mgr.worldData->GetBlockLocalPos(column, row));
+            if (auto* entity = block->GetComponent<DigBlockEntity>())
+                entity->SetInfo(mgr.GetDigBlockInfo(row));
+        }
+    }
+}
 
-void BuildBlockRows(GameMainManager&, int, int) {}
+namespace StoneMachineStates {
+
+void ReadyState::OnEnter() {
+    GameMainState::OnEnter();
+    GameMainManager& m = *mgr();
+    GameMainPanel::Instance()->ToggleStoneReady(true);
+    waitTimer = m.so->digDataSO->autoDigTime;
+    if (engine::SceneObject* root = m.digBlockRoot) {
+        // A copy: the blocks stay listed as children until the end of the frame.
+        const std::vector<engine::SceneObject*> oldBlocks = root->Children();
+        for (engine::SceneObject* block : oldBlocks)
+            engine::Destroy(*block);
+        root->SetPosition(m.worldData->blockSpawnPos);
+    }
+    m.blockHeight = FreshRows;
+    BuildBlockRows(m, 0, FreshRows);
+}
+
+void ReadyState::OnUpdate(float delta) {
+    GameMainState::OnUpdate(delta);
+    if (waitTimer > 0) waitTimer -= delta;
+    // Checked outside the countdown so that a wait authored as 0 starts the dig at once.
+    if (waitTimer <= 0) ChangeState("StartDig", {});
+}
+
+void ReadyState::OnLeave() {
+    GameMainState::OnLeave();
+    GameMainPanel::Instance()->ToggleStoneReady(false);
+}
+
+void StartDig::OnEnter() {
+    GameMainState::OnEnter();
+    GameMainManager& m = *mgr();
+    const DigDataSO& dig = *m.so->digDataSO;
+    waitTimer = dig.waitAfterDigTime;
+    if (!dig.toolPrefabRoot) return;
+    for (int i = 0; i < GameMainManager::GridSize; ++i) {
+        ToolEntity* tool = m.tools[static_cast<std::size_t>(i)];
+        if (!tool) continue;
+        engine::SceneObject* object = engine::Instantiate(*dig.toolPrefabRoot);
+        if (!object) continue;  // the copy's fault is already logged
+        auto* digger = object->GetComponent<ToolDigEntity>();
+        if (!digger) {
+            engine::Destroy(*object);
+            continue;
+        }
+        digEntities.emplace_back(digger);
+        object->SetPosition(m.worldData->GetToolEntSpawnPos(i % GameMainManager::GridColumns,
+                                                            i / GameMainManager::GridColumns));
+        digger->SetInfo(tool->info);
+    }
+}
+
+void StartDig::OnUpdate(float delta) {
+    GameMainState::OnUpdate(delta);
+    GameMainManager& m = *mgr();
+    const WorldData& world = *m.worldData;
+
+    // 1. Forget the worn-out diggers; find the lowest of the others.
+    min = std::numeric_limits<float>::max();
+    for (auto i = digEntities.size(); i-- > 0;) {
+        ToolDigEntity* digger = digEntities[i];
+        if (!digger) {
+            digEntities.erase(digEntities.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        min = std::min(min, digger->Owner().Position().y);
+    }
+
+    engine::SceneObject* root = m.digBlockRoot;
+    if (root) {
+        // 2. The dig ground's top and bottom edges in the column's own frame.
+        const float top = world.blockSpawnPos.y;
+        const float bottomLocal = root->InverseTransformPoint({0, top - world.blockHeight * WorldPerUi, 0}).y;
+        const float topLocal = root->InverseTransformPoint({0, top, 0}).y;
+
+        // 3. How far the column has scrolled up, in blocks (0 - x keeps an unscrolled 0 positive).
+        GameMainPanel::Instance()->SetDepthText((0.0f - topLocal) / world.wunit *
+                                                m.so->digDataSO->depthValueModifier);
+
+        // 4. The ground's bottom edge passed the centre of the third row from the bottom: grow.
+        if (bottomLocal < world.hunit * static_cast<float>(3 - m.blockHeight) - world.hunit * 0.5f) {
+            BuildBlockRows(m, m.blockHeight, RowsPerGrowth);
+            m.blockHeight += RowsPerGrowth;
+        }
+
+        // 5. Scroll up at twice the depth of the lowest digger below the top edge, per second.
+        if (min < top) root->SetPosition(root->Position() + engine::Vec3{0, (top - min) * 2 * delta, 0});
+    }
+
+    // 6. The last digger is gone: wait, then start over.
+    if (digEntities.empty()) {
+        waitTimer -= delta;
+        if (waitTimer <= 0) ChangeState("ReadyState", {});
+    }
+}
+
+}  // namespace StoneMachineStates

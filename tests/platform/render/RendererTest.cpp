@@ -202,3 +202,29 @@ TEST_F(RendererTest, ScreenshotThatCannotBeWrittenLogsTheFile) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// Headless runs that draw only for screenshots: frames leave the output alone, and a
+// screenshot shows the state of the moment, not the last frame drawn.
+TEST_F(RendererTest, OnDemandDrawingDrawsOnlyForAScreenshot) {
+    WriteSprite("Mobs/m.png", 100, 100, Red);
+    AddMainCamera();
+    auto& renderer = render::Renderer::Instance();
+    renderer.SetDrawOnDemand(true);
+    AddSprite("Mobs/m", {0, 0});
+    EXPECT_EQ(PixelAfterFrame(375, 667), Black) << "a frame on demand draws nothing";
+    testsupport::TempDir folder;
+    const auto file = folder.Path() / "shot.png";
+    ASSERT_TRUE(renderer.SaveScreenshot(file));
+    SDL_Surface* shot = IMG_Load(file.string().c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelOf(shot, 375, 667), Red);
+    SDL_FreeSurface(shot);
+    renderer.Close();
+    EXPECT_FALSE(renderer.DrawsOnDemand()) << "the next opening draws every frame again";
+}
+
+}  // namespace
+}  // namespace rendertest
