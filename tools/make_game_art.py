@@ -241,13 +241,6 @@ def turn(s, ang, cx, cy):
     return Shape(d, (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts)))
 
 
-def flip(s, cx):
-    """s mirrored about the vertical line x = cx."""
-    f = s.d
-    x0, y0, x1, y1 = s.bb
-    return Shape(lambda x, y: f(2 * cx - x, y), (2 * cx - x1, y0, 2 * cx - x0, y1))
-
-
 def pair(s, cx):
     """s and its mirror image about x = cx (s lies on one side of the line)."""
     f = s.d
@@ -371,10 +364,6 @@ class Pen:
     def shade(self, shape, base, dx=4.0, dy=6.0, amount=0.28, alpha=1.0):
         """A darker crescent along the lower right edge of a shape."""
         self.cv.draw(sub(shape, move(shape, -dx, -dy)), dim(base, amount), alpha)
-
-    def rim(self, shape, base, dx=-4.0, dy=-5.0, amount=0.35, alpha=1.0):
-        """A lighter crescent along the upper left edge."""
-        self.cv.draw(sub(shape, move(shape, -dx, -dy)), lit(base, amount), alpha)
 
     def shine(self, cx, cy, rx, ry, ang=-0.6, alpha=0.75, dot=True):
         """A glossy highlight: a soft white oval and a small bright dot."""
@@ -597,12 +586,14 @@ def draw_mouth(pen, style, cx, cy, body_colour):
             teeth.append(poly([(x - 3.2, top - 1), (x + 3.2, top - 1), (x, top + 5)]))
     else:
         big = 1.0 if style == "jaw" else 1.3
-        teeth.append(pair(poly([(cx - 13 * big, top - 1), (cx - 5 * big, top - 1), (cx - 9 * big, top + 9 * big)]), cx))
+        teeth.append(pair(poly([(cx - 13 * big, top - 1), (cx - 5 * big, top - 1),
+                                (cx - 9 * big, top + 9 * big)]), cx))
         teeth.append(pair(poly([(cx - 12 * big, top + h), (cx - 6 * big, top + h),
                                 (cx - 9 * big, top + h - 6 * big)]), cx))
         if style == "maw":
-            for x in (-1.8, 0.0):
-                teeth.append(poly([(cx + x * 2 - 3, top - 1), (cx + x * 2 + 3 + 3.6, top - 1), (cx + x * 2 + 1.8, top + 6)]))
+            # Two small teeth between the fangs.
+            for x in (cx - 3.2, cx + 3.2):
+                teeth.append(poly([(x - 3, top - 1), (x + 3, top - 1), (x, top + 6)]))
     if teeth:
         pen.fill(inter(union(*teeth), grow(m, 1)), TOOTH)
 
@@ -662,28 +653,36 @@ def draw_armour(pen, level, tier, body, cx, top_y, width, boss=False):
 
 
 def draw_crown(pen, level, cx, base_y, gem_colour):
+    """A boss's crown: three round-tipped points, then five, then a glowing spiked crown."""
     tier = level // 5
-    points = (3, 5, 7)[tier]
-    width = (20, 25, 29)[tier]
-    height = (22, 26, 30)[tier]
-    metal_c = GOLD if tier < 2 else (222, 160, 44)
+    points = (3, 5, 5)[tier]
+    width = (20, 25, 28)[tier]
+    height = (22, 27, 32)[tier]
+    metal_c = GOLD if tier < 2 else (232, 168, 44)
+
+    def tip_height(i):
+        if i == points // 2:
+            return height
+        return height * (0.82 if tier < 2 else (0.62 if i % 2 else 0.9))
+
     pts = [(cx - width, base_y)]
     for i in range(points):
         x0 = cx - width + (2 * width) * i / points
         x1 = cx - width + (2 * width) * (i + 1) / points
-        tip_h = height if (i == points // 2 or tier < 2) else height * (0.78 if tier == 2 else 0.9)
-        pts += [(x0, base_y - height * 0.45), ((x0 + x1) / 2, base_y - tip_h), (x1, base_y - height * 0.45)]
+        pts += [(x0, base_y - height * 0.32), ((x0 + x1) / 2, base_y - tip_height(i)), (x1, base_y - height * 0.32)]
     pts.append((cx + width, base_y))
     crown = union(grow(poly(pts), 1.2), box(cx, base_y - 2, width + 2, 5, 2))
     if tier >= 2:
         pen.fill(grow(crown, 8), glow((255, 210, 90), 8, 0.55))
     pen.ink(crown, metal(metal_c, base_y - height, base_y + 3), ink_of(metal_c))
     pen.fill(box(cx, base_y - 2, width + 1, 2.2, 1), dim(metal_c, 0.25))
-    # Balls on the tips and gems in the band.
-    for i in range(points):
-        x = cx - width + (2 * width) * (i + 0.5) / points
-        tip_h = height if (i == points // 2 or tier < 2) else height * (0.78 if tier == 2 else 0.9)
-        pen.ink(circle(x, base_y - tip_h, 2.6), lit(metal_c, 0.4), ow=2)
+    # Balls on the tips of the lower crowns, gems in the band.
+    if tier < 2:
+        for i in range(points):
+            x = cx - width + (2 * width) * (i + 0.5) / points
+            pen.ink(circle(x, base_y - tip_height(i), 2.6), lit(metal_c, 0.4), ow=2)
+    else:
+        sparkle(pen, cx, base_y - height - 2, 6, (255, 250, 220))
     gems = (0,) if tier == 0 else (-1, 0, 1)
     for g in gems:
         gx = cx + g * width * 0.62
@@ -751,14 +750,15 @@ def draw_mob(cv, level, boss=False):
     pen.shine(cx - rx * 0.5, top_y + 17, 11, 6.5, -0.55, 0.7)
     if traits["armour"]:
         draw_armour(pen, level, traits["armour"], body, cx, top_y, width, boss)
-    if "flame" in extra:
-        flames = [curve((cx + dx, top_y + 8), (cx + dx * 1.9, top_y - 8), (cx + dx * 0.9 + 3, top_y - 28 + abs(dx) * 0.9),
-                        7 if dx else 9, 0.4) for dx in (-13, 0, 13)]
+    if "flame" in extra and not boss:
+        flames = [curve((cx + dx, top_y + 8), (cx + dx * 1.9, top_y - 8),
+                        (cx + dx * 0.9 + 3, top_y - 28 + abs(dx) * 0.9), 7 if dx else 9, 0.4) for dx in (-13, 0, 13)]
         flame = union(*flames)
         pen.fill(grow(flame, 6), glow((255, 140, 40), 6, 0.6))
         pen.ink(flame, vgrad((255, 220, 90), (236, 60, 30), top_y - 28, top_y + 8), (120, 30, 20))
-        core = union(*[curve((cx + dx, top_y + 8), (cx + dx * 1.5, top_y - 2), (cx + dx * 0.8 + 2, top_y - 14 + abs(dx) * 0.6),
-                             4 if dx else 5, 0.3) for dx in (-12, 0, 12)])
+        core = union(*[curve((cx + dx, top_y + 8), (cx + dx * 1.5, top_y - 2),
+                             (cx + dx * 0.8 + 2, top_y - 14 + abs(dx) * 0.6), 4 if dx else 5, 0.3)
+                       for dx in (-12, 0, 12)])
         pen.fill(core, (255, 246, 190))
     eye_y = cy + (0 if not boss else 2)
     style = traits["eyes"]
@@ -790,6 +790,15 @@ def draw_mob(cv, level, boss=False):
         pen.ink(leaves, vgrad((170, 236, 90), (70, 160, 50), top_y - 24, top_y - 10), (40, 80, 30))
     if boss:
         draw_fists(pen, level, base, cx, bottom - 16, width)
+        if "flame" in extra:
+            # The crown takes the top of the head, so this boss carries its fire in its fists.
+            fx, fy = cx - width - 1, bottom - 26
+            tongues = pair(union(*[curve((fx + dx, fy), (fx + dx * 1.8 - 2, fy - 12),
+                                         (fx + dx * 0.6 - 3, fy - 26 + abs(dx)), 5.5 if dx else 7, 0.4)
+                                   for dx in (-7, 0, 7)]), cx)
+            pen.fill(grow(tongues, 6), glow((255, 130, 40), 6, 0.6))
+            pen.ink(tongues, vgrad((255, 236, 130), (236, 60, 30), fy - 26, fy + 4), (120, 30, 20))
+            draw_fists(pen, level, base, cx, bottom - 16, width)
         draw_crown(pen, level, cx, top_y + 5, mix(hsv(0.02 + level * 0.07, 0.8, 1.0), WHITE, 0.1))
 
 
@@ -974,10 +983,12 @@ def draw_block(cv, kind):
                 tx, ty = x + ln * sin(a), y - ln * cos(a)
                 px, py = cos(a) * wd, sin(a) * wd
                 tip = (x + (ln + 7) * sin(a), y - (ln + 7) * cos(a))
-                shapes.append((poly([(x - px, y - py), (tx - px, ty - py), tip, (tx + px, ty + py), (x + px, y + py)]),
+                outline = [(x - px, y - py), (tx - px, ty - py), tip, (tx + px, ty + py), (x + px, y + py)]
+                shapes.append((poly(outline),
                                tip, (px, py), (x, y), (tx, ty)))
             for shape, tip, (px, py), (bx, by), (tx, ty) in shapes:
-                pen.ink(shape, lgrad((200, 250, 255), (60, 160, 230), bx - px, by - py, bx + px, by + py), (20, 60, 100))
+                pen.ink(shape, lgrad((200, 250, 255), (60, 160, 230), bx - px, by - py, bx + px, by + py),
+                        (20, 60, 100))
                 pen.fill(inter(shape, poly([(bx - px, by - py), (tx - px, ty - py), tip, (bx, by)])),
                          rgba(WHITE, 0.45))
         for x, y in ((70, 84), (94, 100), (24, 30), (62, 22), (108, 76)):
@@ -1143,7 +1154,8 @@ def draw_weapon(cv, level):
         for tip in tips:
             pen.ink(seg(tip[0], tip[1], string_back[0], string_back[1], 1.2), ROPE, ow=1.8)
         limbs = union(*[curve(bow_at, mids[i], tips[i], 4.5 if not heavy else 5.5, 2.5) for i in range(2)])
-        pen.ink(limbs, cylinder(limb_c, *tips[0], *tips[1], 5) if heavy else wood_paint(limb_c, 10, 80), ink_of(limb_c))
+        limb_paint = cylinder(limb_c, *tips[0], *tips[1], 5) if heavy else wood_paint(limb_c, 10, 80)
+        pen.ink(limbs, limb_paint, ink_of(limb_c))
         # The loaded bolt.
         tail = along(cx, cy, up + pi, 10)
         head = along(cx, cy, up, length * 0.55 + 10)
@@ -1173,10 +1185,10 @@ def draw_weapon(cv, level):
                     bands=(0.12, 0.45) if not bronze else (0.1, 0.35, 0.6), band_colour=acc if not bronze else GOLD,
                     muzzle=1.3)
         if bronze:
-            # A dolphin handle on the barrel and a gem on the breech band.
-            px, py = along(ax, ay, up, 30)
-            pen.ink(curve(along(px, py, up - pi / 2, 10), along(px, py, up - pi / 2 + 0.5, 18), along(px, py, up, 14),
-                          2.8, 2.0), metal(GOLD, py - 18, py), ink_of(GOLD), ow=2.2)
+            # Gold studs along the barrel and a gem on the breech band.
+            for t in (22, 37, 52):
+                sx, sy = along(*along(ax, ay, up, t), up - pi / 2, 6)
+                pen.ink(circle(sx, sy, 2.2), lit(GOLD, 0.3), ow=1.8)
             gx, gy = along(ax, ay, up, 9)
             pen.ink(ngon(gx, gy, 4.5, 4, 0), vgrad(lit(acc, 0.5), dim(acc, 0.2), gy - 5, gy + 5), ow=2)
         draw_wheel(pen, 60, 76, 14 if not bronze else 15, DARK_WOOD if not bronze else (130, 50, 44),
@@ -1240,7 +1252,7 @@ def draw_weapon(cv, level):
         pen.fill(stripes, (40, 34, 40))
         for i in range(4):
             sx, sy = along(ax, ay, up, 4 + i * 4.5)
-            pen.fill(inter(stripes, box(sx, sy, 1.3, 30, 0, up + 0.6)), (250, 210, 60))
+            pen.fill(inter(stripes, box(sx, sy, 1.3, 30, 0, up - 0.6)), (250, 210, 60))
         for i in range(4):
             sx, sy = along(*along(ax, ay, up, 24 + i * 7), up + pi / 2, 17)
             ex, ey = along(sx, sy, up - pi / 2, 6)
@@ -1301,7 +1313,8 @@ def draw_weapon(cv, level):
 
         fire_at = along(hx, hy, up + 0.15, 34)
         pen.fill(circle(*fire_at, 14), glow((255, 170, 40), 14, 0.9))
-        pen.ink(place(curve((-6, -9), (-18, -18), (-28, -14), 4.5, 1.3)), vgrad(lit(red, 0.3), red, hy - 30, hy), ink_of(red))
+        horn = place(curve((-6, -9), (-18, -18), (-28, -14), 4.5, 1.3))
+        pen.ink(horn, vgrad(lit(red, 0.3), red, hy - 30, hy), ink_of(red))
         head = union(ellipse(0, 0, 14, 12), ellipse(15, -4, 14, 7.5, 0.08), ellipse(12, 8, 12, 4.5, 0.38))
         pen.ink(place(head), lgrad(lit(GOLD, 0.45), dim(GOLD, 0.3), hx - 10, hy - 12, hx + 10, hy + 12), ink_of(GOLD))
         mouth = ellipse(17, 3, 10, 3, 0.22)
@@ -1364,9 +1377,11 @@ def draw_bullet(cv, level):
             pen.fill(grow(seg(24, 8, 24, 40, 3), 6), glow(acc, 6, 0.6))
         w = 2.2 if not heavy else 3.0
         pen.ink(seg(24, 10, 24, 40, w), (232, 208, 160) if not heavy else (200, 208, 222), (70, 50, 36), ow=2.2)
-        fl = grow(union(poly([(24, 33), (15, 44), (17, 36), (24, 26)]), poly([(24, 33), (33, 44), (31, 36), (24, 26)])), 0.6)
+        fl = grow(union(poly([(24, 33), (15, 44), (17, 36), (24, 26)]),
+                        poly([(24, 33), (33, 44), (31, 36), (24, 26)])), 0.6)
         pen.ink(fl, vgrad(lit(acc, 0.3), dim(acc, 0.2), 26, 44), ow=2.2)
-        head = grow(poly([(24, 1 if heavy else 3), (17 if heavy else 18.5, 15), (24, 12), (31 if heavy else 29.5, 15)]), 0.8)
+        half = 7 if heavy else 5.5
+        head = grow(poly([(24, 1 if heavy else 3), (24 - half, 15), (24, 12), (24 + half, 15)]), 0.8)
         pen.ink(head, lgrad(WHITE, (120, 130, 150), 18, 4, 30, 14), (40, 44, 60), ow=2.4)
     elif level == 4:
         flame(pen, 24, 24, 8, 20, (255, 150, 40))
@@ -1401,9 +1416,9 @@ def draw_bullet(cv, level):
         pen.ink(circle(24, 22, 2.4), (80, 200, 255), ow=1.6)
     else:
         flame(pen, 24, 19, 12, 25, (255, 120, 30), (255, 230, 120))
-        pen.fill(circle(24, 19, 17), glow((255, 200, 60), 17, 0.55))
+        pen.fill(circle(24, 19, 15), glow((255, 200, 60), 15, 0.55))
         pen.ink(circle(24, 19, 10), radial(WHITE, (255, 200, 50), 22, 16, 11), (160, 80, 10))
-        for x, y, r in ((12, 10, 4), (37, 14, 3.5), (33, 4, 3)):
+        for x, y, r in ((12, 10, 4), (37, 14, 3.5), (33, 6, 3)):
             sparkle(pen, x, y, r, (255, 245, 190))
 
 
@@ -1453,7 +1468,8 @@ def draw_mole_face(pen, cx, cy):
 
 
 def draw_robot_face(pen, level, cx, cy, colour):
-    eye_c = (120, 255, 200) if level < 8 else (255, 230, 90) if level < 10 else (255, 80, 80) if level == 10 else (120, 230, 255)
+    eye_c = ((120, 255, 200) if level < 8 else (255, 230, 90) if level < 10 else
+             (255, 80, 80) if level == 10 else (120, 230, 255))
     visor = box(cx, cy, 20, 8.5, 7.5)
     pen.ink(visor, vgrad((60, 64, 90), (20, 20, 34), cy - 8, cy + 8), (16, 14, 24), ow=2.6)
     for side in (-1, 1):
@@ -1496,15 +1512,14 @@ def draw_digger(cv, level, icon=False):
         pen.ink(mound, vgrad((156, 104, 64), (104, 66, 40), tip - 8, tip + 10), ink_of((120, 80, 50)))
         pen.fill(sub(mound, move(mound, 3, 4)), rgba(lit((156, 104, 64), 0.25), 0.8))
         rnd = random.Random(300 + level)
-        for dx, dy, rr in ((-30, 4, 5), (26, 1, 5.5), (38, 6, 4), (-16, 5, 3.5), (12, 6, 4)):
+        for dx, dy, rr in ((-30, 4, 5.5), (28, 2, 6)):
             px, py = spot(dx, dy)
             tone = (170, 150, 136) if rnd.random() < 0.5 else (130, 96, 70)
             pen.ink(lump(rnd, px, py, rr, 6, 0.2), vgrad(lit(tone, 0.25), dim(tone, 0.2), py - rr, py + rr), ow=2.4)
-        for dx, dy, rr in ((-36, -18, 3.2), (-46, -6, 2.4), (34, -20, 3.6), (48, -10, 2.6)):
+        for dx, dy, rr in ((-40, -14, 3.4), (40, -18, 3.8)):
             px, py = spot(dx, dy)
             pen.ink(lump(rnd, px, py, rr, 5, 0.2), (150, 110, 80), ow=2.2)
-        for dx, dy, rr in ((-24, -12, 4.5), (24, -14, 5), (42, -28, 3.5)):
-            sparkle(pen, *spot(dx, dy), rr, (255, 236, 150))
+        sparkle(pen, *spot(26, -16), 5.5, (255, 236, 150))
     if level == 9:
         # Side thrusters with a little flame each.
         for side in (-1, 1):
@@ -1515,12 +1530,11 @@ def draw_digger(cv, level, icon=False):
             pen.ink(box(tx, cy + 2, 5.5, 10, 3), metal(STEEL, cy - 8, cy + 12), ink_of(STEEL), ow=2.6)
     body = circle(cx, cy, r)
     if mole:
-        if True:
-            paws = pair(ellipse(cx - r + 2, cy + 16, 8, 6.5, -0.5), cx)
-            pen.ink(paws, (242, 178, 160), ink_of(colour))
-            claws = pair(union(*[grow(poly([(cx - r - 5 + i * 3.6, cy + 18), (cx - r - 2 + i * 3.6, cy + 19),
-                                             (cx - r - 4.5 + i * 3.6, cy + 24)]), 0.5) for i in range(3)]), cx)
-            pen.ink(claws, TOOTH, ow=1.6)
+        paws = pair(ellipse(cx - r + 2, cy + 16, 8, 6.5, -0.5), cx)
+        pen.ink(paws, (242, 178, 160), ink_of(colour))
+        claws = pair(union(*[grow(poly([(cx - r - 5 + i * 3.6, cy + 18), (cx - r - 2 + i * 3.6, cy + 19),
+                                         (cx - r - 4.5 + i * 3.6, cy + 24)]), 0.5) for i in range(3)]), cx)
+        pen.ink(claws, TOOTH, ow=1.6)
         pen.ink(body, body_paint(colour, cy - r, cy + r), ink_of(colour))
         pen.shade(body, colour, 4, 5, 0.2)
         pen.fill(pair(circle(cx - 22, cy - 20, 5), cx), dim(colour, 0.2))
@@ -1540,8 +1554,8 @@ def draw_digger(cv, level, icon=False):
         for i in (-2, -1, 1, 2):
             pen.fill(circle(cx + i * 9, cy + 16.5 - abs(i) * 1.4, 1.5), lit(colour, 0.45))
         if level == 8:
-            flames = union(*[curve((cx + dx, cy + 26), (cx + dx - 4, cy + 16), (cx + dx + 2, cy + 6 + abs(dx) * 0.3), 4, 1)
-                             for dx in (-16, -8, 8, 16)])
+            flames = union(*[curve((cx + dx, cy + 26), (cx + dx - 4, cy + 16), (cx + dx + 2, cy + 6 + abs(dx) * 0.3),
+                                   4, 1) for dx in (-16, -8, 8, 16)])
             pen.fill(inter(flames, grow(body, -2)), (255, 210, 70))
         if level >= 10:
             pen.fill(inter(ring(circle(cx, cy - 46, 62), 2.2), body), GOLD)
@@ -1567,8 +1581,8 @@ def draw_digger(cv, level, icon=False):
             pen.ink(box(cx, cy - r + 1, 7, 4.5, 2), metal(IRON, cy - r - 4, cy - r + 6), ink_of(IRON), ow=2.6)
             pen.ink(circle(cx, cy - r + 0.5, 3.2), (255, 250, 200), (90, 70, 20), ow=2)
         if level == 7:
-            spikes = union(*[grow(poly([(cx + dx - 3.5, cy - r + 5), (cx + dx * 1.25, cy - r - 8), (cx + dx + 3.5, cy - r + 5)]),
-                                  0.6) for dx in (-14, 14)])
+            spikes = union(*[grow(poly([(cx + dx - 3.5, cy - r + 5), (cx + dx * 1.25, cy - r - 8),
+                                        (cx + dx + 3.5, cy - r + 5)]), 0.6) for dx in (-14, 14)])
             pen.ink(spikes, (230, 230, 240), ow=2.2)
         if level == 11:
             crown_pts = [(cx - 16, cy - r + 4), (cx - 18, cy - r - 12), (cx - 8, cy - r - 3), (cx, cy - r - 16),
@@ -1576,14 +1590,20 @@ def draw_digger(cv, level, icon=False):
             crown = grow(poly(crown_pts), 1)
             pen.fill(grow(crown, 7), glow((255, 230, 120), 7, 0.6))
             pen.ink(crown, metal((255, 214, 80), cy - r - 16, cy - r + 4), (110, 60, 10))
-            pen.ink(ngon(cx, cy - r - 2, 3.6, 4, 0), vgrad((255, 140, 160), (170, 20, 50), cy - r - 6, cy - r + 2), ow=2)
+            gem_paint = vgrad((255, 140, 160), (170, 20, 50), cy - r - 6, cy - r + 2)
+            pen.ink(ngon(cx, cy - r - 2, 3.6, 4, 0), gem_paint, ow=2)
             for x, y, rr in ((cx - 28, cy - 24, 4), (cx + 30, cy - 14, 3.5), (cx + 24, cy + 34, 3)):
                 sparkle(pen, x, y, rr)
 
 # ---------------------------------------------------------------- the sprite list and the sheet
 
 def mob_job(level, boss):
-    cv = Canvas(128, 128, SAMPLES)
+    # One view for the whole series, so that the bodies keep their size from level to level;
+    # it leaves room for the widest horns and fists of the last levels.
+    if boss:
+        cv = Canvas(128, 128, SAMPLES, 0.87, (64, 65.5), (64, 64))
+    else:
+        cv = Canvas(128, 128, SAMPLES, 0.93, (64, 62), (64, 64))
     draw_mob(cv, level, boss)
     return cv
 
@@ -1599,12 +1619,12 @@ def fitted(width, height, draw, margin=3, max_scale=1.5, angle=0.0):
 
     A rough first pass on a larger canvas measures where the picture's pixels lie."""
     pad = 48
-    probe = Canvas(width + 2 * pad, height + 2 * pad, 1, 1.0, (width / 2, height / 2), (width / 2 + pad, height / 2 + pad),
-                   angle)
+    probe = Canvas(width + 2 * pad, height + 2 * pad, 2, 1.0, (width / 2, height / 2),
+                   (width / 2 + pad, height / 2 + pad), angle)
     draw(probe)
     xs, ys = [], []
     for i, a in enumerate(probe.a):
-        if a > 0.03:
+        if a > 0.01:
             xs.append(i % probe.w)
             ys.append(i // probe.w)
     x0, x1 = min(xs) - pad, max(xs) + 1 - pad
@@ -1622,7 +1642,7 @@ def weapon_job(level):
 
 
 def bullet_job(level):
-    return fitted(48, 48, lambda cv: draw_bullet(cv, level), margin=1, max_scale=1.6)
+    return fitted(48, 48, lambda cv: draw_bullet(cv, level), margin=2, max_scale=1.6)
 
 
 def tool_job(level):

@@ -226,5 +226,19 @@ TEST_F(RendererTest, OnDemandDrawingDrawsOnlyForAScreenshot) {
     EXPECT_FALSE(renderer.DrawsOnDemand()) << "the next opening draws every frame again";
 }
 
+// A clipped sprite is drawn only inside its world rectangle, partly when it straddles the edge.
+TEST_F(RendererTest, AClippedSpriteIsDrawnOnlyInsideItsRectangle) {
+    WriteSprite("Mobs/m.png", 100, 100, Red);
+    AddMainCamera();
+    auto& sprite = *AddSprite("Mobs/m", {0, 0}).GetComponent<render::SpriteRenderer>();
+    sprite.clipRect = engine::Rect{0, -1, 2, 2};  // the right half of the sprite
+    EXPECT_EQ(PixelAfterFrame(400, 667), Red);
+    EXPECT_EQ(Pixel(350, 667), Black);
+    sprite.clipRect = engine::Rect{2, 2, 1, 1};  // nowhere near it
+    EXPECT_EQ(PixelAfterFrame(400, 667), Black);
+    sprite.clipRect.reset();
+    EXPECT_EQ(PixelAfterFrame(350, 667), Red);
+}
+
 }  // namespace
 }  // namespace rendertest
