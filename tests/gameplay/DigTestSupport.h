@@ -235,7 +235,7 @@ protected:
         auto* label = dynamic_cast<gui::TextField*>(Panel().GetChild("lblDepth"));
         if (!label) return std::nan("");
         std::smatch m;
-        const std::string text = label->Text();
+        const std::string text = label->DisplayedText();
         if (!std::regex_search(text, m, std::regex(R"(-?[0-9][0-9,]*(\.[0-9]+)?)"))) return std::nan("");
         std::string digits = m.str();
         std::erase(digits, ',');

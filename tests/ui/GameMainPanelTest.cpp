@@ -327,6 +327,23 @@ TEST_F(GameMainPanelTest, BuyingNeedsThePriceAndExactlyThePriceLeavesNothing) {
     EXPECT_EQ(std::any_cast<const WeaponInfo*>(shown->record), &weaponData.weaponInfoes[2]);
 }
 
+TEST_F(GameMainPanelTest, APurchaseThatMovesTheBuyLevelShowsTheNewPriceAtOnce) {
+    // Buy level 1 costs 10 and gives 12 experience of the 4 it needs: one purchase moves it on.
+    mgr->weaponBuyInfo = &weaponData.weaponBuyInfos[1];
+    mgr->toolBuyInfo = &toolData.toolBuyInfoes[1];
+    PlaceWeapons({});
+    PlaceTools({});
+    panel->Refresh();
+    EXPECT_EQ(view->m_lblBuy0->m_text->Text(), "10");
+    mgr->Stone(10);
+    mgr->Money(10);
+    Play("click GameMainPanel/btnBuy0\nclick GameMainPanel/btnBuy1\nframes 1");
+    ASSERT_EQ(mgr->weaponBuyInfo, &weaponData.weaponBuyInfos[2]);
+    ASSERT_EQ(mgr->toolBuyInfo, &toolData.toolBuyInfoes[2]);
+    EXPECT_EQ(view->m_lblBuy0->m_text->Text(), "14") << "what the next purchase costs";
+    EXPECT_EQ(view->m_lblBuy1->m_text->Text(), "14");
+}
+
 TEST_F(GameMainPanelTest, BuyingIntoAFullGridSaysSoAndPaysNothing) {
     std::map<int, int> full;
     for (int i = 0; i < GameMainManager::GridSize; ++i)
