@@ -9,6 +9,7 @@
 
 #include "app/GameComponents.h"
 #include "framework/GameUtils.h"
+#include "gameplay_framework/DataAssets.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
@@ -90,6 +91,9 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     engine::Engine::Instance().Reset();
     engine::Template::ClearCache();
+    // The shared data assets point at object templates of the cache just emptied: the next
+    // test loads both afresh.
+    DataAssetRegistry::Shared().Clear();
     engine::Settings::Reset();
     engine::Time::Reset();
     engine::Application::Reset();
