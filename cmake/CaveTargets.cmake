@@ -30,7 +30,8 @@ function(cave_module name)
   target_link_libraries(${name} PUBLIC cave_options ${ARG_DEPS})
 endfunction()
 
-# cave_test(NAME DIR DEPS...): one GoogleTest program from every source file of a test folder.
+# cave_test(NAME DIRS dirs... DEPS libs...): one GoogleTest program from every source file of
+# the test folders, linked with the libraries it tests and the engine-level test support.
 function(cave_test name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(sources)

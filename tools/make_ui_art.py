@@ -2,51 +2,17 @@
 """Draws the small pictures of the UI (assets/sprites/ui/*.png): the coin and stone icons.
 
 Plain Python (no packages needed): shapes are sampled 4 x 4 per pixel for smooth edges and
-written as RGBA PNG files. Run it again after changing a picture here.
+written as RGBA PNG files by the sampler and PNG writer of artlib.py. Run it again after
+changing a picture here.
 """
 import math
 import pathlib
-import struct
-import zlib
+
+from artlib import render, write_png
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sprites" / "ui"
 SIZE = 64
 SAMPLES = 4
-
-
-def write_png(path, width, height, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    path.write_bytes(png)
-
-
-def render(shade):
-    """shade(x, y) -> (r, g, b, a) or None, for x and y in 0..1; averaged over the samples."""
-    pixels = []
-    for py in range(SIZE):
-        for px in range(SIZE):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    c = shade((px + (sx + 0.5) / SAMPLES) / SIZE, (py + (sy + 0.5) / SAMPLES) / SIZE)
-                    if c:
-                        a = c[3] / 255.0
-                        for i in range(3):
-                            acc[i] += c[i] * a
-                        acc[3] += a
-            n = SAMPLES * SAMPLES
-            alpha = acc[3] / n
-            if acc[3] > 0:
-                pixels += [round(acc[i] / acc[3]) for i in range(3)] + [round(alpha * 255)]
-            else:
-                pixels += [0, 0, 0, 0]
-    return pixels
 
 
 def coin(x, y):
@@ -93,7 +59,7 @@ def stone(x, y):
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for name, shade in (("coin", coin), ("stone", stone)):
-        write_png(OUT / f"{name}.png", SIZE, SIZE, render(shade))
+        write_png(OUT / f"{name}.png", SIZE, SIZE, render(shade, SIZE, SAMPLES))
         print(f"make_ui_art: wrote {OUT / name}.png")
 
 

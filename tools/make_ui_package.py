@@ -235,33 +235,49 @@ def enhance_item_view(item_id):
             ]}
 
 
+def enhancement_rows():
+    """Rows of the shop's two-column list: enough for the shipped enhancements and no more, so
+    that the detail sits right under the list."""
+    data = OUT.parent.parent / "data" / "game" / "EnhanceData.json"
+    count = len(json.loads(data.read_text(encoding="utf-8"))["soes"])
+    return max(1, (count + 1) // 2)
+
+
 def enhance_panel(item_id):
-    px, py, pw, ph = 35, 150, 680, 1060
+    item_h, gap = 112, 12
+    list_h = enhancement_rows() * (item_h + gap) - gap
+    # The detail box follows the list; the panel is as tall as both and centred.
+    detail_h = 444
+    dy = 100 + list_h + 20  # top of the detail box within the panel
+    pw, ph = 680, dy + detail_h + 20
+    px, py = 35, (H - ph) // 2
     return {"id": item_id, "name": "EnhancePanel", "kind": "component", "size": [W, H],
             "children": [
                 {"kind": "component", "name": "bg", "xy": [0, 0], "size": [W, H], "children": [      # 0
                     graph("mask", [0, 0], [W, H], fill=MASK),
                     graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),
-                    graph("detail", [px + 20, py + 596], [pw - 40, 444], fill="#1E1930", radius=20)]},
+                    graph("detail", [px + 20, py + dy], [pw - 40, detail_h], fill="#1E1930", radius=20)]},
                 instance("ResFloatText", "comStone", [px + 470, py + 34], pages={"cResType": 1},
                          touchable=False),                                                    # 1
                 text("title", [px + 30, py + 24], [300, 60], "强化", font=42, bold=True, color=GOLD,
                      stroke=2),                                                               # 2
                 text("lblStoneCaption", [px + 350, py + 34], [110, 40], "拥有", font=26, align="right",
                      color="#CFC6E6"),                                                        # 3
-                {"kind": "list", "name": "lstItems", "xy": [px + 14, py + 100], "size": [652, 480],
-                 "item": "EnhanceItemView", "columns": 2, "columnGap": 12, "lineGap": 12},    # 4
-                text("lblDescCaption", [px + 40, py + 730], [200, 36], "", font=24, color="#CFC6E6"),  # 5
-                instance("TextBox", "lblContent", [px + 40, py + 740], [pw - 80, 144], touchable=False),  # 6
-                instance("ResFloatText", "comPrice", [px + 250, py + 896], pages={"cResType": 1},
+                {"kind": "list", "name": "lstItems", "xy": [px + 14, py + 100], "size": [652, list_h],
+                 "item": "EnhanceItemView", "columns": 2, "columnGap": 12, "lineGap": gap},   # 4
+                text("lblDescCaption", [px + 40, py + dy + 134], [200, 36], "", font=24, color="#CFC6E6"),  # 5
+                instance("TextBox", "lblContent", [px + 40, py + dy + 144], [pw - 80, 144], touchable=False),  # 6
+                instance("ResFloatText", "comPrice", [px + 250, py + dy + 300], pages={"cResType": 1},
                          touchable=False),                                                    # 7
-                text("lblPriceCaption", [px + 40, py + 896], [200, 40], "升级价格", font=26, color="#CFC6E6"),  # 8
-                text("lblName", [px + 150, py + 616], [360, 50], "", font=34, bold=True, stroke=1),  # 9
-                instance("GreenButton", "btnSubmit", [px + 290, py + 946], [170, 84], title="升级"),  # 10
-                instance("GreyButton", "btnCancel", [px + 476, py + 946], [170, 84], title="关闭"),   # 11
-                {"kind": "loader", "name": "imgIcon", "xy": [px + 40, py + 616], "size": [96, 96],
+                # The shop writes "已满级" here while the price box is hidden.
+                text("lblPriceCaption", [px + 40, py + dy + 300], [200, 40], "升级价格", font=26,
+                     color="#CFC6E6"),                                                        # 8
+                text("lblName", [px + 150, py + dy + 20], [360, 50], "", font=34, bold=True, stroke=1),  # 9
+                instance("GreenButton", "btnSubmit", [px + 290, py + dy + 350], [170, 84], title="升级"),  # 10
+                instance("GreyButton", "btnCancel", [px + 476, py + dy + 350], [170, 84], title="关闭"),   # 11
+                {"kind": "loader", "name": "imgIcon", "xy": [px + 40, py + dy + 20], "size": [96, 96],
                  "fill": "scale"},                                                            # 12
-                text("lblLevel", [px + 150, py + 668], [360, 44], "当前等级 {value=0}", font=26, vars_=True,
+                text("lblLevel", [px + 150, py + dy + 72], [360, 44], "当前等级 {value=0}", font=26, vars_=True,
                      color=GOLD),                                                             # 13
             ]}
 
@@ -385,26 +401,29 @@ def game_main_panel(item_id):
 
 def game_target_panel(item_id):
     px, py, pw, ph = 60, 330, 630, 660
+    # The amount due, centred under the text: caption, coin, number.
+    due_y = py + 430
     return {"id": item_id, "name": "GameTargetPanel", "kind": "component", "size": [W, H],
             "controllers": [{"name": "cStatus", "pages": ["target", "allCompleted"]}],
             "children": [
                 graph("mask", [0, 0], [W, H], fill=MASK),                                     # 0
                 graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),  # 1
-                text("lblContent", [px + 40, py + 180], [pw - 80, 220], "", font=28, single=False, valign="top",
+                text("lblContent", [px + 30, py + 180], [pw - 60, 220], "", font=28, single=False, valign="top",
                      color="#F2EBDD", gear={"cStatus": [0]}, lineSpacing=8),                  # 2
-                text("lblNum", [px + 240, py + 430], [300, 56], "0", font=34, bold=True, stroke=2, color=GOLD,
+                text("lblNum", [px + 326, due_y], [260, 56], "0", font=34, bold=True, stroke=2, color=GOLD,
                      gear={"cStatus": [0]}),                                                  # 3
                 text("lblTitle", [px + 40, py + 110], [pw - 80, 56], "", font=34, bold=True, align="center",
                      color=WHITE, gear={"cStatus": [0]}),                                     # 4
-                text("lblRemainCaption", [px + 40, py + 430], [150, 56], "还需", font=28, color="#CFC6E6",
-                     gear={"cStatus": [0]}),                                                  # 5
+                text("lblRemainCaption", [px + 110, due_y], [150, 56], "还需", font=28, color="#CFC6E6",
+                     align="right", gear={"cStatus": [0]}),                                   # 5
+                # Page 1 (every target done) offers nothing to pay for: no pay button there.
                 instance("GreenButton", "btnSubmit", [px + 110, py + 530], [190, 88], title="支付",
                          gear={"cStatus": [0]}),                                              # 6
                 instance("GreyButton", "btnCancel", [px + 330, py + 530], [190, 88], title="关闭",
                          gear={"cStatus": [0]}),                                              # 7
                 text("header", [px, py + 26], [pw, 60], "目标", font=42, bold=True, align="center", color=GOLD,
                      stroke=2),                                                               # 8
-                {"kind": "loader", "name": "imgMoney", "xy": [px + 180, py + 436], "size": [44, 44],
+                {"kind": "loader", "name": "imgMoney", "xy": [px + 272, due_y + 6], "size": [44, 44],
                  "url": "sprites/ui/coin.png", "gear": {"cStatus": [0]}},                     # 9
                 instance("GreyButton", "btnQuit", [px + 220, py + 530], [190, 88], title="关闭",
                          gear={"cStatus": [1]}),                                              # 10

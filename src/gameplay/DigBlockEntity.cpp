@@ -12,6 +12,7 @@
 #include "platform/engine/Template.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace {
 GameMainManager* Manager() {
@@ -52,6 +53,18 @@ void DigBlockEntity::SetInfo(const DigBlockInfo* value) {
     ModelCom::SetSprite(Owner(), render::Sprite::Load("Sprites/DigBlocks/" + info->spriteUrl), size, true);
     // Solid and exactly one block, so the column is closed and the diggers land on it.
     if (auto* box = GetComponent<physics::BoxCollider2D>()) box->SetSize({size, size});
+    ClipToDigGround(*mgr->worldData);
+}
+
+// The column scrolls up past the top of the dig ground as it is dug; the rows that went up
+// there are not shown over the grid above it.
+void DigBlockEntity::ClipToDigGround(const WorldData& world) {
+    auto* model = GetComponent<ModelCom>();
+    render::SpriteRenderer* renderer = model ? model->sr.Get() : nullptr;
+    if (!renderer) return;
+    const float height = world.blockHeight / WorldData::UiUnitsPerWorldUnit;
+    renderer->clipRect = engine::Rect{world.blockSpawnPos.x, world.blockSpawnPos.y - height,
+                                      world.blockWidth / WorldData::UiUnitsPerWorldUnit, height};
 }
 
 void DigBlockEntity::TakeDamage(float damage) {

@@ -16,4 +16,7 @@ public:
     void Start() override;
     void SetInfo(const DigBlockInfo* value);
     void TakeDamage(float damage) override;
+
+private:
+    void ClipToDigGround(const struct WorldData& world);
 };

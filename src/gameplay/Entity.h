@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "framework/LockValue.h"
@@ -31,5 +32,7 @@ public:
     void StepMovements(float step);
 
 private:
-    std::vector<MoveInfo> moveInfoes;
+    // Held by pointer so that a delegate that adds a movement while the step runs cannot move
+    // the entry being applied.
+    std::vector<std::unique_ptr<MoveInfo>> moveInfoes;
 };

@@ -123,7 +123,18 @@ private:
     void LoadFromProfile(const PlayerProfile& /*profile*/) {}
     // Puts the profile's state into the manager (steps after the file has been read).
     void ApplyProfile(const PlayerProfile& profile);
+    // Empties the grids, slots and numbers, registers the enhancements at level 0 and sets
+    // both purchase tiers to their first entry: a new game.
     void ResetGameState();
+    // The manager's state as the save file keeps it.
+    PlayerProfile MakeProfile() const;
+    // Moves a profile that cannot be used out of the way (one log line) so that the next save
+    // does not replace it.
+    void SetBrokenProfileAside(const std::string& problem);
+    // A new unit from the grid's template with the given level, not yet in a cell; null (with
+    // a log line) when the template cannot give one.
+    WeaponEntity* NewWeapon(const WeaponInfo* info);
+    ToolEntity* NewTool(const ToolInfo* info);
 
     void __OnEntityDeath(EventManager::EventContext& ctx);
     void __OnDigBlockDeath(EventManager::EventContext& ctx);
@@ -132,4 +143,7 @@ private:
     int stone = 0;
     float secondTimer = 0;
     std::vector<MobEntity*> availableMobs;
+    // Set when a broken profile could not be moved aside: saving then leaves it in place
+    // rather than destroy what may still be recovered from it.
+    bool keepBrokenProfile = false;
 };

@@ -1,22 +1,292 @@
+// Starting, loading, saving and ending a game.
+#include <cctype>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "framework/GameLocator.h"
 #include "gameplay/GameMainManager.h"
+#include "gameplay/MobEntity.h"
 #include "gameplay/PlayerProfile.h"
+#include "gameplay/ToolEntity.h"
+#include "gameplay/WeaponEntity.h"
+#include "gameplay_framework/AchievementManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/Settings.h"
+#include "ui/GameMainPanel.h"
 
-// Stub: starting, loading, saving and ending a game are filled in next.
+namespace {
 
-void GameMainManager::StartGame() {}
-void GameMainManager::LoadGame() {}
-void GameMainManager::SaveGame() {}
-void GameMainManager::EndGame() {}
+// The data folder as text, without a trailing separator (the platform's folder may end in one).
+std::string FolderText() {
+    std::string folder = engine::DataFolder::Path().string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+bool IsBlank(const std::string& text) {
+    for (unsigned char c : text) {
+        if (!std::isspace(c)) return false;
+    }
+    return true;
+}
+
+// "profile.txt.broken-20240131-235959", with "-2", "-3", ... added when that name is taken.
+std::filesystem::path BrokenName(const std::filesystem::path& file) {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = file.string() + ".broken-" + stamp;
+    std::filesystem::path candidate = base;
+    std::error_code ec;
+    for (int n = 2;
+         std::filesystem::symlink_status(candidate, ec).type() != std::filesystem::file_type::not_found; ++n)
+        candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+// A file's read error without the file name that the platform puts in front of it.
+std::string WithoutPath(const std::string& error, const std::string& file) {
+    const std::string prefix = file + ": ";
+    return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+}
+
+template <class Unit, std::size_t N>
+void DestroyAll(std::array<engine::Handle<Unit>, N>& cells) {
+    for (auto& cell : cells) {
+        if (Unit* unit = cell.Get()) engine::Destroy(unit->Owner());
+        cell.Reset();
+    }
+}
+
+}  // namespace
+
 std::string GameMainManager::ProfilePath() {
-    return {};
+    return FolderText() + "/profile.txt";
 }
-void GameMainManager::GetDataFromUI() {}
-void GameMainManager::ApplyProfile(const PlayerProfile&) {}
-void GameMainManager::ResetGameState() {}
 
-std::string PlayerProfile::Write(bool) const {
-    return "{}";
+void GameMainManager::StartGame() {
+    LoadGame();
+    GetDataFromUI();
+    if (GameLocator* locator = GameLocator::Instance(); locator && locator->AchievementManager)
+        locator->AchievementManager->AfterAchievementLoaded();
+
+    // The dig column's root: one kinematic body, so the blocks' box colliders under it form one
+    // body that moves with the column.
+    if (engine::SceneObject* old = digBlockRoot.Get()) engine::Destroy(*old);
+    engine::SceneObject& root = engine::Engine::Instance().CreateObject("digBlockRoot");
+    root.SetPosition(worldData->blockSpawnPos);
+    root.AddComponent<physics::Rigidbody2D>().SetType(physics::BodyType::Kinematic);
+    digBlockRoot = &root;
+
+    RegisterEvents();
+
+    stoneMachine = std::make_unique<StateMachine>();
+    readyState = std::make_unique<StoneMachineStates::ReadyState>();
+    startDig = std::make_unique<StoneMachineStates::StartDig>();
+    stoneMachine->AddState("ReadyState", *readyState);
+    stoneMachine->AddState("StartDig", *startDig);
+    // Entered by the machine's first update, which is the first game tick.
+    stoneMachine->ChangeState("ReadyState", {}, false);
+
+    GameMainPanel::Instance()->Refresh();
+    if (so) so->soundCatalogs.agBGM.PlayAsBGM(0, true, true);
 }
-std::optional<PlayerProfile> PlayerProfile::Read(const std::string&, std::string*) {
-    return std::nullopt;
+
+void GameMainManager::GetDataFromUI() {
+    worldData = std::make_unique<WorldData>();
+    GameMainPanel::Instance()->InjectData(*worldData);
+}
+
+void GameMainManager::ResetGameState() {
+    // Units and mobs of an earlier game of this run go with it (normally the scene change has
+    // removed them already).
+    DestroyAll(weapons);
+    DestroyAll(tools);
+    DestroyAll(mobs);
+    if (MobEntity* boss = mobBoss.Get()) engine::Destroy(boss->Owner());
+    mobBoss.Reset();
+    availableMobs.clear();
+
+    enhanceItems.clear();
+    enhanceOrder.clear();
+    tarIndex = 0;
+    tarHasSend = 0;
+    if (so && so->enhanceDataSO) {
+        for (const EnhanceSO* enhance : so->enhanceDataSO->soes) {
+            if (!enhance) continue;
+            auto item = std::make_unique<EnhanceItem>();
+            item->so = enhance;
+            // A repeated key replaces the earlier item and keeps its place in the order.
+            if (!enhanceItems.count(enhance->saveKey)) enhanceOrder.push_back(enhance->saveKey);
+            enhanceItems[enhance->saveKey] = std::move(item);
+        }
+    }
+    weaponBuyInfo = so && so->weaponBuyDataSO ? SafeGetRef(so->weaponBuyDataSO->weaponBuyInfos, 0) : nullptr;
+    toolBuyInfo = so && so->toolBuyDataSO ? SafeGetRef(so->toolBuyDataSO->toolBuyInfoes, 0) : nullptr;
+
+    // The rest as a new manager has it: a new game, and no wave or boss carried over.
+    money = 0;
+    stone = 0;
+    weaponBuyExp = 0;
+    toolBuyExp = 0;
+    curCaveLevel = 0;
+    seconds = 0;
+    secondTimer = 0;
+    beatMobCount = 0;
+    spawnMobCount = 0;
+    hasSpawnBoss = false;
+    spawnMobTimer = 0;
+    blockHeight = 0;
+    bossTimer = 0;
+}
+
+void GameMainManager::LoadGame() {
+    ResetGameState();
+    keepBrokenProfile = false;
+    const std::string file = ProfilePath();
+    if (!engine::Files::Exists(file)) {
+        engine::Log::Info("没有存档");
+        return;
+    }
+    std::string problem;
+    const std::optional<std::string> text = engine::Files::ReadAllText(file, &problem);
+    std::optional<PlayerProfile> profile;
+    if (!text) {
+        problem = "无法读取：" + WithoutPath(problem, file);
+    } else if (IsBlank(*text)) {
+        problem = "文件为空";
+    } else {
+        profile = PlayerProfile::Read(*text, &problem);
+    }
+    if (!profile) {
+        SetBrokenProfileAside(problem);
+        return;
+    }
+    engine::Log::Info("存档加载成功");
+    ApplyProfile(*profile);
+}
+
+void GameMainManager::SetBrokenProfileAside(const std::string& problem) {
+    const std::filesystem::path file = ProfilePath();
+    const std::filesystem::path aside = BrokenName(file);
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        keepBrokenProfile = true;
+        engine::Log::Error("存档 " + file.string() + " 无法使用（" + problem + "），也无法改名保留（" +
+                           ec.message() + "），开始新游戏；本次运行不会覆盖它");
+        return;
+    }
+    engine::Log::Error("存档 " + file.string() + " 无法使用（" + problem + "），已改名保留为 " +
+                       aside.filename().string() + "，开始新游戏");
+}
+
+void GameMainManager::ApplyProfile(const PlayerProfile& profile) {
+    if (so && so->toolBuyDataSO)
+        toolBuyInfo = GetInRangeRef(so->toolBuyDataSO->toolBuyInfoes, profile.toolInfoLevel);
+    if (so && so->weaponBuyDataSO)
+        weaponBuyInfo = GetInRangeRef(so->weaponBuyDataSO->weaponBuyInfos, profile.weaponInfoLevel);
+
+    // A stored level past the end of the table keeps its unit, at the top level: the game only
+    // writes levels that exist, so such a file comes from other data, and a player never loses
+    // a unit over it.
+    const auto restore = [](const std::vector<int>& stored, const auto& levels, const char* kind,
+                            auto&& place) {
+        const std::size_t count = std::min<std::size_t>(stored.size(), GridSize);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int v = stored[i];
+            if (v < 0) continue;
+            auto* info = SafeGetRef(levels, v);
+            if (!info) {
+                info = GetInRangeRef(levels, v);
+                if (!info) continue;
+                engine::Log::Error(std::string("存档中") + kind + "格子 " + std::to_string(i) + " 的等级 " +
+                                   std::to_string(v) + " 超出等级表，按最高等级 " +
+                                   std::to_string(info->level) + " 载入");
+            }
+            place(i, info);
+        }
+    };
+    if (so && so->weaponBuyDataSO) {
+        restore(profile.weapons, so->weaponBuyDataSO->weaponInfoes, "武器",
+                [this](std::size_t i, const WeaponInfo* info) { weapons[i] = NewWeapon(info); });
+    }
+    if (so && so->toolBuyDataSO) {
+        restore(profile.tools, so->toolBuyDataSO->toolInfoes, "工具",
+                [this](std::size_t i, const ToolInfo* info) { tools[i] = NewTool(info); });
+    }
+
+    // Taken as stored, even above the cap (which applies from the next change), and without an
+    // event: the panel is drawn once the game has started.
+    money = profile.money;
+    stone = profile.stone;
+    curCaveLevel = profile.caveIndex;
+    toolBuyExp = profile.toolExp;
+    weaponBuyExp = profile.weaponExp;
+    seconds = profile.seconds;
+    tarIndex = profile.targetIndex;
+    tarHasSend = profile.targetPay;
+    for (const auto& pair : profile.enhanceSavePairs) {
+        auto it = enhanceItems.find(pair.saveKey);
+        if (it != enhanceItems.end()) it->second->level = pair.level;
+    }
+}
+
+PlayerProfile GameMainManager::MakeProfile() const {
+    PlayerProfile profile;
+    profile.toolInfoLevel = toolBuyInfo ? toolBuyInfo->level : 0;
+    profile.weaponInfoLevel = weaponBuyInfo ? weaponBuyInfo->level : 0;
+    for (const auto& cell : weapons) {
+        const WeaponEntity* unit = cell.Get();
+        profile.weapons.push_back(unit && unit->info ? unit->info->level : -1);
+    }
+    for (const auto& cell : tools) {
+        const ToolEntity* unit = cell.Get();
+        profile.tools.push_back(unit && unit->info ? unit->info->level : -1);
+    }
+    profile.stone = stone;
+    profile.money = money;
+    profile.caveIndex = curCaveLevel;
+    profile.toolExp = toolBuyExp;
+    profile.weaponExp = weaponBuyExp;
+    profile.seconds = seconds;
+    profile.targetIndex = tarIndex;
+    profile.targetPay = tarHasSend;
+    for (const std::string& key : enhanceOrder) {
+        auto it = enhanceItems.find(key);
+        if (it != enhanceItems.end()) profile.enhanceSavePairs.push_back({key, it->second->level});
+    }
+    return profile;
+}
+
+void GameMainManager::SaveGame() {
+    const PlayerProfile profile = MakeProfile();
+    // The sound volumes live in the stored settings; a save persists them too.
+    engine::Settings::Flush();
+    const std::string file = ProfilePath();
+    if (keepBrokenProfile) {
+        engine::Log::Error("保存存档失败 " + file + "：无法使用的旧存档未能改名保留，不覆盖它");
+        return;
+    }
+    std::string error;
+    // Written through a temporary file renamed over the old one: a failed save leaves the
+    // previous file as it was.
+    if (!engine::Files::CreateDirectory(FolderText(), &error) ||
+        !engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint), &error)) {
+        engine::Log::Error("保存存档失败 " + file + "：" + error);
+        return;
+    }
+    engine::Log::Info("保存存档 " + file);
+}
+
+void GameMainManager::EndGame() {
+    SaveGame();
 }

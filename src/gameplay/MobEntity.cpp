@@ -1,9 +1,63 @@
 #include "gameplay/MobEntity.h"
 
-// Stub: filled in next.
+#include <cmath>
+#include <numbers>
+
+#include "framework/EventManager.h"
+#include "framework/GameLocator.h"
+#include "gameplay/GameMainManager.h"
+#include "gameplay/ModelCom.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Sprite.h"
+#include "ui/GameMainPanel.h"
+
+namespace {
+constexpr float MobSpriteSize = 0.67f;
+constexpr float BobHeight = 0.33f;
+constexpr float BobPhasePerSecond = 0.25f;  // one full bob (2 pi) every 8 seconds
+
+GameMainManager* LiveManager() {
+    GameLocator* locator = GameLocator::Instance();
+    return locator ? locator->GameMainManager.Get() : nullptr;
+}
+}  // namespace
 
 void MobEntity::SetInfo(const MobInfo* value) {
     info = value;
+    // MaxHP first: HP is capped by it.
+    const float health = info ? static_cast<float>(info->health) : 0;
+    attributeSet.MaxHP().SetBaseValue(health);
+    attributeSet.HP().SetBaseValue(health);
+    startPos = Owner().Position();
+    t = 0;
+    if (info)
+        ModelCom::SetSprite(Owner(), render::Sprite::Load("Sprites/Mobs/" + info->spriteUrl), MobSpriteSize,
+                            true);
+    GameMainManager* mgr = LiveManager();
+    raiseEvent = mgr && mgr->mobBoss.Get() == this;
 }
-void MobEntity::DoTick(float) {}
-void MobEntity::TakeDamage(float) {}
+
+void MobEntity::DoTick(float delta) {
+    t += delta * BobPhasePerSecond;
+    Owner().SetPosition(startPos + engine::Vec3{0, BobHeight * std::sin(t * std::numbers::pi_v<float>), 0});
+}
+
+void MobEntity::TakeDamage(float damage) {
+    if (IsDead()) return;
+    Entity::TakeDamage(damage);
+    if (raiseEvent) GameMainPanel::Instance()->UpdateCaveInfo();  // the boss health bar
+
+    GameMainManager* mgr = LiveManager();
+    const float hp = attributeSet.HP().BaseValue();
+    if (std::isfinite(hp) && std::trunc(hp) >= 1) {
+        if (mgr && mgr->so) mgr->so->soundCatalogs.agSlimeHit.Play();
+        return;
+    }
+    if (mgr && mgr->so) mgr->so->soundCatalogs.agSlimeDeath.Play();
+    // The kill is paid inside this raise, while the mob is still whole.
+    if (GameLocator* locator = GameLocator::Instance(); locator && locator->EventManager) {
+        Entity* self = this;
+        locator->EventManager->RaiseEvent(GameEventType::OnEntityDeath, self, self);
+    }
+    engine::Destroy(Owner());
+}

@@ -32,6 +32,10 @@ public:
     BulletEntity* Bullet() const { return bullet.Get(); }
 
 private:
+    // Copies the bullet template at the shooting point and sends it towards the mob. The
+    // bullet's `data` is a handle to this weapon (engine::Handle<WeaponEntity>).
+    void Fire(GameMainManager& manager, MobEntity& aim);
+
     engine::Handle<BulletEntity> bullet;
     LazyMonoHandle<GameMainManager> _mgr;
 };

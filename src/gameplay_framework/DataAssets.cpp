@@ -6,6 +6,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/engine/JsonNumbers.h"
 #include "platform/engine/Template.h"
 
 using nlohmann::json;
@@ -69,7 +70,7 @@ bool DataReader::Has(std::string_view key) const {
 float DataReader::Float(std::string_view key, float fallback) const {
     const json* v = Raw(key);
     if (!v) return fallback;
-    if (!v->is_number()) Fail(key, "expected a number");
+    if (const char* problem = engine::FloatProblem(*v)) Fail(key, problem);
     return v->get<float>();
 }
 
@@ -89,10 +90,8 @@ std::vector<int> DataReader::Ints(std::string_view key) const {
 }
 
 int DataReader::AsInt(const json& value, std::string_view key) const {
-    if (!value.is_number_integer()) Fail(key, "expected a whole number");
-    const auto wide = value.get<long long>();
-    if (wide < INT32_MIN || wide > INT32_MAX) Fail(key, "the number does not fit in 32 bits");
-    return static_cast<int>(wide);
+    if (const char* problem = engine::Int32Problem(value)) Fail(key, problem);
+    return value.get<int>();
 }
 
 bool DataReader::Bool(std::string_view key, bool fallback) const {

@@ -1,15 +1,132 @@
 #include "ui/EnhancePanel.h"
 
-// Stub: the shop is filled in next.
+#include <string>
+
+#include "framework/EventManager.h"
+#include "framework/GameLocator.h"
+#include "gameplay/EnhanceSO.h"
+#include "gameplay/GameMainManager.h"
+#include "platform/engine/Log.h"
+#include "ui/GuiUtils.h"
+#include "ui/TipsPanel.h"
+
+namespace {
+
+EventManager* Events() {
+    GameLocator* locator = GameLocator::Instance();
+    return locator ? locator->EventManager.Get() : nullptr;
+}
+
+}  // namespace
 
 void EnhancePanel::OnInit() {
     BaseView::OnInit();
-    if (view) view->m_btnCancel->onClick.Set([this] { Dispose(); });
+    GameLocator* locator = GameLocator::Instance();
+    mgr = locator ? locator->GameMainManager.Get() : nullptr;
+    if (!view) return;
+    view->m_lstItems->itemRenderer = [this](int index, gui::Widget& widget) {
+        RenderListItem(index, widget);
+    };
+    view->m_lstItems->onClickItem.Add([this](gui::EventContext& context) { __OnItemClicked(context); });
+    // Setting the count renders every item.
+    view->m_lstItems->SetNumItems(EnhancementCount());
+    view->m_btnSubmit->onClick.Set([this] { __OnSubmitClicked(); });
+    view->m_btnCancel->onClick.Set([this] { Dispose(); });
+    // The first enhancement is selected every time the panel opens.
+    SetData(ItemAt(0));
+    if (EventManager* events = Events()) {
+        events->AddListener(GameEventType::CurrencyChanged,
+                            EventManager::PlainListener::Of(this, &EnhancePanel::__CurrencyChanged));
+        subscribed = true;
+    }
+    RefreshStone();
 }
+
+int EnhancePanel::EnhancementCount() const {
+    if (!mgr || !mgr->so || !mgr->so->enhanceDataSO) return 0;
+    return static_cast<int>(mgr->so->enhanceDataSO->soes.size());
+}
+
+EnhanceItem* EnhancePanel::ItemAt(int index) const {
+    if (index < 0 || index >= EnhancementCount()) return nullptr;
+    const EnhanceSO* asset = mgr->so->enhanceDataSO->soes[static_cast<std::size_t>(index)];
+    if (!asset) return nullptr;
+    auto found = mgr->enhanceItems.find(asset->saveKey);
+    if (found == mgr->enhanceItems.end()) {
+        // The loaded game registers every enhancement; a missing one is a fault of that state.
+        engine::Log::Error("强化项没有注册: " + asset->saveKey);
+        return nullptr;
+    }
+    return found->second.get();
+}
+
+void EnhancePanel::RenderListItem(int index, gui::Widget& widget) const {
+    if (auto* itemView = dynamic_cast<UI_EnhanceItemView*>(&widget)) itemView->SetData(ItemAt(index));
+}
+
+void EnhancePanel::__OnItemClicked(gui::EventContext& context) {
+    gui::Widget* const* clicked = std::any_cast<gui::Widget*>(&context.data);
+    auto* itemView = clicked ? dynamic_cast<UI_EnhanceItemView*>(*clicked) : nullptr;
+    if (!itemView || !itemView->item || !itemView->item->so || !mgr) return;
+    // The view only points at the manager's item; the panel selects that same item by its key.
+    auto found = mgr->enhanceItems.find(itemView->item->so->saveKey);
+    if (found != mgr->enhanceItems.end()) SetData(found->second.get());
+}
+
 void EnhancePanel::SetData(EnhanceItem* selected) {
     item = selected;
+    if (!view || !item || !item->so) return;
+    const EnhanceSO& asset = *item->so;
+    view->m_lblName->SetText(asset.displayName);
+    view->m_lblLevel->SetVar("value", std::to_string(item->level)).FlushVars();
+    view->m_lblContent->SetTitle(asset.desc);
+    view->m_imgIcon->SetTexture(GuiUtils::GetUiTexture(asset.icon));
+    const bool atMax = item->level == asset.maxLevel;
+    view->m_comPrice->SetVisible(!atMax);
+    view->m_btnSubmit->SetEnabled(!atMax);
+    if (!atMax) view->m_comPrice->m_text->SetText(std::to_string(item->Price()));
+    // The price's caption says why there is no price at the top level.
+    if (auto* caption = view->GetChild<gui::TextField>("lblPriceCaption"))
+        caption->SetText(atMax ? "已满级" : "升级价格");
 }
-void EnhancePanel::RefreshStone() {}
+
+void EnhancePanel::RefreshStone() {
+    if (!view || !mgr) return;
+    view->m_comStone->m_text->SetText(std::to_string(mgr->Stone()));
+}
+
+void EnhancePanel::__OnSubmitClicked() {
+    if (!item || !item->so || !mgr) return;
+    if (item->level == item->so->maxLevel) {
+        TipsPanel::Instance()->AddTip("满级！");
+        return;
+    }
+    const int price = item->Price();
+    if (mgr->Stone() < price) {
+        TipsPanel::Instance()->AddTip("泥块不足！");
+        return;
+    }
+    // Through the manager's setter: it raises CurrencyChanged, which redraws the stone box here
+    // and the main screen's stone.
+    mgr->Stone(mgr->Stone() - price);
+    item->level += 1;
+    TipsPanel::Instance()->AddTip("升级成功！");
+    SetData(item);
+    // Every list item is drawn again with its level.
+    if (view) view->m_lstItems->SetNumItems(EnhancementCount());
+}
+
+void EnhancePanel::__CurrencyChanged() {
+    RefreshStone();
+}
+
 void EnhancePanel::Dispose() {
+    if (IsDisposed()) return;
+    if (subscribed) {
+        if (EventManager* events = Events())
+            events->RemoveListener(GameEventType::CurrencyChanged,
+                                   EventManager::PlainListener::Of(this, &EnhancePanel::__CurrencyChanged));
+        subscribed = false;
+    }
     BaseView::Dispose();
 }

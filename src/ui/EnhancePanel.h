@@ -10,8 +10,11 @@ struct EnhanceItem;
 // stone, and the purchase of its next level.
 class EnhancePanel : public BaseView<EnhancePanel, UI_EnhancePanel> {
 public:
+    // Selects and shows an enhancement (an item of the manager's enhanceItems).
     void SetData(EnhanceItem* selected);
+    // Shows the manager's stone.
     void RefreshStone();
+    // Stops listening for currency changes, then closes the panel.
     void Dispose() override;
 
     GameMainManager* mgr = nullptr;
@@ -19,4 +22,16 @@ public:
 
 protected:
     void OnInit() override;
+
+private:
+    // The manager's item for the enhancement at `index` of the shipped list; null when the
+    // manager has none under its save key.
+    EnhanceItem* ItemAt(int index) const;
+    int EnhancementCount() const;
+    void RenderListItem(int index, gui::Widget& widget) const;
+    void __OnItemClicked(gui::EventContext& context);
+    void __OnSubmitClicked();
+    void __CurrencyChanged();
+
+    bool subscribed = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <array>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
@@ -27,6 +28,7 @@ public:
         std::any record;
     };
 
+    ~GameMainPanel() override;
     void Dispose() override;
 
     void Refresh();
@@ -75,4 +77,18 @@ private:
     void UnregisterEvents();
     void __OnCurrencyChanged();
     void InternalAddTip(int value, engine::Vec3 worldPos, int resType);
+
+    // Grid cells: the touch that starts a drag and the drop that ends it, on every cell.
+    void BindCells(gui::List& list, bool weaponGrid);
+    void StartCellDrag(UI_NormalItemView& cell, int touchId);
+    void OnWeaponDropped(const UI_NormalItemView& cell, const std::any& dragData);
+    void OnToolDropped(const UI_NormalItemView& cell, const std::any& dragData);
+    void RenderWeaponCell(int index, gui::Widget& item);
+    void RenderToolCell(int index, gui::Widget& item);
+    // Saves, then asks whether to quit.
+    void OnQuitClicked();
+    // Hides the level-up price and disables the button of one side.
+    static void ClearLevelUpButton(UI_BuyButton& button, UI_ResFloatText& price);
+
+    bool eventsRegistered = false;
 };

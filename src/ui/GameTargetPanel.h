@@ -10,7 +10,9 @@ struct GTargetItem;
 // the last, a closing text.
 class GameTargetPanel : public BaseView<GameTargetPanel, UI_GameTargetPanel> {
 public:
+    // Shows a target (page 0), or the closing text for null (page 1).
     void SetData(const GTargetItem* item);
+    // Shows the money still due on the target shown.
     void UpdateRemain();
 
     const GTargetItem* gtarget = nullptr;
@@ -20,4 +22,7 @@ protected:
 
 private:
     GameMainManager* mgr() const;
+    // Pays what the money allows towards the target shown; completes it when fully paid.
+    void __OnSubmitClicked();
+    void CompleteTarget(const GTargetItem& completed);
 };

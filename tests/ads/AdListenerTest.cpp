@@ -9,7 +9,7 @@ using Values = std::vector<bool>;
 
 enum class Event { Show, Close, Complete, VideoError, VerifyTrue, VerifyFalse, Skip, Click };
 
-class AdListenerTest : public testsupport::EngineTest {
+class AdListenerTest : public testsupport::GameTest {
 protected:
     void Send(RewardVideoInteractionListener& listener, Event event) {
         switch (event) {

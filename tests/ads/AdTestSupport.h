@@ -10,7 +10,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace adtest {
 
@@ -98,10 +98,10 @@ struct SecretValues {
 
 // An ad manager on a scene object, the process's service with round delays, a deployment
 // file in the data folder and a clock the test sets.
-class AdManagerFixture : public testsupport::EngineTest {
+class AdManagerFixture : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         WriteDataFile(AdDeployment::FileName, SecretValues::Json());
         settings.initDelay = 0;
         settings.loadDelay = 0.5;

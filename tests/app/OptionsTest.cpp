@@ -14,6 +14,14 @@ TEST(Options, ValidCommandLine) {
     EXPECT_EQ(parsed.options.seed, 42u);
 }
 
+TEST(Options, AutoplayReportAndRecord) {
+    const auto parsed = app::ParseOptions({"--autoplay", "--report", "r.json", "--record", "s.txt"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options.autoplay);
+    EXPECT_EQ(parsed.options.report, std::filesystem::path("r.json"));
+    EXPECT_EQ(parsed.options.record, std::filesystem::path("s.txt"));
+}
+
 struct BadLine {
     const char* name;
     std::vector<std::string> args;
@@ -33,13 +41,18 @@ TEST_P(BadOptions, AreRefusedWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadOptions,
-    ::testing::Values(BadLine{"Unknown", {"--bogus"}, "unknown option '--bogus'"},
-                      BadLine{"NoValue", {"--frames"}, "--frames needs a value"},
-                      BadLine{"Word", {"--frames", "ten"}, "whole number"},
-                      BadLine{"Negative", {"--frames", "-3"}, "whole number"},
-                      BadLine{"OptionForValue", {"--data-dir", "--headless"}, "--data-dir needs a value"},
-                      BadLine{"SeedNotANumber", {"--seed", "1x"}, "whole number"},
-                      BadLine{"AfterAGoodOne", {"--headless", "-x"}, "unknown option '-x'"}),
+    ::testing::Values(
+        BadLine{"Unknown", {"--bogus"}, "unknown option '--bogus'"},
+        BadLine{"NoValue", {"--frames"}, "--frames needs a value"},
+        BadLine{"Word", {"--frames", "ten"}, "whole number"},
+        BadLine{"Negative", {"--frames", "-3"}, "whole number"},
+        BadLine{"OptionForValue", {"--data-dir", "--headless"}, "--data-dir needs a value"},
+        BadLine{"SeedNotANumber", {"--seed", "1x"}, "whole number"},
+        BadLine{"AfterAGoodOne", {"--headless", "-x"}, "unknown option '-x'"},
+        BadLine{"AutoplayWithScript", {"--autoplay", "--script", "s.txt"}, "cannot be combined"},
+        BadLine{"ScriptWithAutoplay", {"--script", "s.txt", "--autoplay"}, "cannot be combined"},
+        BadLine{"ReportWithoutFile", {"--report"}, "--report needs a value"},
+        BadLine{"RecordWithoutFile", {"--record", "--headless"}, "--record needs a value"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

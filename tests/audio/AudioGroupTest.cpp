@@ -10,15 +10,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
 // The real start-up: the boot scene copies the locator template with its sound manager.
-class AudioGroupTest : public testsupport::EngineTest {
+class AudioGroupTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         audio::AudioSystem::Open(true);
         ASSERT_TRUE(engine::SceneManager::LoadScene("Boot"));
         ASSERT_NE(GameLocator::Instance(), nullptr);
@@ -26,7 +26,7 @@ protected:
         ASSERT_NE(manager, nullptr);
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        GameTest::TearDown();
         audio::AudioSystem::Close();
     }
     SoundManager* manager = nullptr;

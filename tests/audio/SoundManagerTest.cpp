@@ -7,15 +7,15 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Settings.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
 // A sound manager on its own object, with every start of a voice recorded.
-class SoundManagerTest : public testsupport::EngineTest {
+class SoundManagerTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         audio::AudioSystem::Open(true);
         recorder = std::make_unique<audiotest::PlayRecorder>();
         a = audio::AudioClip::Silence("a", 0.1f);
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         recorder.reset();
-        EngineTest::TearDown();
+        GameTest::TearDown();
         audio::AudioSystem::Close();
     }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/GameProcess.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 

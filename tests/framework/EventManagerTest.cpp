@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/EventManager.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 

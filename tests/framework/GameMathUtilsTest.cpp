@@ -4,7 +4,7 @@
 
 #include "framework/GameMathUtils.h"
 #include "platform/engine/Random.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 

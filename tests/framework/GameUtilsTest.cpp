@@ -4,7 +4,7 @@
 
 #include "framework/GameUtils.h"
 #include "platform/engine/Time.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 #include "ui/LoadingPanel.h"
 #include "ui/UI_Bindings.h"
 
@@ -47,10 +47,10 @@ public:
     void OnDestroy() override { Journal().push_back("destroy " + label); }
 };
 
-class StartupTest : public testsupport::EngineTest {
+class StartupTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         Journal().clear();
     }
     static int Count(const std::vector<engine::SceneObject*>& objects, const std::string& name) {

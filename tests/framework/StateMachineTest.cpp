@@ -7,7 +7,7 @@
 #include "framework/StateMachine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ protected:
     }
 };
 
-class StateMachineMonoTest : public testsupport::EngineTest {};
+class StateMachineMonoTest : public testsupport::GameTest {};
 
 TEST_F(StateMachineMonoTest, UpdatesItsMachineEveryFrameWithScaledTime) {
     auto& mono = engine::Engine::Instance().CreateObject("machine").AddComponent<TwoStateMono>();

@@ -12,7 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ public:
 
 // An authored area (a 2 x 2 trigger box at the origin) in a real physics world, with a mob
 // that rests inside it and one that walks through it.
-class AreaInPhysicsWorldTest : public testsupport::EngineTest {
+class AreaInPhysicsWorldTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         const auto source = engine::Template::FromJson(nlohmann::json::parse(R"({
             "name": "Area", "components": [
                 {"type": "BoxCollider2D", "size": [2, 2], "isTrigger": true},

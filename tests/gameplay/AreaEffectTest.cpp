@@ -7,16 +7,16 @@
 #include "gameplay/AreaEffect.h"
 #include "gameplay/Entity.h"
 #include "platform/engine/Engine.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
 // An area whose callbacks write a journal; contacts are reported by calling the trigger-stay
 // callback the way the physics layer does.
-class AreaEffectTest : public testsupport::EngineTest {
+class AreaEffectTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         area = &engine::Engine::Instance().CreateObject("Area").AddComponent<AoEEntity>();
         area->tick = 0.5f;
         area->duration = 100;

@@ -28,6 +28,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 #include "ui/GameMainPanel.h"
 #include "ui/GuiUtils.h"
 
@@ -76,10 +77,10 @@ struct DataOverride {
 // game start provides (the world layout from the main panel, the column root with its one
 // kinematic body, the dig machine, the block reward listener) is used when it is there and
 // made the same way when it is not.
-class DigTest : public testsupport::EngineTest {
+class DigTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         ASSERT_TRUE(engine::SceneManager::LoadScene("Boot"));
         for (int i = 0; i < 120 && !InMainGame(); ++i)
             Frames(1);
@@ -104,7 +105,10 @@ protected:
             mgr->so = shipped;
             if (overriddenToolKey) mgr->enhanceItems.erase(*overriddenToolKey);
         }
-        EngineTest::TearDown();
+        GameTest::TearDown();
+        // The shared data assets point at object templates, whose cache the engine reset
+        // emptied: the next test loads both afresh.
+        DataAssetRegistry::Shared().Clear();
     }
 
     static bool InMainGame() {

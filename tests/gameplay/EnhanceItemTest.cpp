@@ -2,11 +2,11 @@
 
 #include "gameplay/EnhanceSO.h"
 #include "gameplay_framework/DataTestSupport.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
-class EnhanceItemTest : public testsupport::EngineTest {
+class EnhanceItemTest : public testsupport::GameTest {
 protected:
     testsupport::TempAssets assets;
     const EnhanceSO& Load() {

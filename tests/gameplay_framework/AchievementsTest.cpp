@@ -6,17 +6,17 @@
 #include "gameplay_framework/AchievementManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
 using testsupport::LogCapture;
 
 // The shipped locator, with its six achievements (cave levels 1, 3, 5, 7, 10 and 20).
-class AchievementFlowTest : public testsupport::EngineTest {
+class AchievementFlowTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         ASSERT_NE(engine::Instantiate(engine::Template::Get("templates/GameLocator.json")), nullptr);
         locator = GameLocator::Instance();
     }

@@ -10,7 +10,7 @@
 #include "gameplay_framework/EntityModifierCom.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
@@ -280,7 +280,7 @@ TEST(AttributeSetterTest, AppliesBaseValuesInArrayOrderThroughTheCap) {
     EXPECT_FLOAT_EQ(other.GetAttribute(keys.hp).BaseValue(), 20);
 }
 
-class EntityModifierComTest : public testsupport::EngineTest {};
+class EntityModifierComTest : public testsupport::GameTest {};
 
 TEST_F(EntityModifierComTest, AppliesItsItemsOnceBeforeTheFirstFrameWhenTheRollSucceeds) {
     Keys keys;

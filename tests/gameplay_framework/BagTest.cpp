@@ -6,7 +6,7 @@
 #include "gameplay_framework/BagManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Template.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
@@ -135,10 +135,10 @@ TEST(ItemObjectTest, CloneIsShallowAndCreateItemObjectReportsAMissingModel) {
 }
 
 // The bag of the shipped locator, told of changes by the engine's frame update.
-class BagNoticeTest : public testsupport::EngineTest {
+class BagNoticeTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         engine::SceneObject* locator =
             engine::Instantiate(engine::Template::Get("templates/GameLocator.json"));
         ASSERT_NE(locator, nullptr);

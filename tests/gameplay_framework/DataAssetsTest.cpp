@@ -47,7 +47,7 @@ TEST(ShippedDataTest, EveryDataAssetLoads) {
     EXPECT_EQ(boss.parent->parent->token, "Entity");
 }
 
-class ShippedLocatorTest : public testsupport::EngineTest {};
+class ShippedLocatorTest : public testsupport::GameTest {};
 
 TEST_F(ShippedLocatorTest, PublishesTheFourKeysAndBuildsTheAchievements) {
     ASSERT_NE(engine::Instantiate(engine::Template::Get("templates/GameLocator.json")), nullptr);
@@ -119,6 +119,8 @@ TEST(DataAssetLoadTest, EachAuthoringFaultFailsWithOneMessageNamingTheFileAndThe
          "data/a.json: field 'logic.targetcave': unknown field"},
         {"wrong kind of value", R"({"assetType": "AttributeKey", "defaultValue": "ten"})",
          "data/a.json: field 'defaultValue': expected a number"},
+        {"number beyond the float range", R"({"assetType": "AttributeKey", "defaultValue": 1e39})",
+         "data/a.json: field 'defaultValue': the number lies beyond the range of a float"},
         {"unknown enumeration member", R"({"assetType": "AttributeKey", "valueType": "Sum"})",
          "data/a.json: field 'valueType': expected one of Add, Multiply, OneMultiply, Toggle, Overlap, None"},
         {"maximum that loops back", R"({"assetType": "AttributeKey", "maxValueKey": "data/b.json"})",
@@ -237,15 +239,15 @@ public:
 };
 
 // An engine test: templates are checked against the registered component types.
-class DataAccessorTest : public testsupport::EngineTest {
+class DataAccessorTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         KindRegistry<DataAsset>::Register<SpawnTableSO>("SpawnTableSO");
     }
     void TearDown() override {
         KindRegistry<DataAsset>::Unregister("SpawnTableSO");
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     TempAssets assets;
 };
@@ -289,6 +291,9 @@ TEST_F(DataAccessorTest, AWeightTableHoldsWholeNumbersOnly) {
     } cases[] = {
         {"[1, 2.5]", "data/a.json: field 'weights[1]': expected a whole number"},
         {"[4294967296]", "data/a.json: field 'weights[0]': the number does not fit in 32 bits"},
+        {"[-2147483649]", "data/a.json: field 'weights[0]': the number does not fit in 32 bits"},
+        // The largest number JSON holds as a whole one; read as signed it would wrap to -1.
+        {"[18446744073709551615]", "data/a.json: field 'weights[0]': the number does not fit in 32 bits"},
         {"7", "data/a.json: field 'weights': expected an array of whole numbers"},
     };
     for (auto& c : cases) {
@@ -299,7 +304,7 @@ TEST_F(DataAccessorTest, AWeightTableHoldsWholeNumbersOnly) {
     }
 }
 
-class LocatorFieldsTest : public testsupport::EngineTest {
+class LocatorFieldsTest : public testsupport::GameTest {
 protected:
     // The error line of copying a locator-like template whose GameLocator and
     // AchievementManager carry the given extra fields.

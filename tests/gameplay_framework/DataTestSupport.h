@@ -6,7 +6,7 @@
 
 #include "app/GameComponents.h"
 #include "gameplay_framework/DataAssets.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace testsupport {
 

@@ -12,7 +12,7 @@
 #include "gameplay_framework/GameTriggerContainer.h"
 #include "gameplay_framework/GameTriggerUtils.h"
 #include "platform/engine/Template.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 
 namespace {
 
@@ -307,7 +307,7 @@ TEST_F(ContainerTest, ClearDestroysEveryTriggerOnce) {
     EXPECT_TRUE(journal.empty());
 }
 
-class PlaySoundTest : public testsupport::EngineTest {};
+class PlaySoundTest : public testsupport::GameTest {};
 
 TEST_F(PlaySoundTest, TheShippedTriggerRequestsItsClipFromTheSoundManager) {
     ASSERT_NE(engine::Instantiate(engine::Template::Get("templates/GameLocator.json")), nullptr);

@@ -7,17 +7,12 @@
 #include <fstream>
 #include <random>
 
-#include "app/GameComponents.h"
-#include "framework/GameUtils.h"
-#include "gameplay_framework/DataAssets.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
-#include "platform/storage/Files.h"
-#include "platform/storage/Settings.h"
 
 namespace testsupport {
 
@@ -76,28 +71,16 @@ void EngineTest::SetUp() {
     engine::Log::SetStderrEnabled(std::getenv("CAVE_TEST_LOG") != nullptr);
     engine::Engine::Instance().Reset();
     engine::Time::Reset();
-    // A test that ended with game time paused (a dialog left open) must not stop the next one.
-    GameUtils::SetTimeScale(1);
-    GameUtils::ResumeGameTime();
     engine::Application::Reset();
     engine::Application::SetHeadless(true);
     engine::Random::Seed(12345);
-    dataDir = std::make_unique<TempDir>();
-    engine::DataFolder::Init(dataDir->Path());
-    engine::Settings::Load(dataDir->Path() / "settings.json");
-    app::RegisterAllComponents();
 }
 
 void EngineTest::TearDown() {
     engine::Engine::Instance().Reset();
     engine::Template::ClearCache();
-    // The shared data assets point at object templates of the cache just emptied: the next
-    // test loads both afresh.
-    DataAssetRegistry::Shared().Clear();
-    engine::Settings::Reset();
     engine::Time::Reset();
     engine::Application::Reset();
-    dataDir.reset();
 }
 
 void EngineTest::Frames(int count) {

@@ -64,16 +64,16 @@ private:
     std::vector<Line> lines;
 };
 
-// Empties the engine (objects, scenes, time and the game-time pause, quit flag) before and
-// after each test, and points the data folder and settings at a temporary folder.
+// Empties the engine (objects, scenes, templates, time, quit flag) before and after each test
+// and seeds the random generator. Only the engine: the fixtures of the other libraries add
+// their own state (StorageTest the data folder and settings, GameTest the game's), and a test
+// program registers the component types it uses.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
     // Runs `count` frames of 1/60 s.
     void Frames(int count);
-
-    std::unique_ptr<TempDir> dataDir;
 };
 
 // Where the build folder is (test programs run from it).

@@ -259,7 +259,9 @@ TEST_F(DigWallTest, ADiggerThrownSidewaysFromAnOuterCellStaysOverTheDigGround) {
             ASSERT_GE(at.x, groundTopLeft.x + radius - 0.02f) << "frame " << frame;
             ASSERT_LE(at.x, groundBottomRight.x - radius + 0.02f) << "frame " << frame;
         }
-        EXPECT_LT(digger.Position().y, groundTopLeft.y) << "it came down into the dig ground";
+        // The column fills the dig ground: the digger comes down onto it (or into it), bouncing
+        // at most about its own size above the ground's top edge.
+        EXPECT_LT(digger.Position().y, groundTopLeft.y + 3 * radius) << "it came down onto the dig ground";
         engine::Engine::Instance().Destroy(digger);
         Frames(1);
     }

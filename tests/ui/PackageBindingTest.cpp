@@ -7,7 +7,7 @@
 #include "UiTest.h"
 #include "platform/engine/Assets.h"
 #include "platform/gui/Package.h"
-#include "support/Offscreen.h"
+#include "support/gui/Offscreen.h"
 #include "ui/UI_Bindings.h"
 
 namespace {

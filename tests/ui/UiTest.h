@@ -8,16 +8,16 @@
 #include "platform/gui/Stage.h"
 #include "platform/gui/Texture.h"
 #include "platform/render/Renderer.h"
-#include "support/TestSupport.h"
+#include "support/game/GameTest.h"
 #include "ui/GameBinder.h"
 
 namespace uitest {
 
 // An engine test with the real UI package "Game" loaded and bound, on an empty stage.
-class UiTest : public testsupport::EngineTest {
+class UiTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         ASSERT_TRUE(GameBinder::AddPackage());
         GameBinder::BindAll();
     }
@@ -27,7 +27,7 @@ protected:
             gui::Device::Release();  // the UI's textures go before their renderer
             render::Renderer::Instance().Close();
         }
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     // Opens the window or the headless frame, so that frames are drawn; closed at the end.
     bool OpenOutput(bool headless) {

@@ -4,6 +4,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonNumbers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
@@ -22,6 +23,7 @@ Vec3 ReadVec3(const json& value, const std::string& file, const std::string& whe
     }
     for (auto& v : value) {
         if (!v.is_number()) FailAt(file, where, "expected an array of two or three numbers");
+        if (const char* problem = FloatProblem(v)) FailAt(file, where, problem);
     }
     return {value[0].get<float>(), value[1].get<float>(),
             value.size() == 3 ? value[2].get<float>() : fallback.z};
@@ -45,7 +47,7 @@ TemplateNode ReadNode(const json& node, const std::string& file, const std::stri
     if (node.contains("position")) out.position = ReadVec3(node["position"], file, here + ".position", {});
     if (node.contains("scale")) out.scale = ReadVec3(node["scale"], file, here + ".scale", Vec3::One());
     if (node.contains("rotation")) {
-        if (!node["rotation"].is_number()) FailAt(file, here + ".rotation", "expected a number");
+        if (const char* problem = FloatProblem(node["rotation"])) FailAt(file, here + ".rotation", problem);
         out.rotation = node["rotation"].get<float>();
     }
     if (node.contains("components")) {
@@ -123,11 +125,21 @@ void FieldReader::Fail(std::string_view key, std::string_view problem) const {
     FailAt(File(), "component " + component + ", field '" + std::string(key) + "'", problem);
 }
 
-bool FieldReader::Has(std::string_view key) const {
-    return fields.contains(key) && !fields[std::string(key)].is_null();
+void FieldReader::CheckNoUnknownFields() const {
+    if (!fields.is_object()) return;
+    for (auto& [name, value] : fields.items()) {
+        if (!asked.contains(name)) Fail(name, "unknown field");
+    }
 }
 
+bool FieldReader::Has(std::string_view key) const {
+    const json* v = Raw(key);
+    return v && !v->is_null();
+}
+
+// Every accessor reads through here, so a field counts as asked for whatever reads it.
 const json* FieldReader::Raw(std::string_view key) const {
+    asked.emplace(key);
     auto it = fields.find(key);
     return it == fields.end() ? nullptr : &*it;
 }
@@ -135,14 +147,14 @@ const json* FieldReader::Raw(std::string_view key) const {
 float FieldReader::Float(std::string_view key, float fallback) const {
     const json* v = Raw(key);
     if (!v) return fallback;
-    if (!v->is_number()) Fail(key, "expected a number");
+    if (const char* problem = FloatProblem(*v)) Fail(key, problem);
     return v->get<float>();
 }
 
 int FieldReader::Int(std::string_view key, int fallback) const {
     const json* v = Raw(key);
     if (!v) return fallback;
-    if (!v->is_number_integer()) Fail(key, "expected a whole number");
+    if (const char* problem = Int32Problem(*v)) Fail(key, problem);
     return v->get<int>();
 }
 
@@ -248,6 +260,7 @@ std::vector<SceneObject*> InstantiateAll(const Template& source, SceneObject* pa
         for (auto& p : pending) {
             FieldReader reader(p.spec->fields, context, p.spec->type + " on '" + p.object->name + "'");
             p.component->Read(reader);
+            reader.CheckNoUnknownFields();
         }
     } catch (...) {
         // Nothing of a faulty copy may stay behind. No creation callback has run yet, so the

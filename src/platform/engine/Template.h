@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,13 @@ struct InstantiationContext {
     SceneObject* Resolve(std::string_view path) const;
 };
 
-// Read access to a component's authored fields. A field of the wrong kind, or a reference that
-// names nothing, raises AssetError naming the file, the component and the field.
+// Read access to a component's authored fields. A field of the wrong kind, a number beyond its
+// type (Int: a fraction or beyond 32 bits; Float: beyond the float range), or a reference that
+// names nothing raises AssetError naming the file, the component and the field.
+//
+// After a component's Read, a field that it never asked for (through any accessor, Raw or Has)
+// fails the copy as well: a misspelt field ("sortingorder") would otherwise leave its default in
+// place without a word. A component that carries a field it has no use for still asks for it.
 class FieldReader {
 public:
     FieldReader(const nlohmann::json& fields, const InstantiationContext& context, std::string component);
@@ -67,11 +73,14 @@ public:
     std::string File() const;
 
     [[noreturn]] void Fail(std::string_view key, std::string_view problem) const;
+    // Fails on the first field that no accessor asked for.
+    void CheckNoUnknownFields() const;
 
 private:
     const nlohmann::json& fields;
     const InstantiationContext& context;
     std::string component;
+    mutable std::set<std::string, std::less<>> asked;
 };
 
 // An object template or a scene: one or more root nodes read from a JSON file.

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/Window.h"
 #include "platform/render/Renderer.h"
@@ -198,7 +199,9 @@ std::string ScriptRunner::PathOf(const Widget& widget) {
             return path;
         }
         const std::string& name = w->name;
-        const bool byName = !name.empty() && !AllDigits(name) && parent->GetChild(name) == w;
+        // A list's cells are its items: named by their index, as the list counts them.
+        const bool byName = !dynamic_cast<const List*>(parent) && !name.empty() && !AllDigits(name) &&
+                            parent->GetChild(name) == w;
         parts.push_back(byName ? name : std::to_string(parent->GetChildIndex(*w)));
         w = parent;
     }

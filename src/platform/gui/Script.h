@@ -62,7 +62,7 @@ public:
     static Widget* Resolve(std::string_view path);
     // The path that names a widget shown in a window (the inverse of Resolve): the window's
     // item, then each child by name, or by index where the name is empty, not unique among
-    // its siblings, or all digits. Empty when the widget is in no window.
+    // its siblings or all digits, and for the cells of a list. Empty when the widget is in no window.
     static std::string PathOf(const Widget& widget);
     // The centre of a widget in global coordinates.
     static Vec2 CentreOf(const Widget& widget);

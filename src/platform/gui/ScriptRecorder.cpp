@@ -48,10 +48,12 @@ void ScriptRecorder::Observe(Stage::PointerPhase phase, Vec2 /*global*/, Widget*
     }
     if (!downOnWidget) return;
     downOnWidget = false;
-    if (dragging) {
-        const std::string target = hit ? ScriptRunner::PathOf(*hit) : std::string();
-        // A drag released over nothing is dropped where it started: it changes nothing.
-        WriteGesture("drag " + downPath + " " + (target.empty() ? downPath : target), downFrame, DragFrames);
+    const std::string released = hit ? ScriptRunner::PathOf(*hit) : std::string();
+    if (dragging || released != downPath) {
+        // A press released elsewhere (a drag, or a click taken back) replays as a drag between
+        // the two widgets; released over nothing, it ends where it started and changes nothing.
+        WriteGesture("drag " + downPath + " " + (released.empty() ? downPath : released), downFrame,
+                     DragFrames);
     } else {
         WriteGesture("click " + downPath, downFrame, ClickFrames);
     }

@@ -88,9 +88,27 @@ void SpriteRenderer::Draw(const Camera& camera) const {
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(texture, tint.a);
     const SDL_Rect source = sprite->Rect();
+    SDL_Renderer* sdl = Renderer::Instance().Sdl();
+    const bool hadClip = SDL_RenderIsClipEnabled(sdl) == SDL_TRUE;
+    SDL_Rect previous{};
+    SDL_RenderGetClipRect(sdl, &previous);
+    if (clipRect && !ClipTo(camera, *clipRect, hadClip ? &previous : nullptr)) return;
     // World rotation is counter-clockwise; on the screen, with y down, SDL turns clockwise.
-    SDL_RenderCopyExF(Renderer::Instance().Sdl(), texture, &source, &target, -Owner().Rotation(), nullptr,
+    SDL_RenderCopyExF(sdl, texture, &source, &target, -Owner().Rotation(), nullptr,
                       static_cast<SDL_RendererFlip>(flip));
+    if (clipRect) SDL_RenderSetClipRect(sdl, hadClip ? &previous : nullptr);
+}
+
+bool SpriteRenderer::ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within) {
+    const engine::Vec2 topLeft = camera.WorldToScreen({world.x, world.y + world.height, 0});
+    const engine::Vec2 bottomRight = camera.WorldToScreen({world.x + world.width, world.y, 0});
+    SDL_Rect area{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)), 0, 0};
+    area.w = static_cast<int>(std::lround(bottomRight.x)) - area.x;
+    area.h = static_cast<int>(std::lround(bottomRight.y)) - area.y;
+    if (within && !SDL_IntersectRect(&area, within, &area)) return false;
+    if (area.w <= 0 || area.h <= 0) return false;
+    SDL_RenderSetClipRect(Renderer::Instance().Sdl(), &area);
+    return true;
 }
 
 }  // namespace render

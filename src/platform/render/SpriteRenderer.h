@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -33,6 +34,9 @@ public:
     Color color;
     bool flipX = false;
     bool flipY = false;
+    // A world rectangle (lower-left corner and size) outside which no part of the sprite is
+    // drawn: sprites that scroll through a window of the screen (the dig column). Set in code.
+    std::optional<engine::Rect> clipRect;
 
     // The sprite's size in world units with the object's scale; zero without a sprite.
     engine::Vec2 WorldSize() const;
@@ -44,6 +48,9 @@ public:
 
 private:
     void Unlist();
+    // Limits drawing to the world rectangle (and to `within`, the clip already set); false when
+    // nothing of it is on the output.
+    static bool ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within);
     unsigned long sequence;
     bool listed = false;
 };

@@ -3,7 +3,7 @@
 #include "RecordingListener.h"
 #include "platform/ads/AdService.h"
 #include "platform/engine/Engine.h"
-#include "support/TestSupport.h"
+#include "support/storage/StorageTest.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ public:
 };
 
 // A free-standing service with instant initialisation and simple, round delays.
-class AdServiceTest : public testsupport::EngineTest {
+class AdServiceTest : public testsupport::StorageTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        StorageTest::SetUp();
         settings.initDelay = 0;
         settings.loadDelay = 1;
         settings.showDelay = 0.5;

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/ads/SimulationSettings.h"
-#include "support/TestSupport.h"
+#include "support/storage/StorageTest.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using ads::DeliveryThread;
 using ads::PlayerAction;
 using ads::SimulationSettings;
 
-class AdSimulationSettingsTest : public testsupport::EngineTest {
+class AdSimulationSettingsTest : public testsupport::StorageTest {
 protected:
     std::filesystem::path Write(const std::string& text) {
         const auto file = dataDir->Path() / SimulationSettings::FileName;

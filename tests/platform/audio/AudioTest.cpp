@@ -3,6 +3,7 @@
 
 #include "PlayRecorder.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Assets.h"
@@ -18,6 +19,7 @@ class AudioTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        audio::RegisterComponents();
         audio::AudioSystem::Open(true);
         recorder = std::make_unique<audiotest::PlayRecorder>();
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
@@ -17,16 +19,23 @@ class Authored : public engine::Component {
 public:
     void Read(const engine::FieldReader& fields) override {
         speed = fields.Float("speed", 1);
+        count = fields.Int("count");
         label = fields.String("label");
+        hasNote = fields.Has("note");  // asked for, never read
         partner = fields.ObjectRef("partner");
         partnerSeenInAwake = false;
     }
     void Awake() override { partnerSeenInAwake = partner != nullptr; }
     float speed = 0;
+    int count = 0;
     std::string label;
+    bool hasNote = false;
     SceneObject* partner = nullptr;
     bool partnerSeenInAwake = false;
 };
+
+// A component without authored fields.
+class Plain : public engine::Component {};
 
 // A component whose creation finds its content unusable, as a data-driven component may.
 class RefusesInAwake : public engine::Component {
@@ -41,6 +50,7 @@ protected:
         EngineTest::SetUp();
         engine::ComponentRegistry::Register<Authored>("Authored");
         engine::ComponentRegistry::Register<RefusesInAwake>("RefusesInAwake");
+        engine::ComponentRegistry::Register<Plain>("Plain");
     }
     void Write(const std::string& relative, const std::string& text) { assets.Write(relative, text); }
     testsupport::AssetsFolder assets;
@@ -97,8 +107,65 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"UnknownType", R"({"components": [{"type": "NoSuchThing"}]})", "NoSuchThing"},
         BadTemplate{"WrongFieldKind", R"({"components": [{"type": "Authored", "speed": "fast"}]})", "speed"},
         BadTemplate{"DanglingReference",
-                    R"({"components": [{"type": "Authored", "partner": {"ref": "Nobody"}}]})", "Nobody"}),
+                    R"({"components": [{"type": "Authored", "partner": {"ref": "Nobody"}}]})", "Nobody"},
+        // A field that the component never asks for is a misspelling, not a default.
+        BadTemplate{"MisspeltField", R"({"components": [{"type": "Authored", "sped": 2}]})",
+                    "component Authored on 'Object', field 'sped': unknown field"},
+        BadTemplate{
+            "FieldOfAComponentWithoutFields",
+            R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Plain", "speed": 1}]}]})",
+            "component Plain on 'B', field 'speed': unknown field"},
+        BadTemplate{"FractionForAWholeNumber", R"({"components": [{"type": "Authored", "count": 2.5}]})",
+                    "field 'count': expected a whole number"},
+        BadTemplate{"WholeNumberAbove32Bits",
+                    R"({"components": [{"type": "Authored", "count": 2147483648}]})",
+                    "field 'count': the number does not fit in 32 bits"},
+        BadTemplate{"WholeNumberBelow32Bits",
+                    R"({"components": [{"type": "Authored", "count": -2147483649}]})",
+                    "field 'count': the number does not fit in 32 bits"},
+        BadTemplate{"LargestUnsignedNumber",
+                    R"({"components": [{"type": "Authored", "count": 18446744073709551615}]})",
+                    "field 'count': the number does not fit in 32 bits"},
+        BadTemplate{"NumberBeyondTheFloatRange", R"({"components": [{"type": "Authored", "speed": 1e39}]})",
+                    "field 'speed': the number lies beyond the range of a float"},
+        BadTemplate{"PositionBeyondTheFloatRange", R"({"name": "A", "position": [0, -1e39]})",
+                    "root 'A'.position: the number lies beyond the range of a float"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TemplateTest, NumbersAtTheEdgesOfTheirTypesAndFieldsOnlyAskedForAreRead) {
+    Write("templates/edges.json", R"({"objects": [
+        {"name": "Low", "components": [{"type": "Authored", "count": -2147483648, "speed": -3.4e38,
+                                        "note": "kept for the designers"}]},
+        {"name": "High", "components": [{"type": "Authored", "count": 2147483647, "speed": 1e-50},
+                                        {"type": "Plain"}]}]})");
+    testsupport::LogCapture log;
+    const auto roots = engine::InstantiateAll(engine::Template::Get("templates/edges.json"));
+    ASSERT_EQ(roots.size(), 2u);
+    const auto* low = roots[0]->GetComponent<Authored>();
+    const auto* high = roots[1]->GetComponent<Authored>();
+    EXPECT_EQ(low->count, -2147483647 - 1);
+    EXPECT_FLOAT_EQ(low->speed, -3.4e38f);
+    EXPECT_TRUE(low->hasNote);
+    EXPECT_EQ(high->count, 2147483647);
+    EXPECT_EQ(high->speed, 0.0f) << "a number too small for a float is read as 0";
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// Numbers that JSON text cannot hold reach the reader from documents built in code.
+TEST_F(TemplateTest, ANonFiniteNumberFailsTheCopy) {
+    nlohmann::json document = {{"name", "A"}, {"components", {{{"type", "Authored"}}}}};
+    document["components"][0]["speed"] = std::numeric_limits<double>::infinity();
+    const auto source = engine::Template::FromJson(document, "built.json");
+    try {
+        engine::InstantiateAll(*source);
+        ADD_FAILURE() << "the copy was made";
+    } catch (const engine::AssetError& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "built.json: component Authored on 'A', field 'speed': the number lies beyond the range of "
+            "a float");
+    }
+}
 
 TEST_F(TemplateTest, CopyRefusedByACreationCallbackIsRemovedWhole) {
     Write("templates/refused.json", R"({"name": "Refused", "components": [{"type": "Authored"}],

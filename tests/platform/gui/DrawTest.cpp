@@ -6,7 +6,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Shapes.h"
 #include "platform/gui/Texture.h"
-#include "support/Offscreen.h"
+#include "support/gui/Offscreen.h"
 
 using gui::Vec2;
 

@@ -6,6 +6,7 @@
 
 #include "platform/gui/Component.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/GuiModule.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/Widgets.h"
 #include "platform/gui/Window.h"
@@ -18,6 +19,7 @@ class GuiTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        gui::RegisterComponents();
         gui::Stage::Instance().Clear();
         gui::Stage::Instance().SetOutput({0, 0, gui::Stage::DesignWidth, gui::Stage::DesignHeight}, 1);
         gui::Stage::Instance().SetWorldMapping(nullptr, nullptr);

@@ -1,3 +1,5 @@
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -5,6 +7,8 @@
 #include "platform/engine/Application.h"
 #include "platform/gui/Package.h"
 #include "platform/gui/Script.h"
+#include "platform/gui/ScriptRecorder.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -145,6 +149,77 @@ TEST_F(ScriptTest, ScreenshotAndQuit) {
     EXPECT_EQ(shots, (std::vector<std::string>{"a.png", "b.png"}));
     EXPECT_TRUE(engine::Application::IsQuitRequested());
     EXPECT_EQ(engine::Application::ExitCode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RecorderTest : public ScriptTest {
+protected:
+    // Plays `text` with a recorder attached, frame by frame as the program does, and returns
+    // what the recorder wrote.
+    std::string RecordWhilePlaying(const std::string& text, const std::filesystem::path& file) {
+        gui::ScriptRecorder recorder;
+        std::string error;
+        EXPECT_TRUE(recorder.Open(file, error)) << error;
+        recorder.Attach();
+        gui::ScriptRunner runner = Runner(text);
+        long frame = 0;
+        while (!engine::Application::IsQuitRequested() && frame < 2000) {
+            recorder.BeginFrame(frame);
+            runner.BeforeFrame(1.0f / 60.0f);
+            Frames(1);
+            ++frame;
+        }
+        recorder.Finish(frame);
+        engine::Application::Reset();
+        std::ifstream in(file);
+        std::stringstream written;
+        written << in.rdbuf();
+        return written.str();
+    }
+    testsupport::TempDir folder;
+};
+
+TEST_F(RecorderTest, WritesGesturesWithTheFramesBetweenThemAndReplaysToTheSameScript) {
+    int clicks = 0;
+    menu->GetChild("ok")->onClick.Add([&clicks] { ++clicks; });
+    const std::string session =
+        "frames 5\nclick Menu/ok\nclick Menu/list/2\nframes 10\ndrag Menu/list/0 Menu/list/3\nframes "
+        "3\nquit\n";
+    const std::string recorded = RecordWhilePlaying(session, folder.Path() / "first.txt");
+    EXPECT_EQ(clicks, 1);
+    // Comments aside, the recording is the session itself: same gestures at the same frames.
+    std::string lines;
+    std::istringstream in(recorded);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') lines += line + "\n";
+    }
+    EXPECT_EQ(lines, session);
+    EXPECT_EQ(RecordWhilePlaying(recorded, folder.Path() / "second.txt"), recorded);
+}
+
+TEST_F(RecorderTest, PathsNameChildrenByNameAndListCellsByIndex) {
+    auto* list = static_cast<gui::Component*>(menu->GetChild("list"));
+    for (const char* path : {"Menu/ok", "Menu/list/0", "Menu/list/4", "Menu"}) {
+        const gui::Widget* w = gui::ScriptRunner::Resolve(path);
+        ASSERT_NE(w, nullptr) << path;
+        EXPECT_EQ(gui::ScriptRunner::PathOf(*w), path);
+    }
+    // The cells of a list share their item's name: each is named by its index.
+    EXPECT_EQ(list->GetChildAt(1)->name, list->GetChildAt(2)->name);
+    EXPECT_EQ(gui::ScriptRunner::PathOf(*list->GetChildAt(2)), "Menu/list/2");
+}
+
+TEST_F(RecorderTest, AFolderOrAFileUnderAFileCannotBeRecordedInto) {
+    gui::ScriptRecorder recorder;
+    std::string error;
+    EXPECT_FALSE(recorder.Open(folder.Path(), error));
+    EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
+    std::ofstream(folder.Path() / "plain") << "x";
+    EXPECT_FALSE(recorder.Open(folder.Path() / "plain" / "s.txt", error));
+    EXPECT_NE(error.find("cannot record there"), std::string::npos) << error;
 }
 
 }  // namespace

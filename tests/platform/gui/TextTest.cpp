@@ -9,7 +9,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/TextField.h"
-#include "support/Offscreen.h"
+#include "support/gui/Offscreen.h"
 
 namespace {
 

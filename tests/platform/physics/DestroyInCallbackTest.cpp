@@ -20,6 +20,16 @@ protected:
     static engine::SceneObject& Named(const char* name) {
         return *engine::Engine::Instance().FindObject(name);
     }
+    // A scene of its own ("Edges"): four static edges around the origin, away from the test's
+    // objects.
+    void WriteEdgesScene() {
+        assets.Write("scenes/Edges.json", R"({"objects": [
+            {"name": "Top", "position": [0, 6], "components": [{"type": "EdgeCollider2D", "points": [[-3, 0], [3, 0]]}]},
+            {"name": "Bottom", "position": [0, -6], "components": [{"type": "EdgeCollider2D", "points": [[-3, 0], [3, 0]]}]},
+            {"name": "Left", "position": [-3, 0], "components": [{"type": "EdgeCollider2D", "points": [[0, -6], [0, 6]]}]},
+            {"name": "Right", "position": [3, 0], "components": [{"type": "EdgeCollider2D", "points": [[0, -6], [0, 6]]}]}]})");
+    }
+    testsupport::AssetsFolder assets;
 };
 
 TEST_F(DestroyInCallbackTest, ABulletThatKillsAndDiesInItsEnterIsNotReportedAgain) {
@@ -102,22 +112,23 @@ TEST_F(DestroyInCallbackTest, ReplacingTheSceneInsideACallbackDropsTheRestOfTheR
         auto& mob = Make("Mob" + std::to_string(i), {0.1f * static_cast<float>(i), 0});
         Box(mob, {0.5f, 0.5f});
     }
+    WriteEdgesScene();
     auto& bullet = Bullet({0, 0});
     bullet.SetKeepAcrossLoads(true);
     int enters = 0;
     bool loaded = false;
     Seen(bullet).onEnter = [&](Recorder&, const engine::Contact&) {
         ++enters;
-        loaded = engine::SceneManager::LoadScene("GameMainScene");
+        loaded = engine::SceneManager::LoadScene("Edges");
     };
     Step();
     EXPECT_TRUE(loaded);
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(engine::Engine::Instance().FindObject("Mob0"), nullptr);
-    EXPECT_EQ(World().BodyCount(), 1) << "the kept bullet; the new scene's bounds join at the next step";
+    EXPECT_EQ(World().BodyCount(), 1) << "the kept bullet; the new scene's edges join at the next step";
     EXPECT_EQ(World().OverlappingTriggerPairs(), 0u);
     Step(3);
-    EXPECT_EQ(World().BodyCount(), 1 + MainSceneBodies);
+    EXPECT_EQ(World().BodyCount(), 5) << "the kept bullet and the four edges of the new scene";
     EXPECT_EQ(enters, 1);
     EXPECT_TRUE(Seen(bullet).stays.empty());
 }

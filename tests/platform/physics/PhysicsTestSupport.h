@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsModule.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/physics/World.h"
 #include "support/TestSupport.h"
@@ -14,10 +15,6 @@
 namespace physicstest {
 
 using engine::Vec2;
-
-// The static bodies of the scene "GameMainScene": the four edges of the play field and the
-// two walls beside the dig ground.
-constexpr int MainSceneBodies = 6;
 
 // Records every contact report its object receives; optional hooks run inside the callbacks.
 class Recorder : public engine::Component {
@@ -60,8 +57,15 @@ public:
     int step = 0;
 };
 
-class PhysicsTest : public testsupport::EngineTest {
+// Objects with bodies and colliders made in code, stepped by hand, over the engine test `Base`
+// (the game's tests use the same helpers over their own fixture).
+template <class Base>
+class PhysicsFixture : public Base {
 protected:
+    void SetUp() override {
+        Base::SetUp();
+        physics::RegisterComponents();
+    }
     engine::SceneObject& Make(const std::string& name, Vec2 position, engine::SceneObject* parent = nullptr) {
         engine::SceneObject& o = engine::Engine::Instance().CreateObject(name, parent);
         if (parent) {
@@ -97,5 +101,7 @@ protected:
     }
     static physics::World& World() { return physics::World::Instance(); }
 };
+
+using PhysicsTest = PhysicsFixture<testsupport::EngineTest>;
 
 }  // namespace physicstest

@@ -8,6 +8,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -20,6 +21,7 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 
 void RenderTest::SetUp() {
     EngineTest::SetUp();
+    render::RegisterComponents();
     assets = std::make_unique<testsupport::TempDir>();
     oldAssetsRoot = engine::Assets::Root();
     engine::Assets::SetRoot(assets->Path());

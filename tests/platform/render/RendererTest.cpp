@@ -179,7 +179,8 @@ TEST_F(RendererTest, HeadlessScreenshotIsTheFrameAsPng) {
     AddMainCamera();
     AddSprite("a", {-2, 0});
     Frames(1);
-    const auto file = dataDir->Path() / "shots" / "frame.png";
+    const testsupport::TempDir out;
+    const auto file = out.Path() / "shots" / "frame.png";
     ASSERT_TRUE(render::Renderer::Instance().SaveScreenshot(file));
     SDL_Surface* png = IMG_Load(file.string().c_str());
     ASSERT_NE(png, nullptr);
@@ -197,6 +198,46 @@ TEST_F(RendererTest, ScreenshotThatCannotBeWrittenLogsTheFile) {
     testsupport::LogCapture log;
     EXPECT_FALSE(render::Renderer::Instance().SaveScreenshot(file));
     EXPECT_EQ(log.Count(file.string()), 1);
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// Headless runs that draw only for screenshots: frames leave the output alone, and a
+// screenshot shows the state of the moment, not the last frame drawn.
+TEST_F(RendererTest, OnDemandDrawingDrawsOnlyForAScreenshot) {
+    WriteSprite("Mobs/m.png", 100, 100, Red);
+    AddMainCamera();
+    auto& renderer = render::Renderer::Instance();
+    renderer.SetDrawOnDemand(true);
+    AddSprite("Mobs/m", {0, 0});
+    EXPECT_EQ(PixelAfterFrame(375, 667), Black) << "a frame on demand draws nothing";
+    testsupport::TempDir folder;
+    const auto file = folder.Path() / "shot.png";
+    ASSERT_TRUE(renderer.SaveScreenshot(file));
+    SDL_Surface* shot = IMG_Load(file.string().c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelOf(shot, 375, 667), Red);
+    SDL_FreeSurface(shot);
+    renderer.Close();
+    EXPECT_FALSE(renderer.DrawsOnDemand()) << "the next opening draws every frame again";
+}
+
+// A clipped sprite is drawn only inside its world rectangle, partly when it straddles the edge.
+TEST_F(RendererTest, AClippedSpriteIsDrawnOnlyInsideItsRectangle) {
+    WriteSprite("Mobs/m.png", 100, 100, Red);
+    AddMainCamera();
+    auto& sprite = *AddSprite("Mobs/m", {0, 0}).GetComponent<render::SpriteRenderer>();
+    sprite.clipRect = engine::Rect{0, -1, 2, 2};  // the right half of the sprite
+    EXPECT_EQ(PixelAfterFrame(400, 667), Red);
+    EXPECT_EQ(Pixel(350, 667), Black);
+    sprite.clipRect = engine::Rect{2, 2, 1, 1};  // nowhere near it
+    EXPECT_EQ(PixelAfterFrame(400, 667), Black);
+    sprite.clipRect.reset();
+    EXPECT_EQ(PixelAfterFrame(350, 667), Red);
 }
 
 }  // namespace

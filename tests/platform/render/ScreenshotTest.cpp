@@ -31,7 +31,8 @@ TEST_P(WindowScreenshotTest, IsTheDesignAtDesignSize) {
     AddMainCamera();
     AddSprite("a", {-3.25f, 6.17f});  // the design's top-left unit square
     Frames(1);
-    const auto file = dataDir->Path() / "window.png";
+    const testsupport::TempDir out;
+    const auto file = out.Path() / "window.png";
     ASSERT_TRUE(r.SaveScreenshot(file));
     SDL_Surface* png = IMG_Load(file.string().c_str());
     ASSERT_NE(png, nullptr);

@@ -1,4 +1,4 @@
-#include "support/Offscreen.h"
+#include "support/gui/Offscreen.h"
 
 #include <SDL_image.h>
 

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/physics/PhysicsTestSupport.h"
+#include "support/game/GameTest.h"
+
+namespace {
+
+using engine::Vec2;
+using physics::BodyType;
+
+// The static bodies of the scene "GameMainScene": the four edges of the play field and the two
+// walls beside the dig ground.
+constexpr int MainSceneBodies = 6;
+
+// The shipped main scene in the physics world: its "Bound" edges close the play area.
+class MainSceneTest : public physicstest::PhysicsFixture<testsupport::GameTest> {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        ASSERT_TRUE(engine::SceneManager::LoadScene("GameMainScene"));
+    }
+};
+
+TEST_F(MainSceneTest, TheBoundsEdgeThePlayArea) {
+    const auto bounds = engine::Engine::Instance().FindObjectsWithTag("Bound");
+    ASSERT_EQ(bounds.size(), 4u);
+    struct Ray {
+        Vec2 direction;
+        float distance;
+    };
+    for (const Ray& ray :
+         {Ray{{0, 1}, 6.67f}, Ray{{0, -1}, 6.67f}, Ray{{-1, 0}, 3.75f}, Ray{{1, 0}, 3.75f}}) {
+        const auto hit = World().Raycast({0.3f, -0.2f}, ray.direction, 20);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider->Owner().tag, "Bound");
+        const float along = ray.direction.x != 0 ? 0.3f * ray.direction.x : -0.2f * ray.direction.y;
+        EXPECT_NEAR(hit->distance, ray.distance - along, 1e-3f);
+    }
+    // Just inside the corner, nothing.
+    EXPECT_FALSE(World().Raycast({3.7f, 6.6f}, {-1, -1}, 1).has_value());
+}
+
+TEST_F(MainSceneTest, ABulletFlyingUpMeetsTheTopBound) {
+    // At 20 units per second a 0.2 wide bullet moves 0.4 per step: it is never inside the
+    // edge at a step, and only its sweep sees it cross.
+    auto& bullet = Make("Bullet", {0, 0});
+    auto& body = Body(bullet, BodyType::Kinematic);
+    body.SetVelocity({0, 20});
+    body.SetContinuous(true);
+    Circle(bullet, 0.1f, true);
+    Step(25);  // 10 units: past the top edge at 6.67
+    ASSERT_EQ(Seen(bullet).enters.size(), 1u);
+    EXPECT_EQ(Seen(bullet).enters[0].other->name, "BoundTop");
+}
+
+TEST_F(MainSceneTest, ADiggerBouncesOffTheSideBound) {
+    auto& digger = Make("Digger", {3, 0});
+    auto& body = Body(digger, BodyType::Dynamic);
+    Circle(digger, 0.25f).SetBounciness(1);
+    body.SetGravityScale(0);
+    body.SetVelocity({5, 0});
+    Step(25);
+    ASSERT_EQ(Seen(digger).collisions.size(), 1u);
+    EXPECT_EQ(Seen(digger).collisions[0].other->name, "BoundRight");
+    EXPECT_LT(body.Velocity().x, -4);
+    EXPECT_LT(digger.Position().x, 3.5f);
+}
+
+TEST_F(MainSceneTest, LoadingASceneEmptiesTheWorldOfTheOldScene) {
+    Step();
+    EXPECT_EQ(World().BodyCount(), MainSceneBodies);
+    auto& ball = Make("Ball", {0, 0});
+    Body(ball, BodyType::Dynamic);
+    Circle(ball, 0.25f);
+    Step(5);
+    EXPECT_EQ(World().BodyCount(), MainSceneBodies + 1);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("GameMainScene"));
+    EXPECT_EQ(World().BodyCount(), 0) << "the new scene's colliders join at the next step";
+    Step();
+    EXPECT_EQ(World().BodyCount(), MainSceneBodies);
+    engine::Engine::Instance().Reset();
+    EXPECT_EQ(World().BodyCount(), 0);
+}
+
+}  // namespace
