@@ -97,7 +97,8 @@ void BM_BusyFrame(benchmark::State& state) {
         }
         const auto start = std::chrono::steady_clock::now();
         engine::Engine::Instance().Tick(Frame);
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         diggers += Count<ToolDigEntity>();
         bullets += Count<BulletEntity>();

@@ -45,9 +45,13 @@ std::filesystem::path BrokenName(const std::filesystem::path& file) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = file.string() + ".broken-" + stamp;
     std::filesystem::path candidate = base;
-    std::error_code ec;
-    for (int n = 2;
-         std::filesystem::symlink_status(candidate, ec).type() != std::filesystem::file_type::not_found; ++n)
+    // A name that cannot even be looked at is taken as free; the rename then reports why.
+    const auto taken = [](const std::filesystem::path& path) {
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(path, ec).type();
+        return !ec && type != std::filesystem::file_type::not_found;
+    };
+    for (int n = 2; taken(candidate); ++n)
         candidate = base + "-" + std::to_string(n);
     return candidate;
 }
@@ -269,18 +273,20 @@ PlayerProfile GameMainManager::MakeProfile() const {
 
 void GameMainManager::SaveGame() {
     const PlayerProfile profile = MakeProfile();
+    const std::string file = ProfilePath();
+    std::string error;
+    // The folder first: the stored settings live in it too, and flushing them into a folder
+    // that is gone would fail.
+    const bool haveFolder = engine::Files::CreateDirectory(FolderText(), &error);
     // The sound volumes live in the stored settings; a save persists them too.
     engine::Settings::Flush();
-    const std::string file = ProfilePath();
     if (keepBrokenProfile) {
         engine::Log::Error("保存存档失败 " + file + "：无法使用的旧存档未能改名保留，不覆盖它");
         return;
     }
-    std::string error;
     // Written through a temporary file renamed over the old one: a failed save leaves the
     // previous file as it was.
-    if (!engine::Files::CreateDirectory(FolderText(), &error) ||
-        !engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint), &error)) {
+    if (!haveFolder || !engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint), &error)) {
         engine::Log::Error("保存存档失败 " + file + "：" + error);
         return;
     }

@@ -12,6 +12,13 @@ namespace {
 using testsupport::GameProcess;
 using testsupport::RunGameProcess;
 
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
@@ -68,6 +75,25 @@ TEST(SessionTools, AutoplayWithAScriptIsAUsageError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find("cannot be combined"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("usage: cave-merge"), std::string::npos) << run.output;
+}
+
+TEST(SessionTools, AReportHasARecordPerMinuteAndAPlotBesideIt) {
+    testsupport::TempDir folder;
+    const auto report = folder.Path() / "r.json";
+    // Two minutes and a half of game time.
+    const GameProcess run = RunGameProcess("--headless --autoplay --frames 9000 --data-dir " +
+                                           Quoted(folder.Path() / "data") + " --report " + Quoted(report));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto series = nlohmann::json::parse(ReadFile(report));
+    ASSERT_TRUE(series.is_array());
+    ASSERT_GE(series.size(), 3u) << series.dump();
+    for (std::size_t i = 0; i + 1 < series.size(); ++i)
+        EXPECT_EQ(series[i]["minute"], i) << series.dump();
+    for (const char* key : {"seconds", "caveLevel", "money", "stone", "weaponsPerLevel", "toolsPerLevel",
+                            "enhancements", "targetIndex", "kills", "blocksBroken", "purchases"}) {
+        EXPECT_TRUE(series.back().contains(key)) << key;
+    }
+    EXPECT_GT(std::filesystem::file_size(folder.Path() / "r.png"), 1000u);
 }
 
 }  // namespace

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "gameplay/EnhanceSO.h"
+#include "gameplay/GameMainManager.h"
+#include "gameplay/GameSession.h"
+#include "gameplay/MobEntity.h"
+#include "gameplay/PlayerProfile.h"
+#include "gameplay_framework/AchievementManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/storage/Settings.h"
+#include "support/GameProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveGameTest : public testsupport::GameSessionTest {
+protected:
+    // Leaves the main game (which saves), puts `text` in place of the profile while the scene
+    // loads, and enters the main game again, which loads it.
+    void RestartWithProfile(const std::string& text) {
+        Procedure().ChangeState(GameProcedure::GameState::GameMain);
+        ASSERT_FALSE(InMainGame());
+        WriteProfile(text);
+        WaitForMainGame();
+    }
+    std::vector<fs::path> BrokenFiles() const {
+        std::vector<fs::path> found;
+        for (auto& entry : fs::directory_iterator(dataDir->Path())) {
+            if (entry.path().filename().string().rfind("profile.txt.broken-", 0) == 0)
+                found.push_back(entry.path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::vector<std::string> LinesWith(const testsupport::LogCapture& log, const std::string& needle) {
+        std::vector<std::string> found;
+        for (auto& line : log.Lines()) {
+            if (line.text.find(needle) != std::string::npos) found.push_back(line.text);
+        }
+        return found;
+    }
+    void ExpectNewGame() {
+        GameMainManager& m = Mgr();
+        EXPECT_EQ(Levels(m.weapons), std::vector<int>(18, -1));
+        EXPECT_EQ(Levels(m.tools), std::vector<int>(18, -1));
+        EXPECT_EQ(m.weaponBuyInfo, &So().weaponBuyDataSO->weaponBuyInfos[0]);
+        EXPECT_EQ(m.toolBuyInfo, &So().toolBuyDataSO->toolBuyInfoes[0]);
+        EXPECT_EQ(m.Money(), 0);
+        EXPECT_EQ(m.Stone(), 0);
+        EXPECT_EQ(m.weaponBuyExp, 0);
+        EXPECT_EQ(m.toolBuyExp, 0);
+        EXPECT_EQ(m.curCaveLevel, 0);
+        EXPECT_EQ(m.seconds, 0);
+        EXPECT_EQ(m.tarIndex, 0);
+        EXPECT_EQ(m.tarHasSend, 0);
+        ASSERT_EQ(m.enhanceItems.size(), So().enhanceDataSO->soes.size());
+        for (auto& [key, item] : m.enhanceItems)
+            EXPECT_EQ(item->level, 0) << key;
+    }
+    std::string SuccessLine() const { return "保存存档 " + ProfileFile().string(); }
+};
+
+TEST_F(SaveGameTest, FirstStartIsANewGameAndSwitchesTheAchievementsOn) {
+    testsupport::LogCapture log;
+    BootGame();
+    EXPECT_EQ(log.Count("没有存档"), 1);
+    EXPECT_EQ(log.Count("存档加载成功"), 0);
+    ExpectNewGame();
+    std::vector<std::string> order;
+    for (const EnhanceSO* so : So().enhanceDataSO->soes)
+        order.push_back(so->saveKey);
+    EXPECT_EQ(Mgr().enhanceOrder, order) << "registered in the order of the enhancement data";
+    const auto& achievements = GameLocator::Instance()->AchievementManager->Items();
+    ASSERT_FALSE(achievements.empty());
+    EXPECT_EQ(log.Count("检查关卡"), static_cast<int>(achievements.size())) << "each achievement checks once";
+}
+
+TEST_F(SaveGameTest, SavingAndLoadingRestoresTheGame) {
+    for (bool pretty : {true, false}) {
+        SCOPED_TRACE(pretty ? "pretty" : "compact");
+        BootGame();
+        GameMainManager& m = Mgr();
+        m.prettyPrint = pretty;
+        const std::map<int, int> weapons = {{0, 0}, {4, 7}, {9, 11}, {17, 3}};
+        const std::map<int, int> tools = {{1, 2}, {5, 5}, {12, 11}};
+        for (auto [cell, level] : weapons)
+            PlaceWeapon(cell, level);
+        for (auto [cell, level] : tools)
+            PlaceTool(cell, level);
+        m.weaponBuyInfo = &So().weaponBuyDataSO->weaponBuyInfos[3];
+        m.toolBuyInfo = &So().toolBuyDataSO->toolBuyInfoes[5];
+        m.weaponBuyExp = 17;
+        m.toolBuyExp = 4;
+        m.Money(54321);
+        m.Stone(777);
+        m.curCaveLevel = 6;
+        m.seconds = 3725;
+        m.tarIndex = 2;
+        m.tarHasSend = 450;
+        int n = 0;
+        for (const std::string& key : m.enhanceOrder)
+            m.enhanceItems[key]->level = ++n;
+        // The wave is not saved.
+        m.beatMobCount = 3;
+        m.spawnMobCount = 5;
+        m.hasSpawnBoss = true;
+        m.bossTimer = 12;
+
+        testsupport::LogCapture log;
+        m.SaveGame();
+        EXPECT_EQ(LinesWith(log, "保存存档"), std::vector<std::string>{SuccessLine()});
+        const std::string text = ReadFile(ProfileFile());
+        EXPECT_EQ(text.find('\n') != std::string::npos, pretty) << text;
+
+        RestartGame();
+        EXPECT_EQ(log.Count("存档加载成功"), 1);
+        GameMainManager& loaded = Mgr();
+        std::vector<int> weaponLevels(18, -1), toolLevels(18, -1);
+        for (auto [cell, level] : weapons)
+            weaponLevels[cell] = level;
+        for (auto [cell, level] : tools)
+            toolLevels[cell] = level;
+        EXPECT_EQ(Levels(loaded.weapons), weaponLevels);
+        EXPECT_EQ(Levels(loaded.tools), toolLevels);
+        EXPECT_EQ(loaded.weapons[4]->info, &WeaponLevels()[7]) << "the table's own entry";
+        EXPECT_EQ(loaded.tools[12]->info, &ToolLevels()[11]);
+        EXPECT_EQ(loaded.weaponBuyInfo, &So().weaponBuyDataSO->weaponBuyInfos[3]);
+        EXPECT_EQ(loaded.toolBuyInfo, &So().toolBuyDataSO->toolBuyInfoes[5]);
+        EXPECT_EQ(loaded.weaponBuyExp, 17);
+        EXPECT_EQ(loaded.toolBuyExp, 4);
+        EXPECT_EQ(loaded.Money(), 54321);
+        EXPECT_EQ(loaded.Stone(), 777);
+        EXPECT_EQ(loaded.curCaveLevel, 6);
+        EXPECT_EQ(loaded.seconds, 3725);
+        EXPECT_EQ(loaded.tarIndex, 2);
+        EXPECT_EQ(loaded.tarHasSend, 450);
+        n = 0;
+        for (const std::string& key : loaded.enhanceOrder)
+            EXPECT_EQ(loaded.enhanceItems[key]->level, ++n) << key;
+        EXPECT_EQ(loaded.beatMobCount, 0) << "a fresh wave";
+        EXPECT_EQ(loaded.spawnMobCount, 0);
+        EXPECT_FALSE(loaded.hasSpawnBoss);
+        EXPECT_EQ(loaded.bossTimer, 0);
+
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SaveGameTest, TheDocumentListsTheStateInItsOrder) {
+    BootGame();
+    PlaceWeapon(2, 5);
+    Mgr().Money(10);
+    Mgr().SaveGame();
+    const auto document = nlohmann::ordered_json::parse(ReadFile(ProfileFile()));
+    std::vector<std::string> keys;
+    for (auto& [key, value] : document.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"stone", "money", "weapons", "tools", "weaponExp", "toolExp",
+                                              "weaponInfoLevel", "toolInfoLevel", "caveIndex", "seconds",
+                                              "targetIndex", "targetPay", "enhanceSavePairs"}));
+    std::vector<int> weapons(18, -1);
+    weapons[2] = 5;
+    EXPECT_EQ(document["weapons"].get<std::vector<int>>(), weapons);
+    EXPECT_EQ(document["tools"].get<std::vector<int>>(), std::vector<int>(18, -1));
+    EXPECT_EQ(document["money"], 10);
+    ASSERT_EQ(document["enhanceSavePairs"].size(), Mgr().enhanceOrder.size());
+    EXPECT_EQ(document["enhanceSavePairs"][0]["saveKey"], Mgr().enhanceOrder[0]);
+}
+
+// What a stored file holds that the game itself would not write.
+TEST_F(SaveGameTest, StoredCellsAndTiersAreReadWithinTheTables) {
+    BootGame();
+    const int top = static_cast<int>(WeaponLevels().size()) - 1;
+    const int lastTier = static_cast<int>(So().weaponBuyDataSO->weaponBuyInfos.size()) - 1;
+    std::vector<int> twenty(20, 1), ten(10, 2), mixed(18, -1), past(18, -1);
+    mixed[0] = -1, mixed[1] = -5, mixed[2] = 0, mixed[3] = -2147483647 - 1;
+    past[0] = 99, past[1] = top + 1, past[2] = top;
+    struct Case {
+        const char* what;
+        std::vector<int> stored;
+        std::vector<int> cells;
+        int clampLines;
+        int weaponTier, toolTier;  // stored
+        int weaponTierRead, toolTierRead;
+    };
+    auto filled = [](int count, int level) {
+        std::vector<int> cells(18, -1);
+        std::fill(cells.begin(), cells.begin() + count, level);
+        return cells;
+    };
+    const Case cases[] = {
+        {"20 numbers: the last two are ignored", twenty, filled(18, 1), 0, 2, 3, 2, 3},
+        {"10 numbers: cells 10 to 17 stay empty", ten, filled(10, 2), 0, 0, 0, 0, 0},
+        {"negative numbers leave cells empty, 0 is a unit",
+         mixed,
+         {-1, -1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         0,
+         99,
+         -3,
+         lastTier,
+         0},
+        {"levels past the table keep their units at the top",
+         past,
+         {top, top, top, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         2,
+         -1,
+         1000,
+         0,
+         static_cast<int>(So().toolBuyDataSO->toolBuyInfoes.size()) - 1},
+        {"an empty array", {}, std::vector<int>(18, -1), 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json document = {{"weapons", c.stored},
+                                   {"tools", c.stored},
+                                   {"weaponInfoLevel", c.weaponTier},
+                                   {"toolInfoLevel", c.toolTier}};
+        testsupport::LogCapture log;
+        RestartWithProfile(document.dump());
+        EXPECT_EQ(log.Count("存档加载成功"), 1);
+        EXPECT_EQ(Levels(Mgr().weapons), c.cells);
+        EXPECT_EQ(Levels(Mgr().tools), c.cells);
+        EXPECT_EQ(Mgr().weaponBuyInfo, &So().weaponBuyDataSO->weaponBuyInfos[c.weaponTierRead]);
+        EXPECT_EQ(Mgr().toolBuyInfo, &So().toolBuyDataSO->toolBuyInfoes[c.toolTierRead]);
+        const auto clamped = LinesWith(log, "超出等级表");
+        EXPECT_EQ(static_cast<int>(clamped.size()), 2 * c.clampLines) << "one line per cell of each grid";
+        if (c.clampLines) {
+            EXPECT_EQ(clamped[0],
+                      "存档中武器格子 0 的等级 99 超出等级表，按最高等级 " + std::to_string(top) + " 载入");
+        }
+        EXPECT_TRUE(BrokenFiles().empty()) << "a readable file is never set aside";
+    }
+}
+
+TEST_F(SaveGameTest, StoredNumbersAreTakenAsTheyAreWithoutEvents) {
+    BootGame();
+    const std::string firstKey = Mgr().enhanceOrder.front();
+    nlohmann::ordered_json document = {
+        {"money", 12'000'000},
+        {"stone", 5},
+        {"caveIndex", 4},
+        {"enhanceSavePairs",
+         {{{"saveKey", "no such enhancement"}, {"level", 9}}, {{"saveKey", firstKey}, {"level", 2}}}}};
+    testsupport::EventCounter events;
+    testsupport::LogCapture log;
+    RestartWithProfile(document.dump());
+    EXPECT_EQ(Mgr().Money(), 12'000'000) << "the cap applies from the next change";
+    EXPECT_EQ(Mgr().Stone(), 5);
+    EXPECT_EQ(Mgr().curCaveLevel, 4);
+    EXPECT_EQ(Mgr().enhanceItems[firstKey]->level, 2);
+    for (std::size_t i = 1; i < Mgr().enhanceOrder.size(); ++i)
+        EXPECT_EQ(Mgr().enhanceItems[Mgr().enhanceOrder[i]]->level, 0) << "no pair: level 0";
+    EXPECT_EQ(Mgr().enhanceItems.count("no such enhancement"), 0u);
+    EXPECT_EQ(events[GameEventType::CurrencyChanged], 0) << "loading raises no event";
+    EXPECT_EQ(events[GameEventType::OnWeaponAdded] + events[GameEventType::OnToolAdded], 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    Mgr().Money(Mgr().Money() + 1);
+    EXPECT_EQ(Mgr().Money(), 9'999'999);
+}
+
+TEST_F(SaveGameTest, AProfileThatCannotBeUsedIsKeptAsideAndANewGameStarts) {
+    BootGame();
+    const std::regex asideName(R"(profile\.txt\.broken-\d{8}-\d{6}(-\d+)?)");
+    const char* cases[] = {"",
+                           "  \n\t",
+                           "{\"stone\": 12, \"money\"",
+                           "not json at all",
+                           "[1, 2, 3]",
+                           "{\"money\": \"lots\"}",
+                           "{\"weapons\": [1, \"x\"]}",
+                           "\xff\xfe{}"};
+    for (const char* text : cases) {
+        SCOPED_TRACE(std::string("profile: ") + text);
+        Procedure().ChangeState(GameProcedure::GameState::GameMain);
+        WriteProfile(text);
+        testsupport::LogCapture log;
+        WaitForMainGame();
+        const auto lines = LinesWith(log, "存档");
+        ASSERT_EQ(lines.size(), 1u) << "one line, and neither the new-game nor the success line";
+        EXPECT_NE(lines[0].find(ProfileFile().string()), std::string::npos) << lines[0];
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+        ExpectNewGame();
+        const auto broken = BrokenFiles();
+        ASSERT_EQ(broken.size(), 1u);
+        EXPECT_TRUE(std::regex_match(broken[0].filename().string(), asideName)) << broken[0];
+        EXPECT_NE(lines[0].find(broken[0].filename().string()), std::string::npos) << "the line names it";
+        EXPECT_EQ(ReadFile(broken[0]), text) << "kept as it was";
+
+        Mgr().SaveGame();
+        EXPECT_TRUE(PlayerProfile::Read(ReadFile(ProfileFile())).has_value())
+            << "the next save writes a new file";
+        EXPECT_EQ(ReadFile(broken[0]), text) << "and leaves the broken one alone";
+        fs::remove(broken[0]);
+    }
+}
+
+TEST_F(SaveGameTest, AProfileThatIsADirectoryIsMovedAsideWithWhatItHolds) {
+    BootGame();
+    Procedure().ChangeState(GameProcedure::GameState::GameMain);
+    fs::remove(ProfileFile());
+    fs::create_directory(ProfileFile());
+    std::ofstream(ProfileFile() / "inside.txt") << "keep me";
+    testsupport::LogCapture log;
+    WaitForMainGame();
+    EXPECT_EQ(LinesWith(log, "存档").size(), 1u);
+    ExpectNewGame();
+    const auto broken = BrokenFiles();
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(ReadFile(broken[0] / "inside.txt"), "keep me");
+}
+
+TEST_F(SaveGameTest, TwoBrokenProfilesGetTwoNames) {
+    BootGame();
+    RestartWithProfile("first");
+    RestartWithProfile("second");
+    const auto broken = BrokenFiles();
+    ASSERT_EQ(broken.size(), 2u);
+    std::vector<std::string> contents = {ReadFile(broken[0]), ReadFile(broken[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
+    const std::string a = broken[0].filename().string(), b = broken[1].filename().string();
+    const std::string stampA = a.substr(0, std::string("profile.txt.broken-YYYYmmdd-HHMMSS").size());
+    if (b.rfind(stampA, 0) == 0) {
+        EXPECT_EQ(b, stampA + "-2") << "the same second: a counter";
+    }
+}
+
+TEST_F(SaveGameTest, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& profile)> breakIt;
+        bool oldFileKept;
+    };
+    const Case cases[] = {
+        {"the temporary file cannot be created",
+         [](const fs::path& profile) { fs::create_directory(profile.string() + ".tmp"); }, true},
+        {"the profile is a directory",
+         [](const fs::path& profile) {
+             fs::remove(profile);
+             fs::create_directory(profile);
+             std::ofstream(profile / "inside.txt") << "keep me";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BootGame();
+        Mgr().Money(100);
+        Mgr().SaveGame();
+        const std::string before = ReadFile(ProfileFile());
+        ASSERT_NE(before.find("100"), std::string::npos);
+        c.breakIt(ProfileFile());
+
+        Mgr().Money(200);
+        testsupport::LogCapture log;
+        Mgr().SaveGame();
+        EXPECT_EQ(log.Count(SuccessLine()), 0) << "never the success line";
+        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+        const auto lines = LinesWith(log, "保存存档失败");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(ProfileFile().string()), std::string::npos) << lines[0];
+        EXPECT_GT(lines[0].size(), std::string("保存存档失败 ").size() + ProfileFile().string().size() + 3)
+            << "with the reason";
+        if (c.oldFileKept) {
+            EXPECT_EQ(ReadFile(ProfileFile()), before);
+        } else {
+            EXPECT_EQ(ReadFile(ProfileFile() / "inside.txt"), "keep me");
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(SaveGameTest, SavingCreatesAMissingFolderAndFlushesTheSettings) {
+    BootGame();
+    engine::Settings::SetFloat("soundVolume", 0.25f);
+    fs::remove_all(dataDir->Path());
+    testsupport::LogCapture log;
+    Mgr().SaveGame();
+    EXPECT_EQ(log.Count(SuccessLine()), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_TRUE(PlayerProfile::Read(ReadFile(ProfileFile())).has_value());
+    const auto settings = nlohmann::json::parse(ReadFile(dataDir->Path() / "settings.json"));
+    EXPECT_FLOAT_EQ(settings.value("soundVolume", 0.0f), 0.25f) << "a save persists the volumes too";
+}
+
+TEST_F(SaveGameTest, QuittingFromTheMainGameSaves) {
+    BootGame();
+    PlaceTool(7, 3);
+    testsupport::LogCapture log;
+    engine::Engine::Instance().DispatchApplicationQuit();
+    EXPECT_EQ(log.Count(SuccessLine()), 1);
+    const auto saved = PlayerProfile::Read(ReadFile(ProfileFile()));
+    ASSERT_TRUE(saved.has_value());
+    ASSERT_EQ(saved->tools.size(), 18u);
+    EXPECT_EQ(saved->tools[7], 3);
+}
+
+// The real program: a run that ends after its frames quits as the application would, and
+// saves; the next run loads what it saved. Both write the achievement checks to game.log.
+TEST(SaveGameProcessTest, ARunSavesOnQuitAndTheNextRunLoadsIt) {
+    testsupport::TempDir dir;
+    const std::string args = "--headless --frames 30 --data-dir '" + dir.Path().string() + "'";
+    const auto first = testsupport::RunGameProcess(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const fs::path profile = dir.Path() / "profile.txt";
+    ASSERT_TRUE(fs::exists(profile));
+    std::string log = testsupport::ReadTextFile(dir.Path() / "game.log");
+    EXPECT_NE(log.find("没有存档"), std::string::npos);
+    EXPECT_NE(log.find("检查关卡"), std::string::npos) << log;
+    EXPECT_NE(log.find("保存存档 " + profile.string()), std::string::npos) << log;
+    const auto document = nlohmann::json::parse(testsupport::ReadTextFile(profile));
+    EXPECT_EQ(document["weapons"].size(), 18u);
+
+    const auto second = testsupport::RunGameProcess(args);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    log = testsupport::ReadTextFile(dir.Path() / "game.log");
+    EXPECT_NE(log.find("存档加载成功"), std::string::npos) << log;
+    EXPECT_EQ(log.find("没有存档"), std::string::npos);
+    EXPECT_NE(log.find("检查关卡"), std::string::npos) << "at every start";
+    EXPECT_NE(log.find("保存存档 " + profile.string()), std::string::npos);
+}
+
+}  // namespace
