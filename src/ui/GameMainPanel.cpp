@@ -1,5 +1,7 @@
 #include "ui/GameMainPanel.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -541,7 +543,11 @@ void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType
     UI_ResFloatText* tip = created.get();
     gui::Component& container = *view->m_conRes;
     container.AddChild(std::move(created));
-    tip->SetPosition(container.WorldToLocal(worldPos));
+    // Where it was earned, but kept on the screen: an amount earned at the right edge (the mob
+    // of the last slot) would otherwise run off it.
+    gui::Vec2 at = container.WorldToLocal(worldPos);
+    at.x = std::max(0.0f, std::min(at.x, container.Width() - tip->Width()));
+    tip->SetPosition(at);
     tip->m_text->SetText(std::to_string(value));
     engine::Handle<UI_ResFloatText> alive(tip);
     tip->m_t0->Play([alive] {

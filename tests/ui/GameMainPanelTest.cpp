@@ -556,9 +556,14 @@ TEST_F(GameMainPanelTest, AFloatingAmountRisesWhereItWasEarnedWithItsCurrencysIc
     EXPECT_NEAR(stone->X(), 375 + 150, 0.5);
     EXPECT_NEAR(stone->Y(), 667 + 200, 0.5);
     EXPECT_TRUE(stone->m_t0->IsPlaying());
+    // Earned at the right edge of the screen, the amount stays on it.
+    panel->AddResourceTip(GameMainPanel::ResourceType::Money, 99, {3.7f, 0, 0});
+    auto* edge = dynamic_cast<UI_ResFloatText*>(container.GetChildAt(before + 2));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_NEAR(edge->X() + edge->Width(), container.Width(), 0.5);
     // They go when their transition ends, game time paused or not.
     Frames(static_cast<int>(stone->m_t0->Duration() * 60) + 2);
-    EXPECT_EQ(container.NumChildren(), before);
+    EXPECT_EQ(container.NumChildren(), before) << "all three are gone";
 }
 
 TEST_F(GameMainPanelTest, TheQuitButtonSavesThenAsksAndOnlySubmitQuits) {
