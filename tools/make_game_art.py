@@ -1765,7 +1765,7 @@ def draw_battle_backdrop(cv):
     pen = Pen(cv, 1.6)
     rnd = random.Random(4100)
     width, height = cv.w, cv.h
-    wall = rock((74, 62, 76), 4101, 56, stretch=2.2, tone=0.07, crack=0.32, bevel=0.12, recess=0.3)
+    wall = rock((84, 72, 86), 4101, 56, stretch=2.2, tone=0.07, crack=0.32, bevel=0.12, recess=0.3)
     pen.fill(box(width / 2, height / 2, width / 2 + 40, height / 2 + 40), lambda x, y, d: wall(x, y))
 
     # The ceiling: a darker band of rock with stalactites, mostly under the heads-up bar.
@@ -1807,15 +1807,17 @@ def draw_battle_backdrop(cv):
         return dim(floor_rock(x, y), 0.12 + 0.4 * clamp((y - floor_y) / (height - floor_y)))
     pen.fill(floor, floor_paint)
 
-    # Rubble on the floor and stalagmites at the sides.
-    for x in (108, 186, 262, 318, 420, 492, 566, 640):
-        x += rnd.uniform(-10, 10)
-        r = rnd.uniform(5, 10)
-        y = floor_y + rnd.uniform(2, 6)
-        stone = lump(rnd, x, y, r, 7, 0.22)
-        tone = mix((96, 82, 90), (70, 60, 70), rnd.random())
-        pen.fill(ellipse(x + 2, y + r * 0.7, r * 1.2, r * 0.35), rgba((20, 14, 20), 0.4))
-        pen.ink(stone, vgrad(lit(tone, 0.18), dim(tone, 0.25), y - r, y + r), rim)
+    # Rubble in a few heaps on the floor, and stalagmites at the sides.
+    for hx, count in ((104, 2), (262, 1), (326, 3), (508, 1), (596, 2), (664, 1)):
+        for k in range(count):
+            x = hx + rnd.uniform(-14, 14)
+            r = rnd.uniform(4, 7) if k else rnd.uniform(7, 11)
+            y = floor_y + rnd.uniform(4, 16)
+            stone = lump(rnd, x, y, r, 7, 0.22)
+            tone = mix((100, 86, 94), (72, 62, 72), rnd.random())
+            pen.fill(ellipse(x + 2, y + r * 0.7, r * 1.2, r * 0.35), rgba((20, 14, 20), 0.4))
+            pen.ink(stone, vgrad(lit(tone, 0.18), dim(tone, 0.25), y - r, y + r), rim)
+            pen.fill(ellipse(x - r * 0.3, y - r * 0.45, r * 0.35, r * 0.16, -0.3), rgba(WHITE, 0.14))
     for x, length, lean in ((8, 60, 6), (36, 34, -4), (716, 38, 5), (744, 64, -6)):
         base_y = floor_y + 10
         shape = cone(x, base_y, x + lean, base_y - length, 9 + length * 0.12, 1.5)
@@ -1835,7 +1837,7 @@ def draw_battle_backdrop(cv):
         violet = lamp(x, y, 740, 250, 150, 120)
         ceiling_dark = 0.62 + 0.38 * smoothstep(90, 210, y)
         side = 1 - 0.3 * smoothstep(0.55, 1.0, abs(x - width / 2) / (width / 2))
-        k = (0.72 + 0.34 * warm) * ceiling_dark * side
+        k = (0.76 + 0.34 * warm) * ceiling_dark * side
         return (k * (1 + 0.06 * warm) + 0.1 * violet * 0.9, k + 0.12 * teal, k * (1 - 0.08 * warm) + 0.12 * teal + 0.14 * violet)
     relight(cv, light)
 
@@ -1919,12 +1921,15 @@ def draw_shaft_backdrop(cv):
              lambda x, y, d: dirt(x, y, clamp(y / height)))
 
     # Stones buried in the earth, just a shade off it so that they stay in the back.
+    # Behind the digger grid (the top 250 rows) they are fewer and smaller, to keep the grid calm.
     for x, y in [(rnd.uniform(left, right), rnd.uniform(0, height)) for _ in range(70)]:
-        r = rnd.uniform(5, 17)
+        if y < 250 and rnd.random() < 0.4:
+            continue
+        r = rnd.uniform(4, 10) if y < 250 else rnd.uniform(5, 17)
         stone = lump(rnd, x, y, r, 8, 0.25)
-        tone = mix((88, 76, 72), (74, 58, 48), rnd.random())
-        pen.fill(ellipse(x + 2, y + 3, r, r * 0.8), rgba((24, 16, 14), 0.35))
-        pen.ink(stone, vgrad(lit(tone, 0.1), dim(tone, 0.22), y - r, y + r), (38, 26, 22), ow=1.4)
+        tone = mix((90, 78, 72), (78, 62, 52), rnd.random())
+        pen.fill(ellipse(x + 2, y + 3, r, r * 0.8), rgba((24, 16, 14), 0.3))
+        pen.ink(stone, vgrad(lit(tone, 0.1), dim(tone, 0.16), y - r, y + r), (46, 32, 26), ow=1.3)
         pen.fill(ellipse(x - r * 0.3, y - r * 0.45, r * 0.4, r * 0.15, -0.3), rgba(WHITE, 0.12))
     # Glints of ore.
     for _ in range(34):
