@@ -9,15 +9,10 @@
 
 namespace {
 
+using testsupport::ReadFile;
+
 using testsupport::GameProcess;
 using testsupport::RunGameProcess;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
