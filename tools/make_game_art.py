@@ -6,7 +6,7 @@ functions, painted back to front with a dark outline, shading and highlights by 
 artlib.py. Textures and scattered details come from generators seeded per picture, so a rerun
 writes byte-identical files. A contact sheet of everything goes to build/art-sheet.png.
 
-Usage: python3 tools/make_game_art.py [--jobs N]
+Usage: python3 tools/make_game_art.py [--jobs N] [--only PREFIX]
 """
 import colorsys
 import math
@@ -1595,6 +1595,383 @@ def draw_digger(cv, level, icon=False):
             for x, y, rr in ((cx - 28, cy - 24, 4), (cx + 30, cy - 14, 3.5), (cx + 24, cy + 34, 3)):
                 sparkle(pen, x, y, rr)
 
+# ---------------------------------------------------------------- backdrops
+
+# The backdrops behind the play: one pixel per layout unit of the 750 x 1334 screen (100 per
+# world unit), each image covering the rows of the screen its scene object is placed over:
+# the heads-up bar and the battle area, the weapon and digger rows, and the shaft the diggers
+# fall through down to the bottom of the dig ground. They stay muted and dark so that the
+# mobs, bullets, diggers and floating amounts drawn over them read at a glance.
+SCREEN_W = 750
+BATTLE_ROWS = (0, 316)
+ROCK_ROWS = (316, 736)
+SHAFT_ROWS = (736, 1334)
+# The dig column lies between the walls of the shaft; the walls are 20 units wide.
+SHAFT_X = (27, 723)
+MOB_SLOTS = (75, 225, 375, 525, 675)
+
+
+def smoothstep(e0, e1, v):
+    t = clamp((v - e0) / (e1 - e0))
+    return t * t * (3 - 2 * t)
+
+
+def toned(c, v):
+    """c lightened by v (> 0) or darkened by -v (< 0)."""
+    return lit(c, v) if v > 0 else dim(c, -v)
+
+
+def fbm(seed, cell, octaves=3):
+    """Value noise summed over octaves that halve in size; 0..1."""
+    layers = [noise_field(seed + 17 * i, cell / 2 ** i) for i in range(octaves)]
+    weights = [0.5 ** i for i in range(octaves)]
+    total = sum(weights)
+
+    def f(x, y):
+        return sum(n(x, y) * w for n, w in zip(layers, weights)) / total
+    return f
+
+
+def slabs(seed, cell, stretch):
+    """Jittered cells of rock, `stretch` times wider than tall. For a point: the distance to the
+    joint with the neighbouring cell, the cell's tone (-1..1) and the direction to the point
+    from the cell's centre."""
+    rnd = random.Random(seed)
+    sites = [(rnd.uniform(0.15, 0.85), rnd.uniform(0.15, 0.85), rnd.uniform(-1, 1)) for _ in range(4096)]
+    cw = cell * stretch
+
+    def at(x, y):
+        gx, gy = x / cw, y / cell
+        ix, iy = math.floor(gx), math.floor(gy)
+        best = second = INF
+        found = (0.0, 0.0, 0.0)
+        for j in (iy - 1, iy, iy + 1):
+            for i in (ix - 1, ix, ix + 1):
+                jx, jy, tone = sites[((i * 92821) ^ (j * 68917)) & 4095]
+                sx, sy = (i + jx) * cw, (j + jy) * cell
+                dd = ((x - sx) / stretch) ** 2 + (y - sy) ** 2
+                if dd < best:
+                    best, second, found = dd, best, (sx, sy, tone)
+                elif dd < second:
+                    second = dd
+        sx, sy, tone = found
+        dist = sqrt(best) or 1.0
+        return (sqrt(second) - sqrt(best)) / 2, tone, (x - sx) / stretch / dist, (y - sy) / dist
+    return at
+
+
+def rock(base, seed, cell, stretch=1.7, tone=0.09, grain=0.16, crack=0.42, bevel=0.16, recess=0.0):
+    """A wall of rock slabs: joints cracked here and there, faces lit from the upper left, a
+    fine grain and, by `recess`, broad darker hollows."""
+    cells = slabs(seed, cell, stretch)
+    warp_x, warp_y = noise_field(seed + 1, cell * 0.8), noise_field(seed + 2, cell * 0.8)
+    fine = fbm(seed + 3, cell * 0.5)
+    broad = fbm(seed + 4, cell * 2.5, 2)
+    # Where this is low the joint fades out: the wall reads as rock, not as paving.
+    mask = noise_field(seed + 5, cell * 0.6)
+    wobble = cell * 0.55
+
+    def texture(x, y):
+        wx = x + (warp_x(x, y) - 0.5) * wobble
+        wy = y + (warp_y(x, y) - 0.5) * wobble
+        edge, t, ox, oy = cells(wx, wy)
+        c = toned(base, t * tone + (fine(x, y) - 0.5) * 2 * grain)
+        if recess:
+            c = dim(c, recess * smoothstep(0.35, 0.75, broad(x, y)))
+        open_ = smoothstep(0.3, 0.6, mask(x, y))
+        if edge < 1.4:
+            return dim(c, crack * open_)
+        if edge < 8:
+            k = 1 - (edge - 1.4) / 6.6
+            k *= k * (0.35 + 0.65 * open_)
+            side = -0.6 * ox - 0.8 * oy
+            c = lit(c, bevel * k * side) if side > 0 else dim(c, -1.4 * bevel * k * side)
+        return c
+    return texture
+
+
+def relight(cv, light):
+    """Multiplies every pixel by light(x, y) -> (r, g, b) factors: the shading of the scene."""
+    w = cv.w
+    for py in range(cv.h):
+        for px in range(w):
+            fr, fg, fb = light(px + 0.5, py + 0.5)
+            i = py * w + px
+            cv.r[i] *= fr
+            cv.g[i] *= fg
+            cv.b[i] *= fb
+
+
+def lamp(x, y, cx, cy, rx, ry):
+    """1 at a light's centre, fading smoothly to 0 at its elliptical edge."""
+    t = clamp(1 - hypot((x - cx) / rx, (y - cy) / ry))
+    return t * t * (3 - 2 * t)
+
+
+def edge_line(rnd, y0, amp, step, x0=-20, x1=SCREEN_W + 20, seed=0, cell=90):
+    """Points along an uneven horizontal line around y0."""
+    wave = noise_field(seed, cell)
+    return [(x, y0 + (wave(x, 0) - 0.5) * 2 * amp + rnd.uniform(-amp, amp) * 0.25)
+            for x in range(x0, x1 + step, step)]
+
+
+def rounded_shading(c, s, light=0.22, dark=0.42):
+    """A round thing lit from the left: s runs -1 (left edge) .. 1 (right edge)."""
+    s = clamp(s, -1.0, 1.0)
+    return lit(c, light * -s) if s < 0 else dim(c, dark * s * s)
+
+
+def draw_stalactite(pen, texture, x, top, length, half, lean, rim):
+    tip = (x + lean, top + length)
+    shape = union(cone(x, top, tip[0], tip[1], half, 1.3),
+                  cone(x, top, x + lean * 0.4, top + length * 0.45, half * 1.15, half * 0.5))
+
+    def paint(px, py, d):
+        t = clamp((py - top) / length)
+        ax = x + lean * t
+        hw = max(1.5, half * (1 - t) + 1.3 * t)
+        c = rounded_shading(texture(px, py), (px - ax) / hw)
+        return dim(c, 0.18 * t)
+    pen.fill(grow(shape, 1.6), rgba(rim, 0.8))
+    pen.fill(shape, paint)
+    # A drop of wet shine down the lit side.
+    pen.fill(seg(x - half * 0.45, top + 6, x + lean * 0.55 - half * 0.2, top + length * 0.6, max(0.8, half * 0.12)),
+             rgba(WHITE, 0.07))
+
+
+def draw_crystals(pen, x, y, colour, tilt, sizes, seed):
+    """A cluster of six-sided crystals growing from (x, y) in a fan around `tilt`."""
+    rnd = random.Random(seed)
+    pen.fill(circle(x, y - 18, 70), glow(colour, 70, 0.22))
+    n = len(sizes)
+    for i, (length, width) in enumerate(sizes):
+        a = tilt + (i - (n - 1) / 2) * 0.42 + rnd.uniform(-0.08, 0.08)
+        bx, by = x + (i - (n - 1) / 2) * width * 0.9, y
+        dx, dy = sin(a), -cos(a)
+        px, py = -dy * width, dx * width
+        tx, ty = bx + dx * length, by + dy * length
+        tip = (bx + dx * (length + width * 1.4), by + dy * (length + width * 1.4))
+        body = poly([(bx - px, by - py), (tx - px, ty - py), tip, (tx + px, ty + py), (bx + px, by + py)])
+        pen.ink(body, lgrad(lit(colour, 0.35), dim(colour, 0.35), bx - px, by - py, bx + px, by + py),
+                dim(colour, 0.7), ow=1.8)
+        pen.fill(inter(body, poly([(bx - px, by - py), (tx - px, ty - py), tip, (bx, by)])), rgba(WHITE, 0.22))
+        pen.fill(seg(bx - px * 0.45, by - py * 0.45, tx - px * 0.45, ty - py * 0.45, width * 0.12), rgba(WHITE, 0.35))
+
+
+def draw_battle_backdrop(cv):
+    """The cave the mobs come through: a slab wall lit warm in the middle, a ceiling with
+    stalactites under the heads-up bar, glowing crystals in the corners and a floor line with
+    rubble just above the weapon row."""
+    pen = Pen(cv, 1.6)
+    rnd = random.Random(4100)
+    width, height = cv.w, cv.h
+    wall = rock((84, 72, 86), 4101, 56, stretch=2.2, tone=0.07, crack=0.32, bevel=0.12, recess=0.3)
+    pen.fill(box(width / 2, height / 2, width / 2 + 40, height / 2 + 40), lambda x, y, d: wall(x, y))
+
+    # The ceiling: a darker band of rock with stalactites, mostly under the heads-up bar.
+    ceiling_rock = rock((60, 50, 64), 4102, 40, stretch=2.4, tone=0.07)
+    rim = (30, 24, 34)
+    gaps = (150, 300, 450, 600)
+    spots = [(12, 52), (150, 62), (300, 58), (450, 64), (600, 56), (738, 50),
+             (96, 30), (192, 36), (262, 24), (340, 32), (410, 22), (492, 34), (560, 26), (650, 36), (706, 28),
+             (52, 18), (122, 14), (228, 16), (378, 14), (528, 16), (628, 12), (684, 18)]
+    for x, length in spots:
+        # The long ones hang between the mob slots, where nothing stands in front of them.
+        x += rnd.uniform(-6, 6)
+        length *= rnd.uniform(0.85, 1.15)
+        half = 5 + length * 0.16 + rnd.uniform(-1, 2)
+        lean = rnd.uniform(-4, 4)
+        draw_stalactite(pen, ceiling_rock, x, 92, length, half, lean, rim)
+    ceiling = poly([(-20, -20), (width + 20, -20)] + edge_line(rnd, 98, 5, 14, seed=4103)[::-1])
+    pen.fill(grow(ceiling, 1.6), rgba(rim, 0.8))
+    pen.fill(ceiling, lambda x, y, d: dim(ceiling_rock(x, y), 0.12 + 0.25 * clamp((100 - y) / 40)))
+
+    # Tiny glow worms dotting the ceiling.
+    for _ in range(26):
+        x, y = rnd.uniform(10, width - 10), rnd.uniform(100, 150)
+        if min(abs(x - g) for g in gaps) < 20:
+            continue
+        r = rnd.uniform(0.9, 1.6)
+        pen.fill(circle(x, y, r * 5), glow((140, 230, 220), r * 5, 0.25))
+        pen.fill(circle(x, y, r), rgba((200, 255, 240), 0.8))
+
+    # The floor line: a lit lip and a floor of flat strata falling into shadow towards the front.
+    floor_y = 274
+    floor = poly(edge_line(rnd, floor_y, 4, 12, seed=4104) + [(width + 20, height + 20), (-20, height + 20)])
+    pen.fill(grow(floor, 16), glow((18, 12, 20), 16, 0.45))
+    floor_rock = rock((86, 72, 80), 4105, 22, stretch=3.6, tone=0.06, grain=0.12, bevel=0.1)
+
+    def floor_paint(x, y, d):
+        if d > -2.2:
+            return (132, 114, 116)
+        return dim(floor_rock(x, y), 0.12 + 0.4 * clamp((y - floor_y) / (height - floor_y)))
+    pen.fill(floor, floor_paint)
+
+    # Rubble in a few heaps on the floor, and stalagmites at the sides.
+    for hx, count in ((104, 2), (262, 1), (326, 3), (508, 1), (596, 2), (664, 1)):
+        for k in range(count):
+            x = hx + rnd.uniform(-14, 14)
+            r = rnd.uniform(4, 7) if k else rnd.uniform(7, 11)
+            y = floor_y + rnd.uniform(4, 16)
+            stone = lump(rnd, x, y, r, 7, 0.22)
+            tone = mix((100, 86, 94), (72, 62, 72), rnd.random())
+            pen.fill(ellipse(x + 2, y + r * 0.7, r * 1.2, r * 0.35), rgba((20, 14, 20), 0.4))
+            pen.ink(stone, vgrad(lit(tone, 0.18), dim(tone, 0.25), y - r, y + r), rim)
+            pen.fill(ellipse(x - r * 0.3, y - r * 0.45, r * 0.35, r * 0.16, -0.3), rgba(WHITE, 0.14))
+    for x, length, lean in ((8, 60, 6), (36, 34, -4), (716, 38, 5), (744, 64, -6)):
+        base_y = floor_y + 10
+        shape = cone(x, base_y, x + lean, base_y - length, 9 + length * 0.12, 1.5)
+        pen.fill(grow(shape, 1.6), rgba(rim, 0.8))
+        pen.fill(shape, lambda px, py, d, x=x: rounded_shading(floor_rock(px, py), (px - x) / 12))
+    for _ in range(40):
+        x, y = rnd.uniform(0, width), rnd.uniform(floor_y + 8, height - 4)
+        pen.fill(ellipse(x, y, rnd.uniform(1.5, 3.5), rnd.uniform(0.8, 1.5)), rgba((30, 22, 30), 0.5))
+
+    # Crystals glowing in the corners, away from the mobs of the outer slots.
+    draw_crystals(pen, 14, floor_y + 8, (96, 178, 184), 0.5, [(30, 7), (46, 8), (22, 6)], 4106)
+    draw_crystals(pen, 734, floor_y + 8, (150, 116, 196), -0.5, [(24, 6), (44, 8), (30, 7)], 4107)
+
+    def light(x, y):
+        warm = lamp(x, y, width / 2, 230, 470, 210)
+        teal = lamp(x, y, 10, 250, 150, 120)
+        violet = lamp(x, y, 740, 250, 150, 120)
+        ceiling_dark = 0.62 + 0.38 * smoothstep(90, 210, y)
+        side = 1 - 0.3 * smoothstep(0.55, 1.0, abs(x - width / 2) / (width / 2))
+        k = (0.76 + 0.34 * warm) * ceiling_dark * side
+        return (k * (1 + 0.06 * warm) + 0.1 * violet * 0.9, k + 0.12 * teal, k * (1 - 0.08 * warm) + 0.12 * teal + 0.14 * violet)
+    relight(cv, light)
+
+
+def draw_rock_backdrop(cv):
+    """Plain dark bedrock behind the weapon and digger rows, where the UI covers most of it."""
+    pen = Pen(cv, 1.6)
+    width, height = cv.w, cv.h
+    bedrock = rock((44, 37, 50), 4201, 58, stretch=2.0, tone=0.05, grain=0.08, crack=0.25, bevel=0.08, recess=0.2)
+    pen.fill(box(width / 2, height / 2, width / 2 + 40, height / 2 + 40), lambda x, y, d: bedrock(x, y))
+
+    def light(x, y):
+        k = 0.82 * (1 - 0.3 * smoothstep(0.6, 1.0, abs(x - width / 2) / (width / 2)))
+        return (k, k, k)
+    relight(cv, light)
+
+
+WOOD_PROP = (104, 72, 48)
+IRON_BAND = (78, 76, 86)
+
+
+def earth(seed):
+    """Packed earth in wavy strata with darker seams between some of them."""
+    rnd = random.Random(seed)
+    tones = [rnd.uniform(-0.09, 0.09) for _ in range(64)]
+    seams = [rnd.random() < 0.45 for _ in range(64)]
+    wave = noise_field(seed + 1, 160)
+    ripple = noise_field(seed + 2, 40)
+    fine = fbm(seed + 3, 16)
+    band_h = 44
+    base_top, base_deep = (72, 50, 38), (58, 42, 36)
+
+    def texture(x, y, depth):
+        yy = y + (wave(x, y) - 0.5) * 70 + (ripple(x, y) - 0.5) * 10
+        band = yy / band_h
+        k = math.floor(band)
+        c = mix(base_top, base_deep, depth)
+        c = toned(c, tones[k % 64] + (fine(x, y) - 0.5) * 0.2)
+        f = band - k
+        if seams[k % 64] and f < 0.06:
+            c = dim(c, 0.3)
+        elif f < 0.18:
+            c = lit(c, 0.04)
+        return c
+    return texture
+
+
+def draw_prop(pen, x0, x1, top, bottom, seed):
+    """A timber post shoring up the shaft wall, with iron bands bolted round it."""
+    rnd = random.Random(seed)
+    grain = noise_field(seed, 9)
+    streak = noise_field(seed + 1, 3)
+    cx = (x0 + x1) / 2
+    hw = (x1 - x0) / 2
+
+    def wood(x, y, d):
+        # Long grain along the post; the round face catches the light on its left.
+        g = (grain(x * 3.0, y * 0.12) - 0.5) * 0.3 + (streak(x * 2.0, y * 0.05) - 0.5) * 0.16
+        return rounded_shading(toned(WOOD_PROP, g), (x - cx) / hw, 0.18, 0.5)
+    post = box(cx, (top + bottom) / 2, hw, (bottom - top) / 2)
+    pen.ink(post, wood, (34, 22, 16), ow=1.8)
+    y = top + rnd.uniform(40, 70)
+    while y < bottom - 20:
+        band = box(cx, y, hw + 1.5, 5, 1.5)
+        pen.ink(band, lambda px, py, d: rounded_shading(IRON_BAND, (px - cx) / hw, 0.35, 0.5), (24, 22, 28), ow=1.6)
+        for bx in (cx - hw * 0.45, cx + hw * 0.45):
+            pen.fill(circle(bx, y, 1.7), (150, 146, 156))
+        y += rnd.uniform(130, 170)
+
+
+def draw_shaft_backdrop(cv):
+    """The wall behind the dig column and the digger grid: dark earth with buried stones, roots
+    at the top and a few glints of ore, shored up by timber posts at both sides. Broken blocks
+    open onto it."""
+    pen = Pen(cv, 1.6)
+    rnd = random.Random(4300)
+    width, height = cv.w, cv.h
+    dirt = earth(4301)
+    left, right = SHAFT_X
+    pen.fill(box(width / 2, height / 2, width / 2 + 40, height / 2 + 40),
+             lambda x, y, d: dirt(x, y, clamp(y / height)))
+
+    # Stones buried in the earth, just a shade off it so that they stay in the back.
+    # Behind the digger grid (the top 250 rows) they are fewer and smaller, to keep the grid calm.
+    for x, y in [(rnd.uniform(left, right), rnd.uniform(0, height)) for _ in range(70)]:
+        if y < 250 and rnd.random() < 0.4:
+            continue
+        r = rnd.uniform(4, 10) if y < 250 else rnd.uniform(5, 17)
+        stone = lump(rnd, x, y, r, 8, 0.25)
+        tone = mix((90, 78, 72), (78, 62, 52), rnd.random())
+        pen.fill(ellipse(x + 2, y + 3, r, r * 0.8), rgba((24, 16, 14), 0.3))
+        pen.ink(stone, vgrad(lit(tone, 0.1), dim(tone, 0.16), y - r, y + r), (46, 32, 26), ow=1.3)
+        pen.fill(ellipse(x - r * 0.3, y - r * 0.45, r * 0.4, r * 0.15, -0.3), rgba(WHITE, 0.12))
+    # Glints of ore.
+    for _ in range(34):
+        x, y = rnd.uniform(left + 6, right - 6), rnd.uniform(20, height - 10)
+        colour = rnd.choice([(230, 190, 90), (120, 210, 220), (200, 200, 210)])
+        pen.fill(circle(x, y, 4), glow(colour, 4, 0.25))
+        pen.fill(circle(x, y, rnd.uniform(0.8, 1.3)), rgba(colour, 0.75))
+    # Roots hanging down from the top of the shaft.
+    for x in (70, 196, 318, 446, 560, 668):
+        x += rnd.uniform(-20, 20)
+        length = rnd.uniform(40, 110)
+        bend = rnd.uniform(-18, 18)
+        root = curve((x, -4), (x + bend, length * 0.5), (x + bend * 0.3, length), 2.6, 0.6)
+        pen.ink(root, (92, 66, 44), (34, 22, 16), ow=1.2)
+        for t in (0.35, 0.65):
+            bx, by = bezier((x, -4), (x + bend, length * 0.5), (x + bend * 0.3, length), t)
+            side = rnd.choice((-1, 1))
+            pen.ink(curve((bx, by), (bx + side * 8, by + 6), (bx + side * 12, by + 18), 1.3, 0.4), (92, 66, 44),
+                    (34, 22, 16), ow=1.0)
+
+    # The shadow under the top of the shaft and along the posts.
+    pen.fill(box(width / 2, 0, width, 60), lambda x, y, d: rgba((14, 8, 8), 0.55 * (1 - clamp(y / 60)) ** 2))
+    for x0, sgn in ((left, 1), (right, -1)):
+        pen.fill(box(x0 + sgn * 8, height / 2, 10, height),
+                 lambda x, y, d, x0=x0, sgn=sgn: rgba((14, 8, 8), 0.5 * (1 - clamp(sgn * (x - x0) / 18))))
+    draw_prop(pen, 2, left - 1, -10, height + 10, 4302)
+    draw_prop(pen, right + 1, width - 2, -10, height + 10, 4303)
+
+    def light(x, y):
+        depth = clamp(y / height)
+        side = 1 - 0.32 * smoothstep(0.5, 1.0, abs(x - width / 2) / (width / 2))
+        k = (0.95 - 0.22 * depth) * side
+        return (k, k * 0.98, k * 0.96)
+    relight(cv, light)
+
+
+def backdrop_job(draw, rows):
+    cv = Canvas(SCREEN_W, rows[1] - rows[0], 2)
+    draw(cv)
+    return cv
+
+
 # ---------------------------------------------------------------- the sprite list and the sheet
 
 def mob_job(level, boss):
@@ -1655,7 +2032,10 @@ def digger_job(level):
 
 def jobs():
     """(file under assets/sprites, drawing function, its arguments) of every sprite."""
-    out = []
+    # The backdrops first: they take longest.
+    out = [("Backdrops/cave_battle.png", backdrop_job, (draw_battle_backdrop, BATTLE_ROWS)),
+           ("Backdrops/dig_shaft.png", backdrop_job, (draw_shaft_backdrop, SHAFT_ROWS)),
+           ("Backdrops/cave_rock.png", backdrop_job, (draw_rock_backdrop, ROCK_ROWS))]
     for i in range(15):
         out.append((f"Mobs/mob_{i:02d}.png", mob_job, (i, False)))
     for i in range(15):
@@ -1783,6 +2163,11 @@ def main():
     if "--jobs" in sys.argv:
         workers = int(sys.argv[sys.argv.index("--jobs") + 1])
     todo = jobs()
+    only = None
+    if "--only" in sys.argv:
+        # Redraws just the sprites whose file names start with the prefix, without the sheet.
+        only = sys.argv[sys.argv.index("--only") + 1]
+        todo = [j for j in todo if j[0].startswith(only)]
     if workers == 1:
         results = [run(j) for j in todo]
     else:
@@ -1793,8 +2178,9 @@ def main():
         path.parent.mkdir(parents=True, exist_ok=True)
         write_png(path, w, h, px)
     print(f"make_game_art: wrote {len(results)} sprites under {SPRITES}")
-    write_sheet(results)
-    print(f"make_game_art: contact sheet {SHEET}")
+    if only is None:
+        write_sheet(results)
+        print(f"make_game_art: contact sheet {SHEET}")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "gameplay/ToolDigEntity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "framework/GameLocator.h"
@@ -13,18 +14,20 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/physics/World.h"
 #include "platform/render/Sprite.h"
 
 namespace {
 constexpr float DiggerSize = 0.8f;        // world units, the sprite's longer side
 constexpr float ThrowUpSpeed = 5.0f;      // the least upward speed after a hit
 constexpr int TiltMin = -5, TiltEnd = 5;  // tilt per hit: whole degrees from -5 to 4
+constexpr float TouchMargin = 0.05f;      // how close a block counts as touched
 }  // namespace
 
 void ToolDigEntity::SetInfo(const ToolInfo* value) {
     info = value;
-    idleTime = 0;
     if (!info) return;
     health = info->health;
     damage = std::max(info->damage, 1);
@@ -46,7 +49,10 @@ void ToolDigEntity::OnCollisionEnter(const engine::Contact& contact) {
     }
     auto* block = contact.other ? contact.other->GetComponent<DigBlockEntity>() : nullptr;
     if (!block || block->IsDead()) return;
+    Hit(*block);
+}
 
+void ToolDigEntity::Hit(DigBlockEntity& block) {
     if (auto* body = GetComponent<physics::Rigidbody2D>()) {
         const engine::Vec2 v = body->Velocity();
         body->SetVelocity({v.x, std::max(v.y, ThrowUpSpeed)});
@@ -54,18 +60,55 @@ void ToolDigEntity::OnCollisionEnter(const engine::Contact& contact) {
     Owner().SetRotation(Owner().Rotation() + static_cast<float>(engine::Random::Range(TiltMin, TiltEnd)));
 
     // Never more than the block has left: the digger wears only by what it really dug.
-    const int hit = std::min({damage, health, block->attributeSet.HP().IntValue()});
-    block->TakeDamage(static_cast<float>(hit + extraDamage));
+    const int hit = std::min({damage, health, block.attributeSet.HP().IntValue()});
+    block.TakeDamage(static_cast<float>(hit + extraDamage));
     health -= hit;
-    idleTime = 0;
+    restTime = 0;
+    noHitTime = 0;
     if (health <= 0) engine::Destroy(Owner());
 }
 
 void ToolDigEntity::FixedUpdate() {
     if (Owner().IsDestroying()) return;
-    idleTime += engine::Time::FixedDeltaTime;
-    const bool belowScreen = Owner().Position().y < GameMathUtils::gameYBottom - BelowScreenMargin;
-    if (idleTime >= IdleLimit || belowScreen) WearOut();
+    const float step = engine::Time::FixedDeltaTime;
+    noHitTime += step;
+    const auto* body = GetComponent<physics::Rigidbody2D>();
+    const bool resting = !body || body->Velocity().Length() < RestSpeed;
+    restTime = resting ? restTime + step : 0;
+
+    if (Owner().Position().y < GameMathUtils::gameYBottom - BelowScreenMargin || noHitTime >= NoHitLimit) {
+        WearOut();
+    } else if (restTime >= RestLimit) {
+        if (DigBlockEntity* block = TouchedBlock()) {
+            ++restingHitCount;
+            Hit(*block);
+        } else {
+            WearOut();
+        }
+    }
+}
+
+DigBlockEntity* ToolDigEntity::TouchedBlock() const {
+    // The circle around the digger's shape, a little wider.
+    float reach = 0;
+    engine::Vec2 offset;
+    if (const auto* circle = GetComponent<physics::CircleCollider2D>()) {
+        reach = circle->Radius();
+        offset = circle->Offset();
+    } else if (const auto* box = GetComponent<physics::BoxCollider2D>()) {
+        reach = box->Size().Length() * 0.5f;
+        offset = box->Offset();
+    } else {
+        return nullptr;
+    }
+    const engine::Vec3 scale = Owner().LossyScale();
+    reach = reach * std::max(std::abs(scale.x), std::abs(scale.y)) + TouchMargin;
+    const engine::Vec2 centre = Owner().TransformPoint(offset).XY();
+    for (physics::Collider2D* collider : physics::World::Instance().OverlapCircle(centre, reach, false)) {
+        auto* block = collider->Owner().GetComponent<DigBlockEntity>();
+        if (block && !block->IsDead() && !block->Owner().IsDestroying()) return block;
+    }
+    return nullptr;
 }
 
 void ToolDigEntity::WearOut() {

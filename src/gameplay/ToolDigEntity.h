@@ -3,21 +3,25 @@
 #include "platform/engine/Component.h"
 
 struct ToolInfo;
+class DigBlockEntity;
 
 // A digger dropped by a tool in a dig: a dynamic body that falls, bounces off the blocks and
 // damages them until its durability is used up.
 //
-// Every dig must end, and a digger only wears on the hits it deals; so a digger that can no
-// longer reach a block is worn out: one that has dealt no hit for IdleLimit seconds of game
-// time (wedged on a wall, balanced between blocks or on another digger, resting on a contact
-// that began long ago), or that has fallen below the screen.
+// Every dig must end, yet the physics reports a contact only when it begins, and a digger
+// wears only by the hits it deals. So, counted in game time:
+// - a digger that has come to rest (slower than RestSpeed for RestLimit seconds) digs the live
+//   block it rests on as a fresh contact would (a contact that began long ago, or one the
+//   rising column keeps pressed), and is worn out when it rests on no block (on a wall's edge,
+//   wedged, on a stranded digger);
+// - a digger that has fallen below the screen, or has dealt no hit for NoHitLimit seconds
+//   however it moves, is worn out.
 class ToolDigEntity : public engine::Component {
 public:
-    // Game seconds without a hit after which a digger is worn out. A digger that bounces on a
-    // block hits it about once a second (each hit throws it up at 5 or more).
-    static constexpr float IdleLimit = 3.0f;
-    // How far below the bottom of the screen a digger may fall before it is worn out.
-    static constexpr float BelowScreenMargin = 1.0f;
+    static constexpr float RestSpeed = 0.5f;          // world units per second
+    static constexpr float RestLimit = 1.0f;          // seconds at rest before it digs or is worn out
+    static constexpr float NoHitLimit = 60.0f;        // seconds without a hit before it is worn out
+    static constexpr float BelowScreenMargin = 1.0f;  // world units below the screen's bottom
 
     const ToolInfo* info = nullptr;
     int health = 0;       // durability left (base damage it can still deal)
@@ -26,18 +30,23 @@ public:
 
     void SetInfo(const ToolInfo* value);
     void OnCollisionEnter(const engine::Contact& contact) override;
-    // Counts the time since the last hit and wears out a digger that cannot dig any more.
+    // Counts the time at rest and since the last hit, and applies the rules above.
     void FixedUpdate() override;
 
-    // Game seconds since the digger last hit a block (or since it was dropped).
-    float IdleTime() const { return idleTime; }
-    // Diggers worn out by the rule above rather than by their hits, since the start (for
-    // tests and reports).
+    // Diggers worn out by the rules above rather than by their hits, and hits dealt to a
+    // block a digger rested on, since the start (for tests and reports).
     static int StrandedCount() { return strandedCount; }
+    static int RestingHitCount() { return restingHitCount; }
 
 private:
+    // A hit on a live block: throw up, tilt, damage the block, wear.
+    void Hit(DigBlockEntity& block);
+    // The live block that the digger touches, if any.
+    DigBlockEntity* TouchedBlock() const;
     void WearOut();
 
-    float idleTime = 0;
+    float restTime = 0;
+    float noHitTime = 0;
     static inline int strandedCount = 0;
+    static inline int restingHitCount = 0;
 };

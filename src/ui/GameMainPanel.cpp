@@ -1,5 +1,7 @@
 #include "ui/GameMainPanel.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -86,6 +88,10 @@ void ShowIcon(gui::Loader& icon, const std::string* spriteUrl, const char* folde
         return;
     }
     icon.SetTexture(GuiUtils::GetUiTexture(render::Sprite::Load(std::string(folder) + *spriteUrl)));
+}
+
+void ShowBuyPrice(UI_ResFloatText& label, const WeaponBuyInfo* buy) {
+    if (buy) label.m_text->SetText(GameMathUtils::ToFormatNumber(buy->cost));
 }
 
 // The manager with the grid data loaded (every table lookup of this panel goes through it).
@@ -254,18 +260,14 @@ void GameMainPanel::Refresh() {
 void GameMainPanel::RefreshWeapon() {
     if (!view) return;
     view->m_lstItem0->SetNumItems(view->m_lstItem0->NumItems());
-    GameMainManager* m = mgr();
-    if (m && m->weaponBuyInfo)
-        view->m_lblBuy0->m_text->SetText(GameMathUtils::ToFormatNumber(m->weaponBuyInfo->cost));
+    if (GameMainManager* m = mgr()) ShowBuyPrice(*view->m_lblBuy0, m->weaponBuyInfo);
     UpdateWeaponLevelUpButton();
 }
 
 void GameMainPanel::RefreshTool() {
     if (!view) return;
     view->m_lstItem1->SetNumItems(view->m_lstItem1->NumItems());
-    GameMainManager* m = mgr();
-    if (m && m->toolBuyInfo)
-        view->m_lblBuy1->m_text->SetText(GameMathUtils::ToFormatNumber(m->toolBuyInfo->cost));
+    if (GameMainManager* m = mgr()) ShowBuyPrice(*view->m_lblBuy1, m->toolBuyInfo);
     UpdateToolLevelUpButton();
 }
 
@@ -341,7 +343,7 @@ void GameMainPanel::OnBuyToolClicked() {
 
 void GameMainPanel::AddWeaponExp(bool fromLevelUpButton) {
     GameMainManager* m = mgr();
-    if (!HasGridData(m) || !m->weaponBuyInfo) return;
+    if (!view || !HasGridData(m) || !m->weaponBuyInfo) return;
     const WeaponBuyInfo* buy = m->weaponBuyInfo;
     const WeaponBuyInfo* source = fromLevelUpButton ? weaponBuyInfo : buy;
     m->weaponBuyExp += source ? source->exp : 0;
@@ -349,19 +351,23 @@ void GameMainPanel::AddWeaponExp(bool fromLevelUpButton) {
     if (m->weaponBuyExp >= buy->nextLevelNum) {
         m->weaponBuyInfo = GetInRangeRef(m->so->weaponBuyDataSO->weaponBuyInfos, buy->level + 1);
         m->weaponBuyExp = 0;
+        // The buy price follows the buy level: show the new one now, not at the next change
+        // of the grid (the purchase that moved it redrew the grid before paying).
+        ShowBuyPrice(*view->m_lblBuy0, m->weaponBuyInfo);
     }
     UpdateWeaponExp();
 }
 
 void GameMainPanel::AddToolExp(bool fromLevelUpButton) {
     GameMainManager* m = mgr();
-    if (!HasGridData(m) || !m->toolBuyInfo) return;
+    if (!view || !HasGridData(m) || !m->toolBuyInfo) return;
     const ToolBuyInfo* buy = m->toolBuyInfo;
     const ToolBuyInfo* source = fromLevelUpButton ? toolBuyInfo : buy;
     m->toolBuyExp += source ? source->exp : 0;
     if (m->toolBuyExp >= buy->nextLevelNum) {
         m->toolBuyInfo = GetInRangeRef(m->so->toolBuyDataSO->toolBuyInfoes, buy->level + 1);
         m->toolBuyExp = 0;
+        ShowBuyPrice(*view->m_lblBuy1, m->toolBuyInfo);
     }
     UpdateToolExp();
 }
@@ -537,7 +543,11 @@ void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType
     UI_ResFloatText* tip = created.get();
     gui::Component& container = *view->m_conRes;
     container.AddChild(std::move(created));
-    tip->SetPosition(container.WorldToLocal(worldPos));
+    // Where it was earned, but kept on the screen: an amount earned at the right edge (the mob
+    // of the last slot) would otherwise run off it.
+    gui::Vec2 at = container.WorldToLocal(worldPos);
+    at.x = std::max(0.0f, std::min(at.x, container.Width() - tip->Width()));
+    tip->SetPosition(at);
     tip->m_text->SetText(std::to_string(value));
     engine::Handle<UI_ResFloatText> alive(tip);
     tip->m_t0->Play([alive] {

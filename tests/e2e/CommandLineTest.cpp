@@ -13,15 +13,10 @@
 
 namespace {
 
+using testsupport::ReadFile;
+
 using testsupport::GameProcess;
 using testsupport::RunGameProcess;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(CommandLine, HeadlessRunLogsTheStartUpFlowAndExitsCleanly) {
     testsupport::TempDir data;

@@ -16,16 +16,11 @@
 // player did is read back from the save file the game writes and from its log.
 namespace {
 
+using testsupport::ReadFile;
+
 using nlohmann::json;
 
 constexpr int Cells = 18;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 int Count(const std::string& text, const std::string& needle) {
     int n = 0;

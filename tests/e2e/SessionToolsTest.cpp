@@ -9,15 +9,10 @@
 
 namespace {
 
+using testsupport::ReadFile;
+
 using testsupport::GameProcess;
 using testsupport::RunGameProcess;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
@@ -95,5 +90,66 @@ TEST(SessionTools, AReportHasARecordPerMinuteAndAPlotBesideIt) {
     }
     EXPECT_GT(std::filesystem::file_size(folder.Path() / "r.png"), 1000u);
 }
+
+// A session recorded headless replays, with the same seed, to an identical save file.
+struct RecordedSession {
+    const char* name;
+    const char* script;  // the session's own input; null: the autoplayer plays it
+    const char* options;
+};
+
+void PrintTo(const RecordedSession& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RecordedSessionReplay : public ::testing::TestWithParam<RecordedSession> {};
+
+TEST_P(RecordedSessionReplay, EndsInAnIdenticalProfile) {
+    testsupport::TempDir folder;
+    const auto& c = GetParam();
+    const auto recording = folder.Path() / "recording.txt";
+    std::string input = "--autoplay";
+    if (c.script) {
+        std::ofstream(folder.Path() / "session.txt") << c.script;
+        input = "--script " + Quoted(folder.Path() / "session.txt");
+    }
+    const GameProcess played =
+        RunGameProcess("--headless " + std::string(c.options) + " " + input + " --record " +
+                       Quoted(recording) + " --data-dir " + Quoted(folder.Path() / "played"));
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    const GameProcess replayed =
+        RunGameProcess("--headless " + std::string(c.options) + " --script " + Quoted(recording) +
+                       " --data-dir " + Quoted(folder.Path() / "replayed"));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    const std::string first = ReadFile(folder.Path() / "played" / "profile.txt");
+    const std::string second = ReadFile(folder.Path() / "replayed" / "profile.txt");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second) << ReadFile(recording);
+    // The session did what it set out to do: units on both grids and a bought enhancement.
+    const auto profile = nlohmann::json::parse(first);
+    EXPECT_NE(profile["weapons"][0], -1);
+    EXPECT_NE(profile["tools"][0], -1);
+    int enhancementLevels = 0;
+    for (const auto& pair : profile["enhanceSavePairs"])
+        enhancementLevels += pair["level"].get<int>();
+    EXPECT_GE(enhancementLevels, 1) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, RecordedSessionReplay,
+    ::testing::Values(RecordedSession{"Scripted",
+                                      "frames 10\n"
+                                      "click GameMainPanel/btnBuy0\nclick GameMainPanel/btnBuy0\n"
+                                      "click GameMainPanel/btnBuy1\nclick GameMainPanel/btnBuy1\n"
+                                      "drag GameMainPanel/lstItem0/1 GameMainPanel/lstItem0/0\n"
+                                      "click GameMainPanel/btnBuy0\nclick GameMainPanel/btnLevelUp0\n"
+                                      "drag GameMainPanel/lstItem1/1 GameMainPanel/lstItem1/0\n"
+                                      "wait 100\n"
+                                      "click GameMainPanel/btnBuff\nclick EnhancePanel/lstItems/1\n"
+                                      "click EnhancePanel/btnSubmit\nclick EnhancePanel/btnCancel\n"
+                                      "wait 5\nquit\n",
+                                      "--seed 7"},
+                      RecordedSession{"Autoplayed", nullptr, "--seed 1 --frames 10800"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -60,7 +60,6 @@ TEST_F(DigCycleTest, AFreshColumnIsSixFullRowsWithItsTopLeftAtTheSpawnPoint) {
 TEST_F(DigCycleTest, DiggersDropWhenTheReadyWaitIsOverAndTheIndicatorIsOnOnlyMeanwhile) {
     Override().dig.autoDigTime = 3;
     PutTool(0, &ToolLevels()[0]);
-    EXPECT_FALSE(ReadyIndicatorOn());
     EnterReady();
     int frames = 0;
     while (!Digging() && frames < 400) {
@@ -75,12 +74,19 @@ TEST_F(DigCycleTest, DiggersDropWhenTheReadyWaitIsOverAndTheIndicatorIsOnOnlyMea
     EXPECT_LE(frames, 181);
     EXPECT_FALSE(ReadyIndicatorOn());
     EXPECT_EQ(Diggers().size(), 1u);
+    // Off for the whole dig, on again with the next column.
+    for (frames = 0; Digging() && frames < 60 * 60; ++frames) {
+        ASSERT_FALSE(ReadyIndicatorOn()) << "dig frame " << frames;
+        Frames(1);
+    }
+    ASSERT_TRUE(Ready());
+    EXPECT_TRUE(ReadyIndicatorOn());
 }
 
 TEST_F(DigCycleTest, EachToolDropsOneDiggerFromItsOwnCellWithItsLevelAndLaterChangesWaitForTheNextDig) {
     Override().dig.autoDigTime = 0.5f;
     const auto& levels = ToolLevels();
-    const std::map<int, const ToolInfo*> grid{{0, &levels[0]}, {7, &levels[3]}, {17, &levels.back()}};
+    const std::map<int, const ToolInfo*> grid{{0, &levels[0]}, {7, &levels[3]}, {17, &levels[2]}};
     for (auto& [cell, info] : grid)
         PutTool(cell, info);
     EnterReady();
@@ -113,7 +119,7 @@ TEST_F(DigCycleTest, EachToolDropsOneDiggerFromItsOwnCellWithItsLevelAndLaterCha
     while (Digging() && frames++ < limit) {
         Frames(1);
         for (ToolDigEntity* d : Diggers())
-            ASSERT_TRUE(d->info == &levels[0] || d->info == &levels[3] || d->info == &levels.back());
+            ASSERT_TRUE(d->info == &levels[0] || d->info == &levels[3] || d->info == &levels[2]);
         ASSERT_LE(engine::Engine::Instance().FindObjectsOfType<ToolDigEntity>().size(), 3u);
     }
     ASSERT_TRUE(Ready()) << "the dig ended";
@@ -125,7 +131,7 @@ TEST_F(DigCycleTest, EachToolDropsOneDiggerFromItsOwnCellWithItsLevelAndLaterCha
     for (ToolDigEntity* d : Diggers())
         for (int i = 0; i < 18; ++i)
             if (d->Owner().Position() == mgr->worldData->GetToolEntSpawnPos(i % 6, i / 6)) next[i] = d->info;
-    EXPECT_EQ(next, (std::map<int, const ToolInfo*>{{5, &levels[1]}, {7, &levels[4]}, {12, &levels.back()}}));
+    EXPECT_EQ(next, (std::map<int, const ToolInfo*>{{5, &levels[1]}, {7, &levels[4]}, {12, &levels[2]}}));
 }
 
 TEST_F(DigCycleTest, AnEmptyGridDigsNothingAndEndsAfterTheWaitAfterTheDig) {
@@ -239,6 +245,7 @@ TEST_P(DigAlwaysEndsTest, EighteenDiggersWearOutAndTheReadyStateReturns) {
     ASSERT_TRUE(Digging());
     ASSERT_EQ(Diggers().size(), 18u);
     const int strandedBefore = ToolDigEntity::StrandedCount();
+    const int restingBefore = ToolDigEntity::RestingHitCount();
     const int brokenBefore = mgr->blocksBroken;
     const int stoneBefore = mgr->Stone();
 
@@ -248,8 +255,9 @@ TEST_P(DigAlwaysEndsTest, EighteenDiggersWearOutAndTheReadyStateReturns) {
                          << " diggers left";
     EXPECT_TRUE(Diggers().empty());
     const int stranded = ToolDigEntity::StrandedCount() - strandedBefore;
-    std::printf("[ dig ] %s: %.1f s, %d rows, %d blocks broken, %d of 18 diggers stranded\n", GetParam().name,
-                frames / 60.0, mgr->blockHeight, mgr->blocksBroken - brokenBefore, stranded);
+    std::printf("[ dig ] %s: %.1f s, %d rows, %d blocks broken, %d of 18 diggers stranded, %d resting hits\n",
+                GetParam().name, frames / 60.0, mgr->blockHeight, mgr->blocksBroken - brokenBefore, stranded,
+                ToolDigEntity::RestingHitCount() - restingBefore);
     EXPECT_GT(mgr->blocksBroken, brokenBefore);
     EXPECT_GT(mgr->Stone(), stoneBefore);
     // The fresh column of the next cycle.

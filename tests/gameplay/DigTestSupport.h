@@ -96,7 +96,9 @@ protected:
         auto& driverObject = engine::Engine::Instance().CreateObject("DigDriver");
         driverObject.SetKeepAcrossLoads(true);
         driver = &driverObject.AddComponent<MachineDriver>();
-        driver->machine = mgr->stoneMachine.get();
+        // A change the game start left pending is applied now, not in the middle of a test;
+        // the machine runs from the test's first EnterReady on.
+        mgr->stoneMachine->Update(0);
     }
     void TearDown() override {
         if (GameLocator::Instance() && GameLocator::Instance()->GameMainManager) {
@@ -192,7 +194,10 @@ protected:
     }
     const std::vector<ToolInfo>& ToolLevels() const { return shipped->toolBuyDataSO->toolInfoes; }
 
-    void EnterReady() { mgr->stoneMachine->ChangeState("ReadyState", {}, true); }
+    void EnterReady() {
+        mgr->stoneMachine->ChangeState("ReadyState", {}, true);
+        driver->machine = mgr->stoneMachine.get();
+    }
     State* Current() const { return mgr->stoneMachine->CurState(); }
     bool Digging() const { return Current() == mgr->startDig.get(); }
     bool Ready() const { return Current() == mgr->readyState.get(); }
@@ -235,7 +240,7 @@ protected:
         auto* label = dynamic_cast<gui::TextField*>(Panel().GetChild("lblDepth"));
         if (!label) return std::nan("");
         std::smatch m;
-        const std::string text = label->Text();
+        const std::string text = label->DisplayedText();
         if (!std::regex_search(text, m, std::regex(R"(-?[0-9][0-9,]*(\.[0-9]+)?)"))) return std::nan("");
         std::string digits = m.str();
         std::erase(digits, ',');

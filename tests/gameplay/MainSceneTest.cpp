@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/physics/PhysicsTestSupport.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/game/GameTest.h"
 
 namespace {
@@ -82,6 +84,34 @@ TEST_F(MainSceneTest, LoadingASceneEmptiesTheWorldOfTheOldScene) {
     EXPECT_EQ(World().BodyCount(), MainSceneBodies);
     engine::Engine::Instance().Reset();
     EXPECT_EQ(World().BodyCount(), 0);
+}
+
+// The cave backdrops fill the whole design screen (7.5 x 13.34 world units around the origin)
+// with no row or column left to the camera's bare background, and all of them are drawn
+// before the blocks (sorting order 0), the lowest of the play's sprites.
+TEST_F(MainSceneTest, TheBackdropsCoverTheScreenBelowThePlay) {
+    std::vector<const render::SpriteRenderer*> backdrops;
+    for (const render::SpriteRenderer* sr :
+         engine::Engine::Instance().FindObjectsOfType<render::SpriteRenderer>()) {
+        EXPECT_LT(sr->sortingOrder, 0) << sr->Owner().name << " is drawn over the blocks";
+        ASSERT_NE(sr->sprite, nullptr) << sr->Owner().name << " shows no sprite";
+        backdrops.push_back(sr);
+    }
+    ASSERT_FALSE(backdrops.empty());
+    // Every half layout unit across and down the screen lies on some backdrop.
+    const auto covered = [&](float x, float y) {
+        for (const render::SpriteRenderer* sr : backdrops) {
+            const engine::Vec3 at = sr->Owner().Position();
+            const Vec2 half = sr->WorldSize() * 0.5f;
+            if (std::abs(x - at.x) <= half.x && std::abs(y - at.y) <= half.y) return true;
+        }
+        return false;
+    };
+    int gaps = 0;
+    for (float y = -6.67f; y <= 6.67f; y += 0.005f)
+        for (float x = -3.75f; x <= 3.75f; x += 0.25f)
+            if (!covered(x, y) && gaps++ < 5) ADD_FAILURE() << "nothing behind (" << x << ", " << y << ")";
+    EXPECT_EQ(gaps, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/engine/Application.h"
@@ -86,6 +87,11 @@ void EngineTest::TearDown() {
 void EngineTest::Frames(int count) {
     for (int i = 0; i < count; ++i)
         engine::Engine::Instance().Tick(1.0f / 60.0f);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::filesystem::path BuildDir() {

@@ -79,4 +79,7 @@ protected:
 // Where the build folder is (test programs run from it).
 std::filesystem::path BuildDir();
 
+// The whole text of a file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
 }  // namespace testsupport

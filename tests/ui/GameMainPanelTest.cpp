@@ -327,6 +327,23 @@ TEST_F(GameMainPanelTest, BuyingNeedsThePriceAndExactlyThePriceLeavesNothing) {
     EXPECT_EQ(std::any_cast<const WeaponInfo*>(shown->record), &weaponData.weaponInfoes[2]);
 }
 
+TEST_F(GameMainPanelTest, APurchaseThatMovesTheBuyLevelShowsTheNewPriceAtOnce) {
+    // Buy level 1 costs 10 and gives 12 experience of the 4 it needs: one purchase moves it on.
+    mgr->weaponBuyInfo = &weaponData.weaponBuyInfos[1];
+    mgr->toolBuyInfo = &toolData.toolBuyInfoes[1];
+    PlaceWeapons({});
+    PlaceTools({});
+    panel->Refresh();
+    EXPECT_EQ(view->m_lblBuy0->m_text->Text(), "10");
+    mgr->Stone(10);
+    mgr->Money(10);
+    Play("click GameMainPanel/btnBuy0\nclick GameMainPanel/btnBuy1\nframes 1");
+    ASSERT_EQ(mgr->weaponBuyInfo, &weaponData.weaponBuyInfos[2]);
+    ASSERT_EQ(mgr->toolBuyInfo, &toolData.toolBuyInfoes[2]);
+    EXPECT_EQ(view->m_lblBuy0->m_text->Text(), "14") << "what the next purchase costs";
+    EXPECT_EQ(view->m_lblBuy1->m_text->Text(), "14");
+}
+
 TEST_F(GameMainPanelTest, BuyingIntoAFullGridSaysSoAndPaysNothing) {
     std::map<int, int> full;
     for (int i = 0; i < GameMainManager::GridSize; ++i)
@@ -539,9 +556,14 @@ TEST_F(GameMainPanelTest, AFloatingAmountRisesWhereItWasEarnedWithItsCurrencysIc
     EXPECT_NEAR(stone->X(), 375 + 150, 0.5);
     EXPECT_NEAR(stone->Y(), 667 + 200, 0.5);
     EXPECT_TRUE(stone->m_t0->IsPlaying());
+    // Earned at the right edge of the screen, the amount stays on it.
+    panel->AddResourceTip(GameMainPanel::ResourceType::Money, 99, {3.7f, 0, 0});
+    auto* edge = dynamic_cast<UI_ResFloatText*>(container.GetChildAt(before + 2));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_NEAR(edge->X() + edge->Width(), container.Width(), 0.5);
     // They go when their transition ends, game time paused or not.
     Frames(static_cast<int>(stone->m_t0->Duration() * 60) + 2);
-    EXPECT_EQ(container.NumChildren(), before);
+    EXPECT_EQ(container.NumChildren(), before) << "all three are gone";
 }
 
 TEST_F(GameMainPanelTest, TheQuitButtonSavesThenAsksAndOnlySubmitQuits) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/engine/Log.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/Script.h"
 #include "platform/gui/Widget.h"
 
@@ -14,6 +15,24 @@ namespace {
 // frame and releases in the next; a drag also moves in between.
 constexpr long ClickFrames = 2;
 constexpr long DragFrames = 2 + ScriptRunner::DragSteps;
+
+// The widget a gesture is about: from the innermost widget under the pointer up to the first
+// that takes input (a button, a cell of a list, a widget with a click, touch or drop handler).
+// Pressing a button may show a pressed look over it, so the widget released on can be
+// another child of the same button: naming the button keeps a tap a click.
+const Widget* GestureTarget(const Widget* hit) {
+    for (const Widget* w = hit; w; w = w->Parent()) {
+        if (dynamic_cast<const Button*>(w) || dynamic_cast<const List*>(w->Parent()) ||
+            !w->onClick.IsEmpty() || !w->onTouchBegin.IsEmpty() || !w->onDrop.IsEmpty())
+            return w;
+    }
+    return hit;
+}
+
+std::string PathOfTarget(const Widget* hit) {
+    const Widget* target = GestureTarget(hit);
+    return target ? ScriptRunner::PathOf(*target) : std::string();
+}
 
 }  // namespace
 
@@ -41,14 +60,14 @@ void ScriptRecorder::Attach() {
 void ScriptRecorder::Observe(Stage::PointerPhase phase, Vec2 /*global*/, Widget* hit, bool dragging) {
     if (!out.is_open()) return;
     if (phase == Stage::PointerPhase::Down) {
-        downPath = hit ? ScriptRunner::PathOf(*hit) : std::string();
+        downPath = PathOfTarget(hit);
         downOnWidget = !downPath.empty();
         downFrame = current;
         return;
     }
     if (!downOnWidget) return;
     downOnWidget = false;
-    const std::string released = hit ? ScriptRunner::PathOf(*hit) : std::string();
+    const std::string released = PathOfTarget(hit);
     if (dragging || released != downPath) {
         // A press released elsewhere (a drag, or a click taken back) replays as a drag between
         // the two widgets; released over nothing, it ends where it started and changes nothing.

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "RenderFixture.h"
+#include "platform/engine/Assets.h"
 #include "platform/render/Renderer.h"
 #include "support/GameProcess.h"
 
@@ -66,9 +67,15 @@ TEST(GameScreenshot, HeadlessRunWritesTheMainSceneAsA750By1334Png) {
     ASSERT_NE(png, nullptr) << output;
     EXPECT_EQ(png->w, 750);
     EXPECT_EQ(png->h, 1334);
-    // The main scene's camera cleared the frame with its background colour; the UI drawn over
-    // it leaves the battle area see-through (here between the first two mob slots).
-    EXPECT_EQ(PixelOf(png, 150, 200), (Rgb{28, 23, 20}));
+    // The UI leaves the battle area see-through: between the first two mob slots the frame
+    // shows the cave backdrop's own pixel (it starts at the top of the screen, one pixel per
+    // layout unit).
+    SDL_Surface* backdrop =
+        IMG_Load(engine::Assets::Path("sprites/Backdrops/cave_battle.png").string().c_str());
+    ASSERT_NE(backdrop, nullptr) << IMG_GetError();
+    EXPECT_EQ(PixelOf(png, 150, 200), PixelOf(backdrop, 150, 200));
+    EXPECT_NE(PixelOf(png, 150, 200), (Rgb{28, 23, 20})) << "not the camera's bare background";
+    SDL_FreeSurface(backdrop);
     SDL_FreeSurface(png);
 }
 
