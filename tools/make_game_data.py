@@ -21,8 +21,8 @@ How the numbers hang together (the reasons behind the values below):
   blocks a minute whatever the grid), so deeper block kinds are much tougher and pay more:
   what grows the stone income is the damage of a digger's hit, not their number.
 - Enhancements add a whole number per kill, block or hit; their values grow geometrically like
-  the bases they are added to, and their prices a little slower than the tier prices, so that a
-  player buys one now and then all through the game; they reach their top level after hours.
+  the bases they are added to, and their prices slower than the tier prices, so that a player
+  buys one now and then all through the game; they reach their top level after hours.
 """
 import json
 import pathlib
@@ -42,11 +42,13 @@ def grow(base, factor, k, minimum=1):
 NUM_OF_FIGHT_BOSS = 20  # the main panel shows the wave count as "n/20": keep them equal
 FIGHT_BOSS_TIME = 30
 SPAWN_INTERVAL = 1.2
-MOB_HEALTH = (14, 1.66)  # (cave level 0, growth per level)
+MOB_HEALTH = (15, 1.67)  # (cave level 0, growth per level)
 MOB_CASH = (3, 1.75)
 # A boss is this many mobs of its level: mobs die in a few shots, so money flows from the first
 # minute, while the boss is the gate.
 BOSS_HEALTH_TIMES = 45
+# The first boss is an easy one, so that a new player beats a boss within the first minutes.
+FIRST_BOSS_HEALTH_TIMES = 15
 BOSS_CASH_TIMES = 12
 
 
@@ -57,14 +59,14 @@ def battle():
         cash = grow(MOB_CASH[0], MOB_CASH[1], c)
         mobs.append({"level": c, "spriteUrl": f"mob_{c:02d}", "cash": cash, "health": health})
         bosses.append({"level": c, "spriteUrl": f"boss_{c:02d}", "cash": cash * BOSS_CASH_TIMES,
-                       "health": health * BOSS_HEALTH_TIMES})
+                       "health": health * (FIRST_BOSS_HEALTH_TIMES if c == 0 else BOSS_HEALTH_TIMES)})
     return {"assetType": "BattleCaveDataSO", "numOfFightBoss": NUM_OF_FIGHT_BOSS, "fightBossTime": FIGHT_BOSS_TIME,
             "spawnItval": SPAWN_INTERVAL, "prefabRoot": "templates/Mob.json", "mobInfoes": mobs, "bossInfoes": bosses}
 
 
 # ---- dig: (name, health, reward); each kind is about 3x tougher than the one above it and
-# pays a little more stone per point of health ----
-BLOCKS = [("泥土", 2, 1), ("黏土", 5, 3), ("岩石", 14, 9), ("煤矿", 40, 28), ("铁矿", 110, 85), ("金矿", 300, 260)]
+# pays about half a stone per point of health ----
+BLOCKS = [("泥土", 2, 1), ("黏土", 5, 2), ("岩石", 14, 6), ("煤矿", 40, 18), ("铁矿", 110, 50), ("金矿", 300, 140)]
 # (rows below this height, weights per block kind): the tougher kinds lie deeper
 PRIORITIES = [(6, [10, 2, 0, 0, 0, 0]), (16, [4, 6, 2, 0, 0, 0]), (30, [1, 4, 5, 2, 0, 0]),
               (50, [0, 2, 5, 4, 1, 0]), (80, [0, 1, 3, 5, 3, 1]), (100000, [0, 0, 2, 4, 5, 3])]
@@ -85,7 +87,7 @@ def dig():
 
 # ---- purchase tiers: tier 0 is free on both sides, so a new game can always start ----
 # (price of tier 1, growth per tier, experience for tier 0, added per tier)
-WEAPON_TIERS = (12, 3.1, 3, 2)  # paid in stone
+WEAPON_TIERS = (12, 3.25, 3, 2)  # paid in stone
 TOOL_TIERS = (12, 3.35, 3, 2)  # paid in money
 
 
@@ -139,7 +141,7 @@ ENHANCEMENTS = [
 # growth per level). Values are whole-number bonuses added to a base (money per kill, stone
 # per block, damage per hit), so level 1 is worth at least 1 and the values grow geometrically
 # like the bases they are added to.
-ENHANCE_LEVELS = {key: (20, 30, 1.75, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
+ENHANCE_LEVELS = {key: (20, 40, 1.9, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
 
 
 def enhancement(save_key, name, icon, desc):
