@@ -142,6 +142,9 @@ ENHANCEMENTS = [
 # per block, damage per hit), so level 1 is worth at least 1 and the values grow geometrically
 # like the bases they are added to.
 ENHANCE_LEVELS = {key: (20, 40, 1.9, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
+# Level 1 of every enhancement costs only this, so that a new player finds the shop in the
+# first minutes; the rule above prices the levels after it.
+ENHANCE_FIRST_PRICE = 15
 
 
 def enhancement(save_key, name, icon, desc):
@@ -149,7 +152,8 @@ def enhancement(save_key, name, icon, desc):
     levels, last = [], 0
     for k in range(top):
         last = max(last + 1, grow(value, value_growth, k))  # every level adds at least 1
-        levels.append({"level": k + 1, "price": grow(price, price_growth, k), "value": float(last)})
+        cost = ENHANCE_FIRST_PRICE if k == 0 else grow(price, price_growth, k)
+        levels.append({"level": k + 1, "price": cost, "value": float(last)})
     return {"assetType": "EnhanceSO", "saveKey": save_key, "displayName": name, "icon": icon, "desc": desc,
             "maxLevel": top, "levelInfo": levels}
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "framework/GameLocator.h"
 #include "gameplay/GameMainManager.h"
@@ -190,10 +194,10 @@ Autoplayer::Step Autoplayer::WeaponMoves(int movesLeft) {
                              panel.weaponToLevelUp.Get() && panel.weaponBuyInfo, panel.weaponPrize);
         const Move move = Cheapest({grid, CheapestEnhancement(*mgr)});
         if (move.kind == Move::Kind::None || move.price > mgr->Stone()) return std::nullopt;
+        // The shop's own steps go first; this side's next move follows them.
+        if (move.kind == Move::Kind::Enhance) return BuyEnhancement(move.index, WeaponMoves(movesLeft - 1));
         std::optional<gui::ScriptCommand> gesture;
-        if (move.kind == Move::Kind::Enhance) {
-            gesture = BuyEnhancement(move.index);
-        } else if (move.kind == Move::Kind::LevelUp) {
+        if (move.kind == Move::Kind::LevelUp) {
             gesture = ClickIfShown("GameMainPanel/btnLevelUp0");
         } else if (FreeCells(mgr->weapons) > 0) {
             gesture = ClickIfShown("GameMainPanel/btnBuy0");
@@ -239,10 +243,11 @@ Autoplayer::Step Autoplayer::ToolMoves(int movesLeft) {
     };
 }
 
-std::optional<gui::ScriptCommand> Autoplayer::BuyEnhancement(int index) {
+std::optional<gui::ScriptCommand> Autoplayer::BuyEnhancement(int index, Step then) {
     auto open = ClickIfShown("GameMainPanel/btnBuff");
     if (!open) return std::nullopt;
-    // In reverse: the shop opens, the item is chosen, bought, and the shop is closed.
+    // In reverse: the shop opens, the item is chosen, bought, the shop is closed, then `then`.
+    steps.push_front(std::move(then));
     steps.push_front([] { return ClickIfShown("EnhancePanel/btnCancel"); });
     steps.push_front([] { return ClickIfShown("EnhancePanel/btnSubmit"); });
     steps.push_front([index] { return ClickIfShown("EnhancePanel/lstItems/" + std::to_string(index)); });

@@ -49,7 +49,9 @@ private:
     // The next move of one side, then the same step again, until the side can afford nothing.
     Step WeaponMoves(int movesLeft);
     Step ToolMoves(int movesLeft);
-    std::optional<gui::ScriptCommand> BuyEnhancement(int index);
+    // Opens the shop, buys the enhancement at `index` of its list, closes it, then goes on
+    // with `then`.
+    std::optional<gui::ScriptCommand> BuyEnhancement(int index, Step then);
     std::optional<gui::ScriptCommand> PayTarget();
     bool CloseOpenDialog();
     void Issue(gui::ScriptCommand command);
