@@ -9,17 +9,18 @@ report, README "Balance"). Plain Python, no packages; the output is deterministi
 How the numbers hang together (the reasons behind the values below):
 - A boss is the gate of a cave level: it must be killed within FIGHT_BOSS_TIME, so the level a
   grid reaches is set by its damage per second against the boss's health. Weapon damage doubles
-  per level and boss health grows by MOB_HEALTH's factor per cave level, so a full grid of level
-  11 weapons with the weapon enhancement near its top beats the last table entry (cave 14) and
-  then goes on, as deeper levels repeat it.
+  per level (the last levels grow faster) and boss health grows by MOB_HEALTH's factor per cave
+  level, so a full grid of level 11 weapons beats the last table entry (cave 14) and then goes
+  on, as deeper levels repeat it, while a grid of level 10 does not.
 - Purchases and level-ups cost a tier price that grows faster (about 3x per level) than the
   income that a level brings (money per kill grows by MOB_CASH's factor per cave level; stone
   grows with the diggers' hit), so each level takes longer than the one before: many cheap
   purchases in the first minutes, fewer and larger ones later, and still things to buy after
   some hours.
-- Stone comes from the dig column, whose hit rate is bounded by the physics (a few hundred
-  blocks a minute whatever the grid), so deeper block kinds are much tougher and pay more:
-  what grows the stone income is the damage of a digger's hit, not their number.
+- Stone comes from the dig column, where the diggers' hits per minute are bounded by the
+  physics (about a thousand blocks a minute for a full grid of high levels), so deeper block
+  kinds are much tougher and pay more: what grows the stone income beyond that is the damage of
+  a digger's hit.
 - Enhancements add a whole number per kill, block or hit; their values grow geometrically like
   the bases they are added to, and their prices slower than the tier prices, so that a player
   buys one now and then all through the game; they reach their top level after hours.
