@@ -44,23 +44,24 @@ NUM_OF_FIGHT_BOSS = 20  # the main panel shows the wave count as "n/20": keep th
 FIGHT_BOSS_TIME = 30
 SPAWN_INTERVAL = 1.2
 MOB_HEALTH = (15, 1.67)  # (cave level 0, growth per level)
+# The first cave is an easy one: its mobs fall to a single free weapon within seconds, and its
+# boss (BOSS_HEALTH_TIMES of them) within the first minutes.
+FIRST_CAVE_MOB_HEALTH = 5
 MOB_CASH = (3, 1.75)
 # A boss is this many mobs of its level: mobs die in a few shots, so money flows from the first
 # minute, while the boss is the gate.
 BOSS_HEALTH_TIMES = 45
-# The first boss is an easy one, so that a new player beats a boss within the first minutes.
-FIRST_BOSS_HEALTH_TIMES = 15
 BOSS_CASH_TIMES = 12
 
 
 def battle():
     mobs, bosses = [], []
     for c in range(CAVE_LEVELS):
-        health = grow(MOB_HEALTH[0], MOB_HEALTH[1], c)
+        health = FIRST_CAVE_MOB_HEALTH if c == 0 else grow(MOB_HEALTH[0], MOB_HEALTH[1], c)
         cash = grow(MOB_CASH[0], MOB_CASH[1], c)
         mobs.append({"level": c, "spriteUrl": f"mob_{c:02d}", "cash": cash, "health": health})
         bosses.append({"level": c, "spriteUrl": f"boss_{c:02d}", "cash": cash * BOSS_CASH_TIMES,
-                       "health": health * (FIRST_BOSS_HEALTH_TIMES if c == 0 else BOSS_HEALTH_TIMES)})
+                       "health": health * BOSS_HEALTH_TIMES})
     return {"assetType": "BattleCaveDataSO", "numOfFightBoss": NUM_OF_FIGHT_BOSS, "fightBossTime": FIGHT_BOSS_TIME,
             "spawnItval": SPAWN_INTERVAL, "prefabRoot": "templates/Mob.json", "mobInfoes": mobs, "bossInfoes": bosses}
 
