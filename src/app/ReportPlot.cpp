@@ -20,15 +20,27 @@ constexpr SDL_Color Background{24, 20, 34, 255}, Frame{150, 140, 170, 255}, Grid
 constexpr SDL_Color MoneyColor{245, 196, 66, 255}, StoneColor{120, 180, 230, 255},
     CaveColor{235, 90, 90, 255};
 
-// A "nice" axis maximum at or above `value`: 1, 2 or 5 times a power of ten.
-double NiceMax(double value) {
+// A round step for an axis up to `value` with at most `ticks` steps: 1, 2 or 5 times a power
+// of ten.
+double NiceStep(double value, int ticks) {
     if (value <= 0) return 1;
-    const double power = std::pow(10.0, std::floor(std::log10(value)));
+    const double raw = value / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
     for (double step : {1.0, 2.0, 5.0, 10.0}) {
-        if (step * power >= value) return step * power;
+        if (step * power >= raw) return step * power;
     }
     return 10 * power;
 }
+
+// An axis from 0 to a whole number of round steps at or above `value`.
+struct Scale {
+    double max, step;
+    static Scale Of(double value, int ticks) {
+        const double step = NiceStep(value, ticks);
+        return {std::max(step, std::ceil(value / step) * step), step};
+    }
+    int Ticks() const { return static_cast<int>(std::lround(max / step)); }
+};
 
 class Canvas {
 public:
@@ -100,29 +112,33 @@ std::string Whole(double v) {
 }
 
 struct Axes {
+    Scale minutes, value, cave;
     double maxMinutes, maxValue, maxCave;
-    float X(double minutes) const {
-        return Left + static_cast<float>(minutes / maxMinutes) * (ReportPlot::Width - Left - Right);
+    float X(double atMinutes) const {
+        return Left + static_cast<float>(atMinutes / maxMinutes) * (ReportPlot::Width - Left - Right);
     }
-    float Y(double value, double max) const {
+    float Y(double of, double max) const {
         return ReportPlot::Height - Bottom -
-               static_cast<float>(value / max) * (ReportPlot::Height - Top - Bottom);
+               static_cast<float>(of / max) * (ReportPlot::Height - Top - Bottom);
     }
 };
 
 void DrawFrame(Canvas& c, const Axes& a) {
     const int plotW = ReportPlot::Width - Left - Right, plotH = ReportPlot::Height - Top - Bottom;
-    for (int i = 0; i <= 5; ++i) {
-        const float y = Top + static_cast<float>(plotH) * static_cast<float>(i) / 5;
+    for (int i = 0; i <= a.value.Ticks(); ++i) {
+        const float y = a.Y(a.value.step * i, a.maxValue);
         c.Line(Left, y, Left + plotW, y, GridLine);
-        c.Text(Whole(a.maxValue * (5 - i) / 5), Left - 12, static_cast<int>(y), 2, MoneyColor);
-        c.Text(Whole(a.maxCave * (5 - i) / 5), Left + plotW + 12, static_cast<int>(y), 0, CaveColor);
+        c.Text(Whole(a.value.step * i), Left - 12, static_cast<int>(y), 2, MoneyColor);
     }
-    for (int i = 0; i <= 6; ++i) {
-        const double minutes = a.maxMinutes * i / 6;
+    for (int i = 0; i <= a.cave.Ticks(); ++i) {
+        const float y = a.Y(a.cave.step * i, a.maxCave);
+        c.Text(Whole(a.cave.step * i), Left + plotW + 12, static_cast<int>(y), 0, CaveColor);
+    }
+    for (int i = 0; i <= a.minutes.Ticks(); ++i) {
+        const double minutes = a.minutes.step * i;
         const float x = a.X(minutes);
         c.Line(x, Top, x, Top + plotH, GridLine);
-        c.Text(Whole(std::round(minutes)), static_cast<int>(x), Top + plotH + 20, 1, TextColor);
+        c.Text(Whole(minutes), static_cast<int>(x), Top + plotH + 20, 1, TextColor);
     }
     c.Line(Left, Top, Left, Top + plotH, Frame, 2);
     c.Line(Left, Top + plotH, Left + plotW, Top + plotH, Frame, 2);
@@ -164,15 +180,16 @@ bool ReportPlot::Write(const std::vector<ReportRecord>& records, const std::file
         error = file.string() + ": the plot could not be drawn (" + SDL_GetError() + ")";
         return false;
     }
-    Axes axes{1, 1, 1};
+    double minutes = 1, value = 1, cave = 5;
     for (const auto& r : records) {
-        axes.maxMinutes = std::max(axes.maxMinutes, r.seconds / 60.0);
-        axes.maxValue = std::max({axes.maxValue, static_cast<double>(r.money), static_cast<double>(r.stone)});
-        axes.maxCave = std::max(axes.maxCave, static_cast<double>(r.caveLevel));
+        minutes = std::max(minutes, r.seconds / 60.0);
+        value = std::max({value, static_cast<double>(r.money), static_cast<double>(r.stone)});
+        cave = std::max(cave, static_cast<double>(r.caveLevel));
     }
-    axes.maxMinutes = NiceMax(axes.maxMinutes);
-    axes.maxValue = NiceMax(axes.maxValue);
-    axes.maxCave = std::max(5.0, std::ceil(axes.maxCave / 5) * 5);
+    Axes axes{Scale::Of(minutes, 8), Scale::Of(value, 6), Scale::Of(cave, 6), 0, 0, 0};
+    axes.maxMinutes = axes.minutes.max;
+    axes.maxValue = axes.value.max;
+    axes.maxCave = axes.cave.max;
     canvas.Fill(Background);
     DrawFrame(canvas, axes);
     DrawSeries(
