@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/ReportPlot.h"
+#include "framework/EventManager.h"
 #include "framework/GameLocator.h"
 #include "gameplay/GameMainManager.h"
 #include "gameplay/ToolEntity.h"
@@ -63,6 +64,11 @@ void AddUnits(const Cells& cells, int& units, int& levelSum) {
     }
 }
 
+EventManager* Bus() {
+    GameLocator* locator = GameLocator::Instance();
+    return locator ? locator->EventManager.Get() : nullptr;
+}
+
 }  // namespace
 
 std::filesystem::path SessionReport::PlotPath(const std::filesystem::path& path) {
@@ -75,24 +81,46 @@ bool SessionReport::Open(const std::filesystem::path& path, std::string& error) 
     return CanWrite(path, error) && CanWrite(PlotPath(path), error);
 }
 
+SessionReport::~SessionReport() {
+    StopListening();
+}
+
+void SessionReport::Listen() {
+    EventManager* bus = Bus();
+    if (listening || !bus) return;
+    listening = true;
+    for (auto type : {GameEventType::OnWeaponAdded, GameEventType::OnToolAdded})
+        bus->AddListener(type, EventManager::PlainListener::Keyed(this, [this] { ++unitsAdded; }));
+    for (auto type : {GameEventType::OnWeaponMerge, GameEventType::OnToolMerge})
+        bus->AddListener(type, EventManager::PlainListener::Keyed(&mergeEvents, [this] { ++mergeEvents; }));
+}
+
+void SessionReport::StopListening() {
+    EventManager* bus = Bus();
+    if (!listening || !bus) return;
+    listening = false;
+    for (auto type : {GameEventType::OnWeaponAdded, GameEventType::OnToolAdded})
+        bus->RemoveListener(type, EventManager::PlainListener::Keyed(this, nullptr));
+    for (auto type : {GameEventType::OnWeaponMerge, GameEventType::OnToolMerge})
+        bus->RemoveListener(type, EventManager::PlainListener::Keyed(&mergeEvents, nullptr));
+}
+
 void SessionReport::CountPurchases(const GameMainManager& mgr) {
+    Listen();
     int units = 0, levelSum = 0, enhanceLevels = 0;
     AddUnits(mgr.weapons, units, levelSum);
     AddUnits(mgr.tools, units, levelSum);
     for (const auto& [key, item] : mgr.enhanceItems)
         enhanceLevels += item->level;
     if (watching) {
-        // A new unit is a purchase; a level gained without losing a unit is a paid level-up
-        // (a merge loses one unit and gains one level: no purchase).
-        const int newUnits = std::max(0, units - lastUnits);
-        const int levelsGained = levelSum - lastLevelSum;
-        const int merges = std::max(0, lastUnits - units);
-        purchases +=
-            newUnits + std::max(0, levelsGained - merges) + std::max(0, enhanceLevels - lastEnhanceLevels);
+        // Each merge takes a unit away; the merge events that took none were level-ups.
+        const int merges = std::max(0, lastUnits + unitsAdded - units);
+        const int levelUps = std::max(0, mergeEvents - merges);
+        purchases += unitsAdded + levelUps + std::max(0, enhanceLevels - lastEnhanceLevels);
     }
     watching = true;
+    unitsAdded = mergeEvents = 0;
     lastUnits = units;
-    lastLevelSum = levelSum;
     lastEnhanceLevels = enhanceLevels;
 }
 
@@ -125,6 +153,7 @@ void SessionReport::Sample() {
 }
 
 void SessionReport::Finish() {
+    StopListening();
     if (GameMainManager* mgr = LiveManager()) {
         if (records.empty() || records.back().seconds < mgr->seconds) records.push_back(Take(*mgr));
     }

@@ -30,6 +30,11 @@ struct ReportRecord {
 // stone against play time beside it (FILE with the extension .png).
 class SessionReport {
 public:
+    SessionReport() = default;
+    ~SessionReport();
+    SessionReport(const SessionReport&) = delete;
+    SessionReport& operator=(const SessionReport&) = delete;
+
     // Checks before any play that both files can be written; false with a message naming the
     // file and the reason.
     bool Open(const std::filesystem::path& file, std::string& error);
@@ -45,15 +50,21 @@ public:
 private:
     ReportRecord Take(const GameMainManager& mgr) const;
     void CountPurchases(const GameMainManager& mgr);
+    void Listen();
+    void StopListening();
     void WriteSeries() const;
 
     std::filesystem::path file;
     std::vector<ReportRecord> records;
     int nextMinute = 0;
-    // Purchase detection between frames: units on the grids, their level sum, enhancement levels.
+    // Purchases are told apart from merges by what the grids' events and unit counts say
+    // between two frames: an added unit is bought; a merge event that loses no unit is a paid
+    // level-up; enhancement levels gained are bought too.
+    bool listening = false;
     bool watching = false;
+    int unitsAdded = 0;
+    int mergeEvents = 0;
     int lastUnits = 0;
-    int lastLevelSum = 0;
     int lastEnhanceLevels = 0;
     int purchases = 0;
 };

@@ -76,8 +76,10 @@ TEST(SessionTools, AReportHasARecordPerMinuteAndAPlotBesideIt) {
     testsupport::TempDir folder;
     const auto report = folder.Path() / "r.json";
     // Two minutes and a half of game time.
-    const GameProcess run = RunGameProcess("--headless --autoplay --frames 9000 --data-dir " +
-                                           Quoted(folder.Path() / "data") + " --report " + Quoted(report));
+    const auto recording = folder.Path() / "recording.txt";
+    const GameProcess run =
+        RunGameProcess("--headless --autoplay --frames 9000 --data-dir " + Quoted(folder.Path() / "data") +
+                       " --report " + Quoted(report) + " --record " + Quoted(recording));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto series = nlohmann::json::parse(ReadFile(report));
     ASSERT_TRUE(series.is_array());
@@ -89,6 +91,19 @@ TEST(SessionTools, AReportHasARecordPerMinuteAndAPlotBesideIt) {
         EXPECT_TRUE(series.back().contains(key)) << key;
     }
     EXPECT_GT(std::filesystem::file_size(folder.Path() / "r.png"), 1000u);
+    // Purchases are what the player paid for: the autoplayer presses a buy, level-up or
+    // enhancement button only when it can pay, so the presses count them (merges do not).
+    int presses = 0;
+    std::istringstream lines(ReadFile(recording));
+    for (std::string line; std::getline(lines, line);) {
+        for (const char* button :
+             {"click GameMainPanel/btnBuy", "click GameMainPanel/btnLevelUp", "click EnhancePanel/btnSubmit"})
+            presses += line.rfind(button, 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(presses, 10);
+    EXPECT_EQ(series.back()["purchases"], presses);
+    for (std::size_t i = 1; i < series.size(); ++i)
+        EXPECT_GE(series[i]["purchases"], series[i - 1]["purchases"]);
 }
 
 // A session recorded headless replays, with the same seed, to an identical save file.
