@@ -134,10 +134,10 @@ def tools():
 
 # ---- enhancements, paid in stone: (field, save key, name, icon, description) ----
 ENHANCEMENTS = [
-    ("addCash", "enhance_cash", "财源滚滚", "ui/coin.png", "击败怪物时额外获得金币。"),
-    ("addStone", "enhance_stone", "点石成金", "ui/stone.png", "挖碎石块时额外获得石料。"),
-    ("addWeaponDamage", "enhance_weapon", "利刃强化", "ui/coin.png", "所有武器的每次攻击造成更多伤害。"),
-    ("addToolDamage", "enhance_tool", "钻头强化", "ui/stone.png", "所有矿工的每次挖掘造成更多伤害。"),
+    ("addCash", "enhance_cash", "财源滚滚", "ui/enhance_cash.png", "击败怪物时额外获得金币。"),
+    ("addStone", "enhance_stone", "点石成金", "ui/enhance_stone.png", "挖碎石块时额外获得石料。"),
+    ("addWeaponDamage", "enhance_weapon", "利刃强化", "ui/enhance_weapon.png", "所有武器的每次攻击造成更多伤害。"),
+    ("addToolDamage", "enhance_tool", "钻头强化", "ui/enhance_tool.png", "所有矿工的每次挖掘造成更多伤害。"),
 ]
 # Per save key: (top level, price of level 1, price growth per level, value of level 1, value
 # growth per level). Values are whole-number bonuses added to a base (money per kill, stone
