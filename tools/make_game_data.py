@@ -120,7 +120,7 @@ def weapons():
     infos = [{"level": L, "spriteUrl": f"weapon_{L:02d}", "bulletUrl": f"bullet_{L:02d}",
               "damage": weapon_damage(L)} for L in range(WEAPON_LEVELS)]
     return {"assetType": "WeaponBuyDataSO", "prefabRoot": "templates/Weapon.json",
-            "bulletRoot": "templates/Bullet.json", "bulletSpeed": 9.0,
+            "bulletRoot": "templates/Bullet.json", "bulletSpeed": 6.0,
             "weaponBuyInfos": tiers(WEAPON_LEVELS, *WEAPON_TIERS), "weaponInfoes": infos}
 
 
