@@ -42,6 +42,18 @@ void BuildBlockRows(GameMainManager& mgr, int first, int count) {
     }
 }
 
+// Blocks that the column has carried wholly above the dig ground are out of sight (they are
+// drawn only inside it) and out of play: left there, they would pile up for the whole dig, and
+// a digger thrown up onto them would bounce on blocks no one can see, far above the column.
+namespace {
+void RemoveRowsAboveTheGround(engine::SceneObject& root, float top, float blockSize) {
+    for (engine::SceneObject* child : root.Children()) {
+        if (child->IsDestroying() || !child->GetComponent<DigBlockEntity>()) continue;
+        if (child->Position().y - blockSize * 0.5f > top) engine::Destroy(*child);
+    }
+}
+}  // namespace
+
 namespace StoneMachineStates {
 
 void ReadyState::OnEnter() {
@@ -130,6 +142,7 @@ void StartDig::OnUpdate(float delta) {
 
         // 5. Scroll up at twice the depth of the lowest digger below the top edge, per second.
         if (min < top) root->SetPosition(root->Position() + engine::Vec3{0, (top - min) * 2 * delta, 0});
+        RemoveRowsAboveTheGround(*root, top, world.hunit);
     }
 
     // 6. The last digger is gone: wait, then start over.

@@ -206,7 +206,11 @@ TEST_F(DigCycleTest, TheColumnGrowsTwoRowsWhenTheGroundsBottomPassesItsThirdRowF
         ASSERT_EQ(mgr->blockHeight, lastHeight + (grows ? 2 : 0)) << scroll;
         growths += grows ? 1 : 0;
         lastHeight = mgr->blockHeight;
-        ASSERT_EQ(Blocks().size(), static_cast<std::size_t>(6 * lastHeight)) << scroll;
+        // The rows carried wholly above the ground's top edge are gone: out of sight, out of play.
+        int gone = 0;
+        for (int row = 0; row < lastHeight; ++row)
+            gone += w.hunit * static_cast<float>(row + 1) < scroll ? 1 : 0;
+        ASSERT_EQ(Blocks().size(), static_cast<std::size_t>(6 * (lastHeight - gone))) << scroll;
         const double depth = DepthShown();
         EXPECT_GE(depth, lastDepth) << scroll;
         lastDepth = depth;

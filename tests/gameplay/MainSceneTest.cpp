@@ -12,9 +12,9 @@ namespace {
 using engine::Vec2;
 using physics::BodyType;
 
-// The static bodies of the scene "GameMainScene": the four edges of the play field and the two
-// walls beside the dig ground.
-constexpr int MainSceneBodies = 6;
+// The static bodies of the scene "GameMainScene": the four edges of the play field, and the two
+// walls beside the dig ground with the ceiling over the digger grid.
+constexpr int MainSceneBodies = 7;
 
 // The shipped main scene in the physics world: its "Bound" edges close the play area.
 class MainSceneTest : public physicstest::PhysicsFixture<testsupport::GameTest> {
@@ -29,16 +29,17 @@ TEST_F(MainSceneTest, TheBoundsEdgeThePlayArea) {
     const auto bounds = engine::Engine::Instance().FindObjectsWithTag("Bound");
     ASSERT_EQ(bounds.size(), 4u);
     struct Ray {
+        Vec2 origin;  // above the dig box (its walls and ceiling), or inside it looking down
         Vec2 direction;
         float distance;
     };
     for (const Ray& ray :
-         {Ray{{0, 1}, 6.67f}, Ray{{0, -1}, 6.67f}, Ray{{-1, 0}, 3.75f}, Ray{{1, 0}, 3.75f}}) {
-        const auto hit = World().Raycast({0.3f, -0.2f}, ray.direction, 20);
+         {Ray{{0.3f, 0.5f}, {0, 1}, 6.67f - 0.5f}, Ray{{0.3f, -1.0f}, {0, -1}, 6.67f - 1.0f},
+          Ray{{0.3f, 0.5f}, {-1, 0}, 3.75f + 0.3f}, Ray{{0.3f, 0.5f}, {1, 0}, 3.75f - 0.3f}}) {
+        const auto hit = World().Raycast(ray.origin, ray.direction, 20);
         ASSERT_TRUE(hit.has_value());
         EXPECT_EQ(hit->collider->Owner().tag, "Bound");
-        const float along = ray.direction.x != 0 ? 0.3f * ray.direction.x : -0.2f * ray.direction.y;
-        EXPECT_NEAR(hit->distance, ray.distance - along, 1e-3f);
+        EXPECT_NEAR(hit->distance, ray.distance, 1e-3f);
     }
     // Just inside the corner, nothing.
     EXPECT_FALSE(World().Raycast({3.7f, 6.6f}, {-1, -1}, 1).has_value());

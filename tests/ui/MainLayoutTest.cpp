@@ -267,4 +267,17 @@ TEST_F(DigWallTest, ADiggerThrownSidewaysFromAnOuterCellStaysOverTheDigGround) {
     }
 }
 
+TEST_F(DigWallTest, ADiggerThrownUpHardStaysUnderTheDiggerGridsTop) {
+    // Hits throw diggers up, and a crowded shaft with the column rising under it throws some
+    // hard: the ceiling over the digger grid keeps them out of the rows and the battle above.
+    const gui::Widget& from = *panel->m_lstItem1->GetChildAt(2);
+    engine::SceneObject& digger =
+        DropDigger(GuiUtils::LocalToWorld(from, {from.Width() / 2, from.Height() / 2}), {1, 15});
+    const float radius = DiggerRadius / 100;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frames(1);
+        ASSERT_LE(digger.Position().y, gridTop - radius + 0.02f) << "frame " << frame;
+    }
+}
+
 }  // namespace
