@@ -167,4 +167,28 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordedSession{"Autoplayed", nullptr, "--seed 1 --frames 10800"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Played through the real screen by the built-in player: the first wave ends in a boss, whose
+// kill raises the cave level, completes the achievement of cave level 1 (logged) and starts a
+// new wave, whose mobs are killed in turn.
+TEST(SessionTools, ABeatenBossRaisesTheCaveLevelLogsItsAchievementAndANewWaveFollows) {
+    testsupport::TempDir folder;
+    const auto data = folder.Path() / "data";
+    const auto report = folder.Path() / "r.json";
+    const GameProcess run = RunGameProcess("--headless --autoplay --frames 10800 --data-dir " + Quoted(data) +
+                                           " --report " + Quoted(report));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = ReadFile(data / "game.log");
+    EXPECT_NE(log.find("完成任务：关卡到达(1/1)"), std::string::npos) << log;
+    const auto series = nlohmann::json::parse(ReadFile(report));
+    std::size_t raised = series.size();
+    for (std::size_t i = 0; i < series.size() && raised == series.size(); ++i) {
+        if (series[i]["caveLevel"].get<int>() >= 1) raised = i;
+    }
+    ASSERT_LT(raised, series.size()) << "the first boss falls within three minutes";
+    // A wave is twenty kills and the boss; more than that many kills in all means that mobs
+    // spawned again after the boss fell.
+    EXPECT_GT(series.back()["kills"].get<int>(), 21);
+    EXPECT_GT(series.back()["kills"].get<int>(), series[raised]["kills"].get<int>());
+}
+
 }  // namespace
