@@ -22,8 +22,7 @@ namespace app {
 namespace {
 
 GameMainManager* LiveManager() {
-    GameLocator* locator = GameLocator::Instance();
-    GameMainManager* mgr = locator ? locator->GameMainManager.Get() : nullptr;
+    GameMainManager* mgr = GameLocator::LiveMainManager();
     return (mgr && mgr->so && mgr->weaponBuyInfo && mgr->toolBuyInfo) ? mgr : nullptr;
 }
 

@@ -17,8 +17,7 @@ namespace app {
 namespace {
 
 GameMainManager* LiveManager() {
-    GameLocator* locator = GameLocator::Instance();
-    GameMainManager* mgr = locator ? locator->GameMainManager.Get() : nullptr;
+    GameMainManager* mgr = GameLocator::LiveMainManager();
     return (mgr && mgr->so && mgr->weaponBuyInfo) ? mgr : nullptr;  // a game has started
 }
 
@@ -64,11 +63,6 @@ void AddUnits(const Cells& cells, int& units, int& levelSum) {
     }
 }
 
-EventManager* Bus() {
-    GameLocator* locator = GameLocator::Instance();
-    return locator ? locator->EventManager.Get() : nullptr;
-}
-
 }  // namespace
 
 std::filesystem::path SessionReport::PlotPath(const std::filesystem::path& path) {
@@ -86,7 +80,7 @@ SessionReport::~SessionReport() {
 }
 
 void SessionReport::Listen() {
-    EventManager* bus = Bus();
+    EventManager* bus = GameLocator::LiveEventManager();
     if (listening || !bus) return;
     listening = true;
     for (auto type : {GameEventType::OnWeaponAdded, GameEventType::OnToolAdded})
@@ -96,7 +90,7 @@ void SessionReport::Listen() {
 }
 
 void SessionReport::StopListening() {
-    EventManager* bus = Bus();
+    EventManager* bus = GameLocator::LiveEventManager();
     if (!listening || !bus) return;
     listening = false;
     for (auto type : {GameEventType::OnWeaponAdded, GameEventType::OnToolAdded})

@@ -25,6 +25,16 @@ public:
     // The live locator, or null before the boot component has created one (or after it died).
     static GameLocator* Instance() { return instance.Get(); }
     static PublicAttributes* GetPublicAttributes();
+    // The system components of the live locator, or null when there is no locator (before the
+    // boot, after the engine was emptied, in tests without the game) or the component is gone.
+    static ::GameMainManager* LiveMainManager() {
+        GameLocator* live = Instance();
+        return live ? live->GameMainManager.Get() : nullptr;
+    }
+    static ::EventManager* LiveEventManager() {
+        GameLocator* live = Instance();
+        return live ? live->EventManager.Get() : nullptr;
+    }
     static GameEvents* GetGameEvents();
 
     void Read(const engine::FieldReader& fields) override;

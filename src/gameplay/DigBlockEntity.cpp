@@ -14,13 +14,6 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 
-namespace {
-GameMainManager* Manager() {
-    GameLocator* locator = GameLocator::Instance();
-    return locator ? locator->GameMainManager.Get() : nullptr;
-}
-}  // namespace
-
 void DigBlockEntity::Read(const engine::FieldReader& fields) {
     infoIndex = fields.Int("infoIndex", -1);
 }
@@ -29,7 +22,7 @@ void DigBlockEntity::Read(const engine::FieldReader& fields) {
 void DigBlockEntity::Start() {
     Entity::Start();
     if (info || infoIndex < 0) return;
-    GameMainManager* mgr = Manager();
+    GameMainManager* mgr = GameLocator::LiveMainManager();
     if (!mgr || !mgr->so) return;
     const DigBlockInfo* kind = SafeGetRef(mgr->so->digDataSO->digBlockInfoes, infoIndex);
     if (!kind) {
@@ -47,7 +40,7 @@ void DigBlockEntity::SetInfo(const DigBlockInfo* value) {
     attributeSet.MaxHP().SetBaseValue(health);
     attributeSet.HP().SetBaseValue(health);
 
-    GameMainManager* mgr = Manager();
+    GameMainManager* mgr = GameLocator::LiveMainManager();
     if (!mgr || !mgr->worldData) return;
     const float size = mgr->worldData->wunit;
     ModelCom::SetSprite(Owner(), render::Sprite::Load("Sprites/DigBlocks/" + info->spriteUrl), size, true);
@@ -71,8 +64,9 @@ void DigBlockEntity::TakeDamage(float damage) {
     if (IsDead()) return;
     Entity::TakeDamage(damage);
     if (!IsDead()) return;
-    if (GameMainManager* mgr = Manager(); mgr && mgr->so) mgr->so->soundCatalogs.agStoneDeath.Play();
-    if (GameLocator* locator = GameLocator::Instance(); locator && locator->EventManager)
-        locator->EventManager->RaiseEvent(GameEventType::OnDigBlockDeath, static_cast<Entity*>(this));
+    if (GameMainManager* mgr = GameLocator::LiveMainManager(); mgr && mgr->so)
+        mgr->so->soundCatalogs.agStoneDeath.Play();
+    if (EventManager* bus = GameLocator::LiveEventManager())
+        bus->RaiseEvent(GameEventType::OnDigBlockDeath, static_cast<Entity*>(this));
     engine::Destroy(Owner());
 }

@@ -82,8 +82,7 @@ AudioGroup ReadGroup(const DataReader& reader, std::string_view key) {
 }
 
 EnhanceItem* LiveEnhanceItem(const EnhanceSO* so) {
-    GameLocator* locator = GameLocator::Instance();
-    GameMainManager* mgr = locator ? locator->GameMainManager.Get() : nullptr;
+    GameMainManager* mgr = GameLocator::LiveMainManager();
     if (!mgr || !so) return nullptr;
     auto it = mgr->enhanceItems.find(so->saveKey);
     return it == mgr->enhanceItems.end() ? nullptr : it->second.get();

@@ -17,13 +17,8 @@ static_assert(GameMainManager::GridColumns == MergeGrid::Columns);
 
 namespace {
 
-EventManager* Bus() {
-    GameLocator* locator = GameLocator::Instance();
-    return locator ? locator->EventManager.Get() : nullptr;
-}
-
 void Raise(GameEventType type, std::any data = {}) {
-    if (EventManager* bus = Bus()) bus->RaiseEvent(type, std::move(data));
+    if (EventManager* bus = GameLocator::LiveEventManager()) bus->RaiseEvent(type, std::move(data));
 }
 
 // One of the two grids with everything that differs between them: the cells, the level table,
@@ -228,7 +223,7 @@ const MobInfo* GameMainManager::bossInfo() const {
 // ---- events ----
 
 void GameMainManager::RegisterEvents() {
-    EventManager* bus = Bus();
+    EventManager* bus = GameLocator::LiveEventManager();
     if (!bus) return;
     // A second game in the same run (the main game requested again) must not pay every kill
     // and every block twice, so an earlier registration is dropped first.
@@ -240,7 +235,7 @@ void GameMainManager::RegisterEvents() {
 }
 
 void GameMainManager::UnregisterEvents() {
-    EventManager* bus = Bus();
+    EventManager* bus = GameLocator::LiveEventManager();
     if (!bus) return;
     bus->RemoveListener(GameEventType::OnEntityDeath,
                         EventManager::ContextListener::Of(this, &GameMainManager::__OnEntityDeath));

@@ -84,8 +84,8 @@ void RunBossFight(GameMainManager& mgr, float dt) {
         StartNewWave(mgr);
         ++mgr.curCaveLevel;
         Panel().UpdateCaveInfo();
-        if (GameLocator* locator = GameLocator::Instance(); locator && locator->EventManager)
-            locator->EventManager->RaiseEvent(GameEventType::OnCaveChanged);
+        if (EventManager* bus = GameLocator::LiveEventManager())
+            bus->RaiseEvent(GameEventType::OnCaveChanged);
     }
 }
 }  // namespace

@@ -16,10 +16,6 @@ constexpr float MobSpriteSize = 0.67f;
 constexpr float BobHeight = 0.33f;
 constexpr float BobPhasePerSecond = 0.25f;  // one full bob (2 pi) every 8 seconds
 
-GameMainManager* LiveManager() {
-    GameLocator* locator = GameLocator::Instance();
-    return locator ? locator->GameMainManager.Get() : nullptr;
-}
 }  // namespace
 
 void MobEntity::SetInfo(const MobInfo* value) {
@@ -33,7 +29,7 @@ void MobEntity::SetInfo(const MobInfo* value) {
     if (info)
         ModelCom::SetSprite(Owner(), render::Sprite::Load("Sprites/Mobs/" + info->spriteUrl), MobSpriteSize,
                             true);
-    GameMainManager* mgr = LiveManager();
+    GameMainManager* mgr = GameLocator::LiveMainManager();
     raiseEvent = mgr && mgr->mobBoss.Get() == this;
 }
 
@@ -47,7 +43,7 @@ void MobEntity::TakeDamage(float damage) {
     Entity::TakeDamage(damage);
     if (raiseEvent) GameMainPanel::Instance()->UpdateCaveInfo();  // the boss health bar
 
-    GameMainManager* mgr = LiveManager();
+    GameMainManager* mgr = GameLocator::LiveMainManager();
     const float hp = attributeSet.HP().BaseValue();
     if (std::isfinite(hp) && std::trunc(hp) >= 1) {
         if (mgr && mgr->so) mgr->so->soundCatalogs.agSlimeHit.Play();
@@ -55,9 +51,9 @@ void MobEntity::TakeDamage(float damage) {
     }
     if (mgr && mgr->so) mgr->so->soundCatalogs.agSlimeDeath.Play();
     // The kill is paid inside this raise, while the mob is still whole.
-    if (GameLocator* locator = GameLocator::Instance(); locator && locator->EventManager) {
+    if (EventManager* bus = GameLocator::LiveEventManager()) {
         Entity* self = this;
-        locator->EventManager->RaiseEvent(GameEventType::OnEntityDeath, self, self);
+        bus->RaiseEvent(GameEventType::OnEntityDeath, self, self);
     }
     engine::Destroy(Owner());
 }

@@ -34,8 +34,7 @@ void ToolDigEntity::SetInfo(const ToolInfo* value) {
     ModelCom::SetSprite(Owner(), render::Sprite::Load("Sprites/Tools/" + info->bulletUrl), DiggerSize, true);
     // Read once: an enhancement bought during the dig counts from the next one.
     extraDamage = 0;
-    GameLocator* locator = GameLocator::Instance();
-    GameMainManager* mgr = locator ? locator->GameMainManager.Get() : nullptr;
+    GameMainManager* mgr = GameLocator::LiveMainManager();
     if (mgr && mgr->so && mgr->so->enhanceDataSO) {
         if (EnhanceItem* item = mgr->so->enhanceDataSO->AddToolDamageItem(); item && item->level > 0)
             extraDamage += item->IntValue();

@@ -13,16 +13,14 @@
 namespace {
 
 EventManager* Events() {
-    GameLocator* locator = GameLocator::Instance();
-    return locator ? locator->EventManager.Get() : nullptr;
+    return GameLocator::LiveEventManager();
 }
 
 }  // namespace
 
 void EnhancePanel::OnInit() {
     BaseView::OnInit();
-    GameLocator* locator = GameLocator::Instance();
-    mgr = locator ? locator->GameMainManager.Get() : nullptr;
+    mgr = GameLocator::LiveMainManager();
     if (!view) return;
     view->m_lstItems->itemRenderer = [this](int index, gui::Widget& widget) {
         RenderListItem(index, widget);

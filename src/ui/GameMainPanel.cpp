@@ -135,15 +135,13 @@ void GameMainPanel::Dispose() {
 }
 
 GameMainManager* GameMainPanel::mgr() const {
-    GameLocator* locator = GameLocator::Instance();
-    return locator ? locator->GameMainManager.Get() : nullptr;
+    return GameLocator::LiveMainManager();
 }
 
 // ---- events ----
 
 void GameMainPanel::RegisterEvents() {
-    GameLocator* locator = GameLocator::Instance();
-    EventManager* events = locator ? locator->EventManager.Get() : nullptr;
+    EventManager* events = GameLocator::LiveEventManager();
     if (!events || eventsRegistered) return;
     using L = EventManager::PlainListener;
     events->AddListener(GameEventType::OnWeaponAdded, L::Of(this, &GameMainPanel::RefreshWeapon));
@@ -159,8 +157,7 @@ void GameMainPanel::RegisterEvents() {
 void GameMainPanel::UnregisterEvents() {
     if (!eventsRegistered) return;
     eventsRegistered = false;
-    GameLocator* locator = GameLocator::Instance();
-    EventManager* events = locator ? locator->EventManager.Get() : nullptr;
+    EventManager* events = GameLocator::LiveEventManager();
     if (!events) return;
     using L = EventManager::PlainListener;
     events->RemoveListener(GameEventType::OnWeaponAdded, L::Of(this, &GameMainPanel::RefreshWeapon));

@@ -88,6 +88,5 @@ void GameTargetPanel::CompleteTarget(const GTargetItem& completed) {
 }
 
 GameMainManager* GameTargetPanel::mgr() const {
-    GameLocator* locator = GameLocator::Instance();
-    return locator ? locator->GameMainManager.Get() : nullptr;
+    return GameLocator::LiveMainManager();
 }
