@@ -7,7 +7,6 @@
 #include "framework/GameProcedure.h"
 #include "gameplay/GameMainManager.h"
 #include "platform/engine/Log.h"
-#include "ui/GameMainPanel.h"
 #include "ui/LoadingPanel.h"
 
 namespace GameStates {
@@ -18,8 +17,7 @@ namespace GameStates {
 
 void GameMainState::OnEnter() {
     engine::Log::Info("进入主游戏状态");
-    mgr()->StartGame();
-    GameMainPanel::CreateIfNull();
+    mgr()->StartGame();  // shows the main panel: the world layout is taken from it
 }
 
 void GameMainState::OnUpdate(float /*delta*/) {

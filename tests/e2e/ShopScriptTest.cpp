@@ -50,10 +50,7 @@ protected:
     }
     void Seed(const json& profile) const { std::ofstream(DataDir() / "profile.txt") << profile.dump(); }
     json Saved() const {
-        std::ifstream in(DataDir() / "profile.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return json::parse(text.str(), nullptr, false);
+        return json::parse(testsupport::ReadFile(DataDir() / "profile.txt"), nullptr, false);
     }
     static int EnhanceLevel(const json& profile, const std::string& key) {
         for (const json& pair : profile["enhanceSavePairs"]) {

@@ -34,10 +34,8 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        ASSERT_TRUE(engine::SceneManager::LoadScene("Boot"));
-        for (int i = 0; i < 120 && !InMainGame(); ++i)
-            Frames(1);
-        ASSERT_TRUE(InMainGame());
+        BootIntoMainGame();
+        if (HasFatalFailure()) return;
         mgr = GameLocator::Instance()->GameMainManager.Get();
         ASSERT_NE(mgr, nullptr);
         ASSERT_NE(mgr->so, nullptr);
@@ -58,11 +56,6 @@ protected:
         ClearBattle();
     }
 
-    static bool InMainGame() {
-        GameLocator* locator = GameLocator::Instance();
-        return locator && locator->GameProcedure &&
-               dynamic_cast<GameStates::GameMainState*>(locator->GameProcedure->CurrentState());
-    }
     EventManager& Events() { return *GameLocator::Instance()->EventManager; }
 
     // No mobs, no weapons, a fresh wave at cave level 0, no money.

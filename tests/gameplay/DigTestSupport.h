@@ -81,10 +81,8 @@ class DigTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ASSERT_TRUE(engine::SceneManager::LoadScene("Boot"));
-        for (int i = 0; i < 120 && !InMainGame(); ++i)
-            Frames(1);
-        ASSERT_TRUE(InMainGame());
+        BootIntoMainGame();
+        if (HasFatalFailure()) return;
         // From here the test runs the dig machine itself (the game tick would run it too).
         GameLocator::Instance()->GameProcedure->enabled = false;
         mgr = GameLocator::Instance()->GameMainManager;
@@ -109,12 +107,6 @@ protected:
         // The shared data assets point at object templates, whose cache the engine reset
         // emptied: the next test loads both afresh.
         DataAssetRegistry::Shared().Clear();
-    }
-
-    static bool InMainGame() {
-        GameLocator* locator = GameLocator::Instance();
-        return locator && locator->GameProcedure &&
-               dynamic_cast<GameStates::GameMainState*>(locator->GameProcedure->CurrentState());
     }
 
     // The world layout as the main panel gives it: the dig ground's top-left corner and size,

@@ -96,9 +96,6 @@ protected:
         ASSERT_FALSE(InMainGame());
         WaitForMainGame();
     }
-    bool InMainGame() {
-        return dynamic_cast<GameStates::GameMainState*>(Procedure().CurrentState()) != nullptr;
-    }
     GameProcedure& Procedure() { return *GameLocator::Instance()->GameProcedure; }
     GameMainManager& Mgr() { return *GameLocator::Instance()->GameMainManager; }
     const GameDataSO& So() { return *Mgr().so; }

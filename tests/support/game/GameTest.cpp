@@ -1,8 +1,12 @@
 #include "support/game/GameTest.h"
 
 #include "app/GameComponents.h"
+#include "framework/GameLocator.h"
+#include "framework/GameProcedure.h"
+#include "framework/GameStates.h"
 #include "framework/GameUtils.h"
 #include "gameplay_framework/DataAssets.h"
+#include "platform/engine/SceneManager.h"
 
 namespace testsupport {
 
@@ -12,6 +16,19 @@ void GameTest::SetUp() {
     GameUtils::SetTimeScale(1);
     GameUtils::ResumeGameTime();
     app::RegisterAllComponents();
+}
+
+bool GameTest::InMainGame() {
+    GameLocator* locator = GameLocator::Instance();
+    return locator && locator->GameProcedure &&
+           dynamic_cast<GameStates::GameMainState*>(locator->GameProcedure->CurrentState()) != nullptr;
+}
+
+void GameTest::BootIntoMainGame(int frames) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Boot"));
+    for (int i = 0; i < frames && !InMainGame(); ++i)
+        Frames(1);
+    ASSERT_TRUE(InMainGame());
 }
 
 void GameTest::TearDown() {
