@@ -50,9 +50,10 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Cave Merge developers")
 set(CPACK_PACKAGE_CONTACT "${CAVE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "merge weapons and diggers to fight through a cave")
-set(CPACK_PACKAGE_DESCRIPTION "A merge-and-idle game for portrait screens: two grids of weapons and
-diggers, merging equal levels into stronger ones, weapons shooting the mobs and bosses of a cave,
-diggers breaking a column of blocks for stone, enhancements and a chain of paid targets.")
+set(CPACK_PACKAGE_DESCRIPTION "A merge-and-idle game for portrait screens: two grids of weapons
+and diggers, merging equal levels into stronger ones, weapons shooting the mobs
+and bosses of a cave, diggers breaking a column of blocks for stone,
+enhancements and a chain of paid targets.")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/package")
