@@ -18,7 +18,7 @@ if(CAVE_WERROR)
   target_compile_options(cave_options INTERFACE -Werror)
 endif()
 target_compile_definitions(cave_options INTERFACE CAVE_ASSETS_DIR="${CAVE_ASSETS_DIR}"
-  CAVE_VERSION="${PROJECT_VERSION}")
+  CAVE_INSTALLED_ASSETS_DIR="${CAVE_INSTALLED_ASSETS_DIR}" CAVE_VERSION="${PROJECT_VERSION}")
 if(CAVE_SANITIZE)
   target_compile_options(cave_options INTERFACE -fsanitize=${CAVE_SANITIZE} -fno-omit-frame-pointer
     -fno-sanitize-recover=all)
