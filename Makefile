@@ -1,8 +1,11 @@
 # The two set-up commands: `make run` plays the game, `make test` passes the tests.
 ARGS ?=
 JOBS ?= $(shell nproc)
+# Where `make install` puts the game (DESTDIR=... stages it under another root, as packagers do).
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: deps configure build run test asan tsan bench format clean
+.PHONY: deps configure build run test asan tsan bench format clean install package package-check
 
 deps:
 	@bash scripts/deps
@@ -29,6 +32,17 @@ tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS) -R '(^|/)Ad[A-Z]|Tsan'
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The Debian package, build/package/cave-merge_<version>_<arch>.deb.
+package: build
+	cd build && rm -rf package && cpack -G DEB
+
+# Builds the package, unpacks it into a scratch root and checks it there (scripts/package-check).
+package-check: deps
+	@JOBS=$(JOBS) bash scripts/package-check
 
 bench: build
 	@for b in build/bench/*; do echo "== $$b"; $$b; done

@@ -1,7 +1,15 @@
 # Shared settings and helpers for the project's targets.
 
-# Where the authored content lives; the game looks next to itself first (see app/AssetPaths).
+# Where the authored content lives in the source tree; the game looks for an installed copy or
+# one next to itself first (engine::Assets::LocateFrom).
 set(CAVE_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets")
+
+# The installed layout: the program in bin/, its content in share/cave-merge/. The program
+# finds the content by the path from its own folder to the content's, the same under any prefix.
+include(GNUInstallDirs)
+set(CAVE_INSTALL_ASSETS_DIR "${CMAKE_INSTALL_DATADIR}/cave-merge")
+file(RELATIVE_PATH CAVE_INSTALLED_ASSETS_DIR "${CMAKE_INSTALL_FULL_BINDIR}"
+  "${CMAKE_INSTALL_FULL_DATADIR}/cave-merge")
 
 add_library(cave_options INTERFACE)
 target_compile_options(cave_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
@@ -10,7 +18,7 @@ if(CAVE_WERROR)
   target_compile_options(cave_options INTERFACE -Werror)
 endif()
 target_compile_definitions(cave_options INTERFACE CAVE_ASSETS_DIR="${CAVE_ASSETS_DIR}"
-  CAVE_VERSION="${PROJECT_VERSION}")
+  CAVE_INSTALLED_ASSETS_DIR="${CAVE_INSTALLED_ASSETS_DIR}" CAVE_VERSION="${PROJECT_VERSION}")
 if(CAVE_SANITIZE)
   target_compile_options(cave_options INTERFACE -fsanitize=${CAVE_SANITIZE} -fno-omit-frame-pointer
     -fno-sanitize-recover=all)

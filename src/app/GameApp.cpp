@@ -171,6 +171,10 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
         return 1;
     }
     engine::Log::OpenFile(engine::DataFolder::File("game.log"));
+    // Which content and which folder this run uses: an installed game and a build tree differ.
+    engine::Log::Info(std::string("cave-merge ") + CAVE_VERSION + ": assets " +
+                      engine::Assets::Root().string() + ", data folder " +
+                      engine::DataFolder::Path().string());
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
     if (seed) engine::Random::Seed(*seed);
     RegisterAllComponents();

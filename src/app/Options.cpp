@@ -14,6 +14,7 @@ bool ParseWhole(const std::string& text, T& out) {
 
 }  // namespace
 
+// One line per option (the manual page cave-merge.6 says more about each).
 std::string Usage() {
     return "usage: cave-merge [options]\n"
            "  --headless          no window and no audio device; every frame is 1/60 s\n"
@@ -21,12 +22,11 @@ std::string Usage() {
            "  --data-dir DIR      the persistent data folder (save file, settings, log)\n"
            "  --seed N            seed of the random generator\n"
            "  --screenshot FILE   write the last frame as PNG when the run ends\n"
-           "  --script FILE       scripted input: wait SECONDS, frames N, click PATH, drag PATH PATH,\n"
-           "                      screenshot FILE, quit (PATH: Window/child/... by name or index)\n"
+           "  --script FILE       scripted input, one command a line (wait, frames, click, drag, ...)\n"
            "  --autoplay          the built-in player plays (a demo; combine with --frames, --seed)\n"
            "  --report FILE       write a JSON record per minute of game time, and FILE.png plot\n"
            "  --record FILE       write the player's clicks and drags as a script for --script\n"
-           "  --help              show this text\n"
+           "  --help, -h          show this text\n"
            "  --version           show the version\n";
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
+
 #include "app/Options.h"
 
 namespace {
@@ -20,6 +23,33 @@ TEST(Options, AutoplayReportAndRecord) {
     EXPECT_TRUE(parsed.options.autoplay);
     EXPECT_EQ(parsed.options.report, std::filesystem::path("r.json"));
     EXPECT_EQ(parsed.options.record, std::filesystem::path("s.txt"));
+}
+
+// --help shows each option on a line of its own ("  --name [VALUE]  what it does"), and every
+// option it shows is one the parser takes, with a value where the line names one.
+TEST(Options, UsageShowsEachOptionOnOneLine) {
+    std::istringstream usage(app::Usage());
+    std::string line;
+    std::getline(usage, line);
+    EXPECT_EQ(line, "usage: cave-merge [options]");
+    while (std::getline(usage, line)) {
+        ASSERT_EQ(line.rfind("  --", 0), 0u) << "not an option line: '" << line << "'";
+        std::istringstream words(line);
+        std::string name, word;
+        words >> name;
+        if (name.back() == ',') words >> word;  // "--help, -h": the short form
+        if (name.back() == ',') name.pop_back();
+        std::vector<std::string> args{name};
+        words >> word;
+        // A value in capitals follows an option that takes one.
+        if (std::isupper(static_cast<unsigned char>(word[0]))) {
+            args.push_back("1");
+            words >> word;
+        }
+        EXPECT_FALSE(word.empty() || std::isupper(static_cast<unsigned char>(word[0])))
+            << "no description: " << line;
+        EXPECT_EQ(app::ParseOptions(args).error, "") << line;
+    }
 }
 
 struct BadLine {

@@ -48,7 +48,8 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
     const GameProcess version = RunGameProcess("--version");
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_NE(version.output.find("cave-merge "), std::string::npos);
+    // The version the build stamps from the project's VERSION.
+    EXPECT_EQ(version.output, std::string("cave-merge ") + CAVE_VERSION + "\n");
 }
 
 TEST(CommandLine, FramesRunsExactlyThatManyFramesBeforeQuitting) {

@@ -20,9 +20,17 @@ void Assets::SetRoot(std::filesystem::path root) {
 }
 
 void Assets::LocateFrom(const std::filesystem::path& executable) {
+    // The program's real folder, so that a link to it (in /usr/local/bin, on the desktop) finds
+    // the same content as the program itself.
     std::error_code ec;
-    const auto dir = std::filesystem::absolute(executable, ec).parent_path();
-    for (const auto& candidate : {dir / "assets", dir.parent_path() / "assets"}) {
+    std::filesystem::path program = std::filesystem::canonical(executable, ec);
+    if (ec) program = std::filesystem::absolute(executable, ec);
+    const auto dir = program.parent_path();
+    // Installed, the content lies in the data folder of the same prefix (bin/../share/<name>),
+    // wherever the prefix is; in a build tree, beside the program or one level up.
+    const std::filesystem::path candidates[] = {(dir / CAVE_INSTALLED_ASSETS_DIR).lexically_normal(),
+                                                dir / "assets", dir.parent_path() / "assets"};
+    for (const auto& candidate : candidates) {
         if (std::filesystem::is_directory(candidate / "scenes", ec)) {
             SetRoot(candidate);
             return;

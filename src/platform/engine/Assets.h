@@ -19,7 +19,8 @@ class Assets {
 public:
     static const std::filesystem::path& Root();
     static void SetRoot(std::filesystem::path root);
-    // Finds the assets folder next to the program, one level up, or in the source tree.
+    // Finds the assets folder from the program's real path: the installed data folder of its
+    // prefix, the folder next to the program, one level up, or else the source tree's.
     static void LocateFrom(const std::filesystem::path& executable);
     // An asset's full path from its path relative to the root ("scenes/Boot.json").
     static std::filesystem::path Path(std::string_view relative);
