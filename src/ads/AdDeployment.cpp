@@ -93,7 +93,8 @@ ads::AdConfig AdDeployment::ConfigFor(Variant variant) const {
     config.mediaName = media.mediaName;
     config.mediaKey = media.mediaKey;
     config.debugLog = true;
-    config.mediaVersion = std::string(1, '1');  // not from a literal: works around a false -Wrestrict of g++ 12
+    // Not assigned from a literal: that trips a false -Wrestrict of g++ 12 here.
+    config.mediaVersion = std::string(1, '1');
     config.channel = channel;
     config.clientId = variant == Variant::Test ? formal.clientId : media.clientId;
     config.shakeEnabled = variant != Variant::Template;

@@ -125,7 +125,8 @@ SimulationSettings SimulationSettings::Parse(std::string_view text, const std::s
     std::string problem;
     const std::optional<json> parsed = engine::ParseJson(text, problem);
     if (!parsed) {
-        engine::Log::Error(source + ": invalid JSON (" + problem + "); the advertising service uses its defaults");
+        engine::Log::Error(source + ": invalid JSON (" + problem +
+                           "); the advertising service uses its defaults");
         return settings;
     }
     const json& object = *parsed;

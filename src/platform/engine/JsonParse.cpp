@@ -28,6 +28,6 @@ std::optional<Json> ParseJson(std::string_view text, std::string& problem, JsonQ
 
 template std::optional<nlohmann::json> ParseJson<nlohmann::json>(std::string_view, std::string&, JsonQuoting);
 template std::optional<nlohmann::ordered_json> ParseJson<nlohmann::ordered_json>(std::string_view,
-                                                                               std::string&, JsonQuoting);
+                                                                                 std::string&, JsonQuoting);
 
 }  // namespace engine

@@ -26,8 +26,8 @@ std::optional<Json> ParseJson(std::string_view text, std::string& problem,
 extern template std::optional<nlohmann::json> ParseJson<nlohmann::json>(std::string_view, std::string&,
                                                                         JsonQuoting);
 extern template std::optional<nlohmann::ordered_json> ParseJson<nlohmann::ordered_json>(std::string_view,
-                                                                                      std::string&,
-                                                                                      JsonQuoting);
+                                                                                        std::string&,
+                                                                                        JsonQuoting);
 
 // Runs `read` over a parsed document of `file`. A JSON library exception that escapes it (a
 // value taken as the wrong kind, an element that is not there) becomes an AssetError naming the

@@ -88,7 +88,8 @@ bool Files::CreateDirectory(const std::filesystem::path& path, std::string* erro
     const auto type = std::filesystem::status(path, ec).type();
     if (type == std::filesystem::file_type::directory) return true;
     if (type != std::filesystem::file_type::not_found) {
-        SetError(error, path.string() + (ec ? ": its status cannot be read: " + ec.message() : ": is not a folder"));
+        SetError(error,
+                 path.string() + (ec ? ": its status cannot be read: " + ec.message() : ": is not a folder"));
         return false;
     }
     std::filesystem::create_directories(path, ec);

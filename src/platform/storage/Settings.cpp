@@ -148,14 +148,15 @@ float Settings::GetFloatInRange(std::string_view key, float fallback, float min,
     const float value = GetFloat(key, fallback);
     if (value >= min && value <= max) return value;
     const float clamped = value < min ? min : max;
-    ReportOnce(key, FloatText(value) + " lies outside " + FloatText(min) + " to " + FloatText(max) + "; using " +
-                        FloatText(clamped));
+    ReportOnce(key, FloatText(value) + " lies outside " + FloatText(min) + " to " + FloatText(max) +
+                        "; using " + FloatText(clamped));
     return clamped;
 }
 
 void Settings::SetFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
-        Log::Error("setting \"" + std::string(key) + "\" not changed: " + FloatText(value) + " is not a number to store");
+        Log::Error("setting \"" + std::string(key) + "\" not changed: " + FloatText(value) +
+                   " is not a number to store");
         return;
     }
     State().values[std::string(key)] = ShortestDouble(value);
