@@ -115,6 +115,10 @@ bool DataFolder::Init(const std::optional<std::filesystem::path>& overridePath) 
         path = pref;
         SDL_free(pref);
     }
+    if (path.empty()) {
+        Log::Error("data folder: the path given is empty");
+        return false;
+    }
     std::string error;
     if (!Files::CreateDirectory(path, &error)) {
         Log::Error("data folder " + error);

@@ -87,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      "Permission denied"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST(DataFolderTest, AnEmptyPathIsNoFolder) {
+    testsupport::LogCapture log;
+    EXPECT_FALSE(engine::DataFolder::Init(fs::path()));
+    EXPECT_EQ(log.Count("data folder: the path given is empty"), 1);
+}
+
 TEST(DataFolderTest, AMissingFolderIsCreatedWithItsParentsAndAnExistingOneIsTaken) {
     testsupport::TempDir base;
     const fs::path folder = base.Path() / "a" / "b";
