@@ -24,6 +24,7 @@ TEST(JsonParseTest, EveryFaultOfTheTextIsAProblemNotAnException) {
         {"invalid UTF-8", "[\"secret\xff\"]", "ill-formed UTF-8", "a syntax error at byte"},
         {"lone surrogate", R"(["\ud800"])", "surrogate", "a syntax error at byte"},
         {"two documents", "{} {}", "syntax error", "a syntax error at byte 4"},
+        {"line break in a text", "[\"secret\nmore\"]", "control character", "a syntax error at byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
