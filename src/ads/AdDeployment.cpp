@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonParse.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Files.h"
 
@@ -92,7 +93,8 @@ ads::AdConfig AdDeployment::ConfigFor(Variant variant) const {
     config.mediaName = media.mediaName;
     config.mediaKey = media.mediaKey;
     config.debugLog = true;
-    config.mediaVersion = "1";
+    // Not assigned from a literal: that trips a false -Wrestrict of g++ 12 here.
+    config.mediaVersion = std::string(1, '1');
     config.channel = channel;
     config.clientId = variant == Variant::Test ? formal.clientId : media.clientId;
     config.shakeEnabled = variant != Variant::Template;
@@ -117,14 +119,14 @@ AdDeployment AdDeployment::Load(const std::filesystem::path& file) {
 
 AdDeployment AdDeployment::Parse(std::string_view text, const std::string& source) {
     AdDeployment deployment;
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The parser's own message quotes the text it read, which may hold a key: give the place only.
-        engine::Log::Error(source + ": invalid JSON at byte " + std::to_string(e.byte));
+    // The parser's own message quotes the text it read, which may hold a key: give the place only.
+    std::string problem;
+    const std::optional<json> parsed = engine::ParseJson(text, problem, engine::JsonQuoting::PlaceOnly);
+    if (!parsed) {
+        engine::Log::Error(source + ": invalid JSON (" + problem + ")");
         return deployment;
     }
+    const json& root = *parsed;
     if (!root.is_object()) {
         engine::Log::Error(source + ": not a JSON object");
         return deployment;

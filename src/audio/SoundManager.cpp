@@ -21,9 +21,11 @@ engine::Vec3 ListenerPosition() {
 }  // namespace
 
 void SoundManager::Awake() {
-    globalVolume = engine::Settings::GetFloat("globalVolume", 0.5f);
-    soundVolume = engine::Settings::GetFloat("soundVolume", 1.0f);
-    bgmVolume = engine::Settings::GetFloat("bgmVolume", 1.0f);
+    // A volume is a fraction from 0 to 1; one edited beyond that in the file is brought back into
+    // range (a negative global volume times a negative sound volume would play at full volume).
+    globalVolume = engine::Settings::GetFloatInRange("globalVolume", 0.5f, 0, 1);
+    soundVolume = engine::Settings::GetFloatInRange("soundVolume", 1.0f, 0, 1);
+    bgmVolume = engine::Settings::GetFloatInRange("bgmVolume", 1.0f, 0, 1);
     bgmAS = &Owner().AddComponent<audio::AudioSource>();
     Owner().SetPosition({0, 0, 0});
     ApplyVolume();

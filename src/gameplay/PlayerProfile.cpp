@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonParse.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -110,13 +112,13 @@ std::string PlayerProfile::Write(bool pretty) const {
 }
 
 std::optional<PlayerProfile> PlayerProfile::Read(const std::string& json, std::string* error) {
-    Json document;
-    try {
-        document = Json::parse(json);
-    } catch (const Json::parse_error& e) {
-        SetError(error, std::string("不是有效的 JSON（") + e.what() + "）");
+    std::string problem;
+    const std::optional<Json> parsed = engine::ParseJson(json, problem);
+    if (!parsed) {
+        SetError(error, "不是有效的 JSON（" + problem + "）");
         return std::nullopt;
     }
+    const Json& document = *parsed;
     if (!document.is_object()) {
         SetError(error, "不是 JSON 对象");
         return std::nullopt;

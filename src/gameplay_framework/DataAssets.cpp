@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/engine/JsonNumbers.h"
+#include "platform/engine/JsonParse.h"
 #include "platform/engine/Template.h"
 
 using nlohmann::json;
@@ -280,22 +281,22 @@ DataAsset& DataAssetRegistry::ReadNew(const std::string& path) {
         throw engine::AssetError(path + ": cannot be read");
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw engine::AssetError(path + ": not valid JSON: " + e.what());
-    }
-    if (!document.is_object()) throw engine::AssetError(path + ": a data asset must be a JSON object");
-    DataReader reader(document, path, {}, *this);
-    std::unique_ptr<DataAsset> created = reader.CreateNamed<DataAsset>("assetType", "data-asset type");
-    created->path = path;
-    created->typeName = document["assetType"].get<std::string>();
-    DataAsset& asset = *created;
-    // Entered before its fields are read, so that references back to it resolve.
-    assets.emplace(path, std::move(created));
-    enteredInLoad.push_back(path);
-    asset.Read(reader);
-    reader.CheckNoUnknownFields("assetType");
-    return asset;
+    std::string problem;
+    const std::optional<json> document = engine::ParseJson(text, problem);
+    if (!document) throw engine::AssetError(path + ": not valid JSON: " + problem);
+    if (!document->is_object()) throw engine::AssetError(path + ": a data asset must be a JSON object");
+    // A record that takes a field as the wrong kind without asking fails with the usual message.
+    return engine::ReadJsonOf(path, [&]() -> DataAsset& {
+        DataReader reader(*document, path, {}, *this);
+        std::unique_ptr<DataAsset> created = reader.CreateNamed<DataAsset>("assetType", "data-asset type");
+        created->path = path;
+        created->typeName = document->at("assetType").get<std::string>();
+        DataAsset& asset = *created;
+        // Entered before its fields are read, so that references back to it resolve.
+        assets.emplace(path, std::move(created));
+        enteredInLoad.push_back(path);
+        asset.Read(reader);
+        reader.CheckNoUnknownFields("assetType");
+        return asset;
+    });
 }

@@ -78,6 +78,8 @@ TEST_F(AdDeploymentTest, ProblemsNameTheFileAndKeyButNoValue) {
         {R"({"channel": "c"})", "\"formal\""},
         {R"({"channel": "c", "formal": {"mediaName": "n", "mediaKey": ")" + key + R"(" )", "invalid JSON"},
         {R"({"channel": "c", "formal": {"mediaName": "n", "mediaKey": )" + key + "}}", "invalid JSON"},
+        {R"({"channel": "c", "formal": {"mediaName": "n", "mediaKey": ")" + key + R"(", "mediaId": 1e999}})",
+         "invalid JSON (a number beyond the range of a double)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -110,6 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenAsset{"BootSceneInvalid", "scenes/Boot.json", "{ broken", "invalid JSON"},
         BrokenAsset{"BootSceneMissing", "scenes/Boot.json", nullptr, "cannot be read"},
+        // A number beyond a double is another exception of the JSON library than a syntax error.
+        BrokenAsset{"BootSceneNumberBeyondADouble", "scenes/Boot.json",
+                    R"({"objects": [{"name": "A", "rotation": 1e999}]})", "number overflow parsing '1e999'"},
+        BrokenAsset{"LocatorTemplateNumberBeyondADouble", "templates/GameLocator.json",
+                    R"({"position": [-1e999, 0]})", "number overflow parsing '-1e999'"},
+        BrokenAsset{"DataOfTheLocatorNumberBeyondADouble", "data/attributes/HP.json",
+                    R"({"assetType": "AttributeKey", "defaultValue": 1e999})",
+                    "number overflow parsing '1e999'"},
         BrokenAsset{"LocatorTemplateUnknownType", "templates/GameLocator.json",
                     R"({"components": [{"type": "Nope"}]})", "unknown component type 'Nope'"},
         BrokenAsset{"LocatorTemplateWithoutSystems", "templates/GameLocator.json",
@@ -126,6 +135,33 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 namespace {
+
+// A data folder that cannot be used ends the start with one line naming it and the reason, and
+// exit code 1 (as any start-up failure), never an abort.
+TEST(CommandLine, AnUnusableDataFolderEndsTheStartWithOneLine) {
+    testsupport::TempDir base;
+    std::filesystem::create_symlink("loop", base.Path() / "loop");
+    std::ofstream(base.Path() / "file") << "x";
+    std::string deep = base.Path().string();
+    for (int i = 0; i < 20; ++i)
+        deep += "/" + std::string(250, 'p');
+    const std::pair<std::string, const char*> cases[] = {
+        {(base.Path() / std::string(256, 'n')).string(), "File name too long"},
+        {deep, "File name too long"},
+        {(base.Path() / "loop" / "data").string(), "Too many levels of symbolic links"},
+        {(base.Path() / "file").string(), "is not a folder"},
+        {(base.Path() / "file" / "data").string(), "Not a directory"},
+    };
+    for (const auto& [folder, reason] : cases) {
+        SCOPED_TRACE(reason);
+        const GameProcess run = RunGameProcess("--headless --frames 5 --data-dir '" + folder + "'");
+        EXPECT_EQ(run.exitCode, 1) << run.output.substr(0, 400);
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output.substr(0, 400);
+        EXPECT_NE(run.output.find("data folder " + folder + ": "), std::string::npos)
+            << run.output.substr(0, 400);
+        EXPECT_NE(run.output.find(reason), std::string::npos) << run.output.substr(0, 400);
+    }
+}
 
 // SIGINT and SIGTERM take the application-quit path: the run ends cleanly with exit code 0.
 TEST(CommandLine, TerminationSignalsQuitLikeTheWindowClose) {

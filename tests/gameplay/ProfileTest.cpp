@@ -132,6 +132,9 @@ TEST(PlayerProfileTest, DocumentsThatAreNotAProfileAreRefusedWithTheReason) {
         {"", "JSON"},
         {"{\"stone\": 1", "JSON"},
         {"not json", "JSON"},
+        // The JSON library throws this as another kind of exception than a syntax error.
+        {R"({"money": 1e999})", "number overflow"},
+        {R"({"weapons": [-1e999]})", "number overflow"},
         {"[1, 2]", "对象"},
         {"3", "对象"},
         {"null", "对象"},

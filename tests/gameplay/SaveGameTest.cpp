@@ -279,6 +279,7 @@ TEST_F(SaveGameTest, AProfileThatCannotBeUsedIsKeptAsideAndANewGameStarts) {
                            "[1, 2, 3]",
                            "{\"money\": \"lots\"}",
                            "{\"weapons\": [1, \"x\"]}",
+                           "{\"money\": 1e999}",
                            "\xff\xfe{}"};
     for (const char* text : cases) {
         SCOPED_TRACE(std::string("profile: ") + text);

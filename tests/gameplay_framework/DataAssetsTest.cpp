@@ -130,6 +130,9 @@ TEST(DataAssetLoadTest, EachAuthoringFaultFailsWithOneMessageNamingTheFileAndThe
         {"path outside the assets", R"({"assetType": "TagSO", "parent": "../secret.json"})",
          "data/a.json: field 'parent': '../secret.json' is not a path under the assets folder"},
         {"not JSON", R"({"assetType": "TagSO",)", "data/a.json: not valid JSON"},
+        {"number beyond a double", R"({"assetType": "AttributeKey", "defaultValue": 1e999})",
+         "data/a.json: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
+        {"not UTF-8", "{\"assetType\": \"TagSO\", \"token\": \"\xff\"}", "data/a.json: not valid JSON"},
     };
     for (auto& c : cases) {
         TempAssets assets;

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/engine/JsonNumbers.h"
+#include "platform/engine/JsonParse.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Files.h"
 
@@ -31,7 +33,7 @@ public:
     void Integer(const char* key, std::int32_t& field) {
         const json* value = Find(key);
         if (!value) return;
-        if (!value->is_number_integer()) return Fail(key, "must be a whole number");
+        if (engine::Int32Problem(*value)) return Fail(key, "must be a whole number of 32 bits");
         field = value->get<std::int32_t>();
     }
 
@@ -120,14 +122,14 @@ SimulationSettings SimulationSettings::Load(const std::filesystem::path& file) {
 
 SimulationSettings SimulationSettings::Parse(std::string_view text, const std::string& source) {
     SimulationSettings settings;
-    json object;
-    try {
-        object = json::parse(text);
-    } catch (const json::parse_error& e) {
-        engine::Log::Error(source + ": invalid JSON (" + e.what() +
+    std::string problem;
+    const std::optional<json> parsed = engine::ParseJson(text, problem);
+    if (!parsed) {
+        engine::Log::Error(source + ": invalid JSON (" + problem +
                            "); the advertising service uses its defaults");
         return settings;
     }
+    const json& object = *parsed;
     if (!object.is_object()) {
         engine::Log::Error(source + ": not a JSON object; the advertising service uses its defaults");
         return settings;

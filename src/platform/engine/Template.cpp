@@ -5,6 +5,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/JsonNumbers.h"
+#include "platform/engine/JsonParse.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
@@ -210,26 +211,25 @@ const Template* FieldReader::TemplateRef(std::string_view key) const {
 std::unique_ptr<Template> Template::FromJson(const json& document, std::string file) {
     auto result = std::make_unique<Template>();
     result->file = std::move(file);
-    if (document.is_object() && document.contains("objects")) {
-        if (!document["objects"].is_array()) FailAt(result->file, "objects", "expected an array");
-        for (auto& node : document["objects"])
-            result->roots.push_back(ReadNode(node, result->file, "objects"));
-    } else {
-        result->roots.push_back(ReadNode(document, result->file, "root"));
-    }
+    ReadJsonOf(result->file, [&] {
+        if (document.is_object() && document.contains("objects")) {
+            if (!document["objects"].is_array()) FailAt(result->file, "objects", "expected an array");
+            for (auto& node : document["objects"])
+                result->roots.push_back(ReadNode(node, result->file, "objects"));
+        } else {
+            result->roots.push_back(ReadNode(document, result->file, "root"));
+        }
+    });
     return result;
 }
 
 std::unique_ptr<Template> Template::FromFile(std::string_view relativePath) {
     const std::string text = Assets::ReadText(relativePath);
     const std::string file = Assets::Path(relativePath).string();
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw AssetError(file + ": invalid JSON: " + e.what());
-    }
-    return FromJson(document, file);
+    std::string problem;
+    const std::optional<json> document = ParseJson(text, problem);
+    if (!document) throw AssetError(file + ": invalid JSON: " + problem);
+    return FromJson(*document, file);
 }
 
 const Template& Template::Get(std::string_view relativePath) {
@@ -258,8 +258,15 @@ std::vector<SceneObject*> InstantiateAll(const Template& source, SceneObject* pa
         for (auto& node : source.Roots())
             context.roots.push_back(&Build(node, parent, pending));
         for (auto& p : pending) {
-            FieldReader reader(p.spec->fields, context, p.spec->type + " on '" + p.object->name + "'");
-            p.component->Read(reader);
+            const std::string component = p.spec->type + " on '" + p.object->name + "'";
+            FieldReader reader(p.spec->fields, context, component);
+            // A component that takes a raw field as the wrong kind fails the copy with the usual
+            // message, not with the JSON library's exception.
+            try {
+                p.component->Read(reader);
+            } catch (const json::exception& e) {
+                throw AssetError(source.File() + ": component " + component + ": " + e.what());
+            }
             reader.CheckNoUnknownFields();
         }
     } catch (...) {

@@ -80,10 +80,22 @@ bool Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::str
     return true;
 }
 
+// Only the non-throwing forms: a folder whose status cannot be read (a parent without search
+// permission, a name over 255 bytes, a path over 4096 bytes, a symbolic link loop) is an error
+// to report, not an exception.
 bool Files::CreateDirectory(const std::filesystem::path& path, std::string* error) {
     std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::directory) return true;
+    if (type != std::filesystem::file_type::not_found) {
+        SetError(error,
+                 path.string() + (ec ? ": its status cannot be read: " + ec.message() : ": is not a folder"));
+        return false;
+    }
     std::filesystem::create_directories(path, ec);
-    if (ec && !std::filesystem::is_directory(path)) {
+    // Made meanwhile by someone else is as good as made here.
+    std::error_code again;
+    if (ec && !std::filesystem::is_directory(path, again)) {
         SetError(error, path.string() + ": cannot be created: " + ec.message());
         return false;
     }
@@ -103,17 +115,32 @@ bool DataFolder::Init(const std::optional<std::filesystem::path>& overridePath) 
         path = pref;
         SDL_free(pref);
     }
+    if (path.empty()) {
+        Log::Error("data folder: the path given is empty");
+        return false;
+    }
     std::string error;
     if (!Files::CreateDirectory(path, &error)) {
         Log::Error("data folder " + error);
         return false;
     }
-    FolderPath() = std::filesystem::absolute(path);
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) {
+        Log::Error("data folder " + path.string() + ": its full path cannot be found: " + ec.message());
+        return false;
+    }
+    FolderPath() = std::move(absolute);
     return true;
 }
 
 const std::filesystem::path& DataFolder::Path() {
-    if (FolderPath().empty()) FolderPath() = std::filesystem::current_path();
+    if (FolderPath().empty()) {
+        // Without Init (tests): the working folder, or "." when even that cannot be found.
+        std::error_code ec;
+        FolderPath() = std::filesystem::current_path(ec);
+        if (ec) FolderPath() = ".";
+    }
     return FolderPath();
 }
 

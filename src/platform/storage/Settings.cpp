@@ -1,62 +1,129 @@
 #include "platform/storage/Settings.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "platform/engine/JsonNumbers.h"
+#include "platform/engine/JsonParse.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Files.h"
 
 namespace engine {
 namespace {
+
+// Ordered, so that a Flush writes the player's keys back in the order of the file.
+using Json = nlohmann::ordered_json;
+
 struct SettingsState {
     std::filesystem::path file;
-    nlohmann::json values = nlohmann::json::object();
-    // The file exists but could not be read: it is left untouched rather than overwritten with
-    // the defaults, so a passing fault (permissions, a full disk) loses nothing.
-    bool unreadable = false;
+    Json values = Json::object();
+    // The file exists but could not be read, or is broken and could not be renamed aside: it is
+    // left untouched rather than overwritten with the defaults, so nothing of it is lost.
+    bool keepFile = false;
+    // Keys whose faulty value has been reported since the load, so that each is told once.
+    std::set<std::string, std::less<>> reported;
 };
 SettingsState& State() {
     static SettingsState state;
     return state;
 }
 
-void SetAside(const std::filesystem::path& file, const std::string& problem) {
+// "settings.json.broken-<seconds>", with "-2", "-3", ... when that name is taken, so that an
+// earlier broken file set aside is never replaced.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
     const auto stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    const std::filesystem::path aside = file.string() + ".broken-" + std::to_string(stamp);
+    const std::string base = file.string() + ".broken-" + std::to_string(stamp);
+    std::filesystem::path candidate = base;
+    const auto taken = [](const std::filesystem::path& path) {
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(path, ec).type();
+        return !ec && type != std::filesystem::file_type::not_found;
+    };
+    for (int n = 2; taken(candidate); ++n)
+        candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+void SetAside(const std::filesystem::path& file, const std::string& problem) {
+    const std::filesystem::path aside = AsideName(file);
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        // A read-only folder, for one: say what happened, and keep the file from being overwritten.
+        State().keepFile = true;
+        Log::Error(file.string() + ": " + problem + "; it could not be set aside (" + ec.message() +
+                   "), so it is left as it is and not overwritten; using the defaults");
+        return;
+    }
     Log::Error(file.string() + ": " + problem + "; set aside as " + aside.filename().string() +
                ", using the defaults");
 }
+
+// Reports a faulty value of `key` once per load.
+void ReportOnce(std::string_view key, const std::string& problem) {
+    if (!State().reported.emplace(key).second) return;
+    Log::Error(State().file.string() + ": \"" + std::string(key) + "\" " + problem);
+}
+
+std::string KindOf(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::boolean:
+            return "true or false";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::null:
+            return "null";
+        default:
+            return "a number";
+    }
+}
+
+std::string FloatText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// The double nearest to the float's shortest decimal form: written by the JSON library as that
+// form (0.3f is held as 0.3, not as 0.30000001192092896) and read back as the same float.
+double ShortestDouble(float value) {
+    const std::string text = FloatText(value);
+    double wide = value;
+    std::from_chars(text.data(), text.data() + text.size(), wide);
+    return static_cast<float>(wide) == value ? wide : static_cast<double>(value);
+}
+
 }  // namespace
 
 void Settings::Load(const std::filesystem::path& file) {
-    State().file = file;
-    State().values = nlohmann::json::object();
-    State().unreadable = false;
-    if (!Files::Exists(file)) return;
+    SettingsState& state = State();
+    state.file = file;
+    state.values = Json::object();
+    state.keepFile = false;
+    state.reported.clear();
+    std::error_code ec;
+    if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found) return;
     std::string error;
     auto text = Files::ReadAllText(file, &error);
     if (!text) {
         Log::Error(error + "; the defaults are used and the file is left as it is");
-        State().unreadable = true;
+        state.keepFile = true;
         return;
     }
-    try {
-        auto parsed = nlohmann::json::parse(*text);
-        if (!parsed.is_object()) {
-            SetAside(file, "not a JSON object");
-            return;
-        }
-        // Keep only what the store holds: numbers and texts.
-        for (auto& [key, value] : parsed.items()) {
-            if (value.is_number() || value.is_string()) State().values[key] = value;
-        }
-    } catch (const nlohmann::json::parse_error& e) {
-        SetAside(file, std::string("invalid JSON (") + e.what() + ")");
-    }
+    std::string problem;
+    std::optional<Json> parsed = ParseJson<Json>(*text, problem);
+    if (!parsed) return SetAside(file, "invalid JSON (" + problem + ")");
+    if (!parsed->is_object()) return SetAside(file, "not a JSON object");
+    state.values = std::move(*parsed);
 }
 
 bool Settings::HasKey(std::string_view key) {
@@ -65,16 +132,44 @@ bool Settings::HasKey(std::string_view key) {
 
 float Settings::GetFloat(std::string_view key, float fallback) {
     auto it = State().values.find(key);
-    return (it != State().values.end() && it->is_number()) ? it->get<float>() : fallback;
+    if (it == State().values.end()) return fallback;
+    if (!it->is_number()) {
+        ReportOnce(key, "holds " + KindOf(*it) + ", not a number; using " + FloatText(fallback));
+        return fallback;
+    }
+    if (const char* problem = FloatProblem(*it)) {
+        ReportOnce(key, "is unusable (" + std::string(problem) + "); using " + FloatText(fallback));
+        return fallback;
+    }
+    return it->get<float>();
+}
+
+float Settings::GetFloatInRange(std::string_view key, float fallback, float min, float max) {
+    const float value = GetFloat(key, fallback);
+    if (value >= min && value <= max) return value;
+    const float clamped = value < min ? min : max;
+    ReportOnce(key, FloatText(value) + " lies outside " + FloatText(min) + " to " + FloatText(max) +
+                        "; using " + FloatText(clamped));
+    return clamped;
 }
 
 void Settings::SetFloat(std::string_view key, float value) {
-    State().values[std::string(key)] = value;
+    if (!std::isfinite(value)) {
+        Log::Error("setting \"" + std::string(key) + "\" not changed: " + FloatText(value) +
+                   " is not a number to store");
+        return;
+    }
+    State().values[std::string(key)] = ShortestDouble(value);
 }
 
 std::string Settings::GetString(std::string_view key, std::string fallback) {
     auto it = State().values.find(key);
-    return (it != State().values.end() && it->is_string()) ? it->get<std::string>() : fallback;
+    if (it == State().values.end()) return fallback;
+    if (!it->is_string()) {
+        ReportOnce(key, "holds " + KindOf(*it) + ", not a text; using \"" + fallback + "\"");
+        return fallback;
+    }
+    return it->get<std::string>();
 }
 
 void Settings::SetString(std::string_view key, std::string_view value) {
@@ -86,9 +181,11 @@ void Settings::DeleteKey(std::string_view key) {
 }
 
 bool Settings::Flush() {
-    if (State().file.empty() || State().unreadable) return false;
+    if (State().file.empty() || State().keepFile) return false;
+    // A text that is not valid UTF-8 is written with replacement characters rather than failing.
+    const std::string text = State().values.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     std::string error;
-    if (!Files::WriteAllTextAtomic(State().file, State().values.dump(2) + "\n", &error)) {
+    if (!Files::WriteAllTextAtomic(State().file, text, &error)) {
         Log::Error("settings not saved: " + error);
         return false;
     }
@@ -97,8 +194,9 @@ bool Settings::Flush() {
 
 void Settings::Reset() {
     State().file.clear();
-    State().unreadable = false;
-    State().values = nlohmann::json::object();
+    State().keepFile = false;
+    State().reported.clear();
+    State().values = Json::object();
 }
 
 const std::filesystem::path& Settings::FilePath() {

@@ -73,6 +73,7 @@ TEST_F(AdSimulationSettingsTest, BadValuesKeepTheirDefaultsAndAreNamed) {
         {R"({"deliveryThread": 3})", "deliveryThread"},
         {R"({"rewardVerified": "yes"})", "rewardVerified"},
         {R"({"loadErrorCode": 1.5})", "loadErrorCode"},
+        {R"({"loadErrorCode": 4294967296})", "loadErrorCode"},
         {R"({"loadErrorMessage": 5})", "loadErrorMessage"},
         {R"({"surprise": 1})", "surprise"},
     };
@@ -95,7 +96,8 @@ TEST_F(AdSimulationSettingsTest, BadValuesKeepTheirDefaultsAndAreNamed) {
 }
 
 TEST_F(AdSimulationSettingsTest, BrokenFileGivesTheDefaultsWithOneLine) {
-    for (const char* text : {"{ not json", "[1, 2]"}) {
+    for (const char* text : {"{ not json", "[1, 2]", R"({"loadDelay": 1e999})", R"({"watchTime": -1e999})",
+                             "{\"player\": \"\xff\"}"}) {
         SCOPED_TRACE(text);
         log.Clear();
         const SimulationSettings s = SimulationSettings::Load(Write(text));

@@ -37,6 +37,15 @@ public:
 // A component without authored fields.
 class Plain : public engine::Component {};
 
+// A component that takes a raw field as a text without asking what it holds.
+class TakesRawText : public engine::Component {
+public:
+    void Read(const engine::FieldReader& fields) override {
+        if (const nlohmann::json* raw = fields.Raw("text")) text = raw->get<std::string>();
+    }
+    std::string text;
+};
+
 // A component whose creation finds its content unusable, as a data-driven component may.
 class RefusesInAwake : public engine::Component {
 public:
@@ -51,6 +60,7 @@ protected:
         engine::ComponentRegistry::Register<Authored>("Authored");
         engine::ComponentRegistry::Register<RefusesInAwake>("RefusesInAwake");
         engine::ComponentRegistry::Register<Plain>("Plain");
+        engine::ComponentRegistry::Register<TakesRawText>("TakesRawText");
     }
     void Write(const std::string& relative, const std::string& text) { assets.Write(relative, text); }
     testsupport::AssetsFolder assets;
@@ -104,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BadTemplateTest,
     ::testing::Values(
         BadTemplate{"InvalidJson", "{\"name\": ", "invalid JSON"},
+        // The JSON library throws these as another kind of exception than a syntax error.
+        BadTemplate{"NumberBeyondADouble", R"({"name": "A", "position": [0, 1e999]})",
+                    "invalid JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
+        BadTemplate{"FieldNumberBeyondADouble", R"({"components": [{"type": "Authored", "speed": -1e999}]})",
+                    "number overflow"},
+        BadTemplate{"RawFieldTakenAsTheWrongKind", R"({"components": [{"type": "TakesRawText", "text": 5}]})",
+                    "component TakesRawText on 'Object': [json.exception.type_error.302]"},
         BadTemplate{"UnknownType", R"({"components": [{"type": "NoSuchThing"}]})", "NoSuchThing"},
         BadTemplate{"WrongFieldKind", R"({"components": [{"type": "Authored", "speed": "fast"}]})", "speed"},
         BadTemplate{"DanglingReference",

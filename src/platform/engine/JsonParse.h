@@ -1,0 +1,44 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Assets.h"
+
+namespace engine {
+
+// How a parse fault is described.
+enum class JsonQuoting {
+    Quote,      // the JSON library's own message, which quotes the text around the fault
+    PlaceOnly,  // only the kind and place of the fault, for files that may hold secrets
+};
+
+// Parses one JSON document. The JSON library reports a fault by throwing one of several
+// exceptions (a syntax error, but also a number beyond the range of a double, which it throws
+// as another kind); every one of them is caught here, so that no reader can miss one. The
+// result is then empty and `problem` says what is wrong, on one line.
+template <class Json = nlohmann::json>
+std::optional<Json> ParseJson(std::string_view text, std::string& problem,
+                              JsonQuoting quoting = JsonQuoting::Quote);
+
+extern template std::optional<nlohmann::json> ParseJson<nlohmann::json>(std::string_view, std::string&,
+                                                                        JsonQuoting);
+extern template std::optional<nlohmann::ordered_json> ParseJson<nlohmann::ordered_json>(std::string_view,
+                                                                                        std::string&,
+                                                                                        JsonQuoting);
+
+// Runs `read` over a parsed document of `file`. A JSON library exception that escapes it (a
+// value taken as the wrong kind, an element that is not there) becomes an AssetError naming the
+// file, so that a reader that forgot a check still fails with the usual message.
+template <class Read>
+decltype(auto) ReadJsonOf(const std::string& file, Read&& read) {
+    try {
+        return read();
+    } catch (const nlohmann::json::exception& e) {
+        throw AssetError(file + ": " + e.what());
+    }
+}
+
+}  // namespace engine
