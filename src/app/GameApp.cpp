@@ -119,14 +119,10 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-// Window close, SIGINT and SIGTERM all arrive as SDL's quit event.
 void PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) engine::Application::Quit(0);
-        if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
-        gui::Stage::Instance().HandleSdlEvent(event);
-    }
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
 }
 
 // The window (or the headless frame) and the audio output; false when nothing can be drawn.
@@ -258,6 +254,13 @@ int Finish(const Options& options, Extras& extras) {
 }
 
 }  // namespace
+
+// Window close, SIGINT and SIGTERM all arrive as SDL's quit event.
+void HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) engine::Application::Quit(0);
+    if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
+    gui::Stage::Instance().HandleSdlEvent(event);
+}
 
 int RunGame(const Options& options) {
     std::optional<gui::ScriptRunner> script;

@@ -97,6 +97,11 @@ bool Renderer::OpenWindow() {
     }
     normalPlacement = place;
     normalPlacement.maximized = false;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    engine::Log::Info("window " + std::to_string(w) + " x " + std::to_string(h) + " at " + std::to_string(x) +
+                      ", " + std::to_string(y) + (place.maximized ? ", maximised" : ""));
     SDL_SetWindowMinimumSize(window, MinimumWindowSide, MinimumWindowSide);
     SetWindowIcon();
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
