@@ -59,6 +59,13 @@ TEST_F(WindowSettingsTest, SizeAndPositionComeBackOnTheNextStart) {
     EXPECT_EQ(Actual(), (WindowPlacement{70, 40, 520, 610}));
 }
 
+TEST_F(WindowSettingsTest, TheWindowIsCalledCaveMergeAndHasItsIcon) {
+    testsupport::LogCapture log;
+    ASSERT_TRUE(render::Renderer::Instance().Open(false));
+    EXPECT_STREQ(SDL_GetWindowTitle(render::Renderer::Instance().Window()), "Cave Merge");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "the icon's picture was read";
+}
+
 TEST_F(WindowSettingsTest, APositionOffEveryDisplayOpensCentred) {
     app::WindowSettings::Store({3000, -2000, 400, 700});
     render::Renderer& output = render::Renderer::Instance();

@@ -173,11 +173,15 @@ SDL_Rect Renderer::DesignViewport() const {
 }
 
 SDL_FPoint Renderer::WindowToOutput(float x, float y) const {
-    int w = 0, h = 0;
-    if (window) SDL_GetWindowSize(window, &w, &h);
-    if (w <= 0 || h <= 0) return {x, y};
-    return {x * static_cast<float>(OutputWidth()) / static_cast<float>(w),
-            y * static_cast<float>(OutputHeight()) / static_cast<float>(h)};
+    SDL_Point size{0, 0};
+    if (window) SDL_GetWindowSize(window, &size.x, &size.y);
+    return WindowToOutput({x, y}, size, {OutputWidth(), OutputHeight()});
+}
+
+SDL_FPoint Renderer::WindowToOutput(SDL_FPoint p, SDL_Point window, SDL_Point output) {
+    if (window.x <= 0 || window.y <= 0) return p;
+    return {p.x * static_cast<float>(output.x) / static_cast<float>(window.x),
+            p.y * static_cast<float>(output.y) / static_cast<float>(window.y)};
 }
 
 int Renderer::AddOverlay(std::function<void(SDL_Renderer*)> draw) {

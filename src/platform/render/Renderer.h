@@ -53,6 +53,9 @@ public:
     // A window position (as SDL's mouse and touch events give it) in output pixels; the two
     // differ on high-density displays. Headless, positions are output pixels already.
     SDL_FPoint WindowToOutput(float x, float y) const;
+    // The same for a window of `window` points drawn on `output` pixels (twice as many on each
+    // side on a display of double density).
+    static SDL_FPoint WindowToOutput(SDL_FPoint p, SDL_Point window, SDL_Point output);
 
     // Adds a drawing step that runs after the world's sprites and before the frame is shown or
     // captured, in the order of adding. Returns an id for RemoveOverlay.

@@ -68,3 +68,29 @@ INSTANTIATE_TEST_SUITE_P(
                                       static_cast<int>(SDL_WINDOWPOS_CENTERED), 450, 800}}));
 
 }  // namespace
+
+#include "platform/render/Renderer.h"
+
+namespace {
+
+// SDL's mouse events count in window points; the frame is drawn in output pixels, of which a
+// display of double density has twice as many on each side.
+TEST(WindowToOutputTest, PointerPositionsScaleFromWindowPointsToOutputPixels) {
+    struct Case {
+        SDL_Point window, output;
+        SDL_FPoint in, expected;
+    };
+    const Case cases[] = {
+        {{405, 720}, {405, 720}, {100, 50}, {100, 50}},    // ordinary display
+        {{405, 720}, {810, 1440}, {100, 50}, {200, 100}},  // double density
+        {{400, 600}, {600, 900}, {400, 600}, {600, 900}},  // 1.5, the far corner
+        {{0, 0}, {750, 1334}, {12, 34}, {12, 34}},         // no window: already pixels
+    };
+    for (const Case& c : cases) {
+        const SDL_FPoint p = render::Renderer::WindowToOutput(c.in, c.window, c.output);
+        EXPECT_FLOAT_EQ(p.x, c.expected.x) << c.window.x << " -> " << c.output.x;
+        EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.window.y << " -> " << c.output.y;
+    }
+}
+
+}  // namespace
