@@ -306,13 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideCase{"mouse released below the window", Device::Mouse,
                                   [] { app::HandleEvent(MouseUpAt(800, WindowHeight() + 40)); }},
                       OutsideCase{"mouse released unseen: it comes back with no button down", Device::Mouse,
-                                  [] {
-                                      SDL_Event e{};
-                                      e.type = SDL_MOUSEMOTION;
-                                      e.motion.x = 5;
-                                      e.motion.y = 5;
-                                      app::HandleEvent(e);
-                                  }},
+                                  [] { app::HandleEvent(WindowEvent(SDL_WINDOWEVENT_ENTER)); }},
                       OutsideCase{"finger lifted past the edge of the window", Device::Touch,
                                   [] {
                                       SDL_Event e{};

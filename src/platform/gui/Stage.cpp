@@ -350,11 +350,6 @@ bool Stage::HandleMouse(const SDL_Event& event) {
     };
     if (event.type == SDL_MOUSEMOTION) {
         if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-        // The button went up where the window could not see it (outside, without a capture).
-        if (TouchFor(MouseTouch).down && (event.motion.state & SDL_BUTTON_LMASK) == 0) {
-            CancelPointer(MouseTouch);
-            return true;
-        }
         PointerMove(toOutput(event.motion.x, event.motion.y), MouseTouch);
         return true;
     }
@@ -398,6 +393,22 @@ bool Stage::HandleFinger(const SDL_Event& event) {
     return true;
 }
 
+bool Stage::HandleWindow(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // A gesture in progress cannot end where the game sees it any more.
+        CancelAllPointers();
+        return true;
+    }
+    // The mouse comes back with its button up, released outside where the window could not see
+    // it (no mouse capture there).
+    if (event.event == SDL_WINDOWEVENT_ENTER && TouchFor(0).down &&
+        (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0) {
+        CancelPointer(0);
+        return true;
+    }
+    return false;
+}
+
 bool Stage::HandleSdlEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -418,10 +429,7 @@ bool Stage::HandleSdlEvent(const SDL_Event& event) {
             }
             return true;
         case SDL_WINDOWEVENT:
-            // A gesture in progress cannot end where the game sees it any more.
-            if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
-            CancelAllPointers();
-            return true;
+            return HandleWindow(event.window);
         default:
             return false;
     }

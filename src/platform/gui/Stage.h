@@ -83,7 +83,7 @@ public:
     void CancelClick(int touchId);
     // Ends a touch that was not released where the game could see it (outside the window, or
     // the window lost the focus): the touched widgets let go, no click and no drop follow, and a
-    // drag it carried is cancelled, so the dragged unit stays in its cell.
+    // drag it carried is cancelled (no drop: what was dragged stays where it was).
     void CancelPointer(int touchId);
     // Every touch that is down, and the drag (the window lost the focus mid-gesture).
     void CancelAllPointers();
@@ -134,6 +134,7 @@ private:
     void Sync() const;
     bool HandleMouse(const SDL_Event& event);
     bool HandleFinger(const SDL_Event& event);
+    bool HandleWindow(const SDL_WindowEvent& event);
     bool IsInsideOutput(Vec2 global) const;
     void Bubble(const std::vector<engine::Handle<Widget>>& chain, EventListener Widget::*event,
                 EventContext& context) const;
