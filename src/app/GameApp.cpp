@@ -12,6 +12,7 @@
 #include "app/Autoplayer.h"
 #include "app/GameComponents.h"
 #include "app/SessionReport.h"
+#include "app/WindowSettings.h"
 #include "gameplay_framework/DataAssets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Application.h"
@@ -83,6 +84,13 @@ bool InitSdl(bool headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
+    // An idle game plays on in the background: a window that loses the focus stays as it is.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The first click on a window in the background already plays.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The stage takes the mouse and the fingers as they are; no events made of one another
+    // beyond the mouse events of touches, which it leaves out.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         engine::Log::Error(std::string("SDL could not start: ") + SDL_GetError());
         return false;
@@ -90,18 +98,38 @@ bool InitSdl(bool headless) {
     return true;
 }
 
-// Window close, SIGINT and SIGTERM all arrive as SDL's quit event.
+// The window's own events: its placement is kept in the settings as it changes, its focus is
+// told to the application's listeners (the game keeps running either way).
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            WindowSettings::StoreCurrent();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine::Application::FocusChanged(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine::Application::FocusChanged(true);
+            break;
+        default:
+            break;
+    }
+}
+
 void PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) engine::Application::Quit(0);
-        gui::Stage::Instance().HandleSdlEvent(event);
-    }
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
 }
 
 // The window (or the headless frame) and the audio output; false when nothing can be drawn.
 bool OpenOutputs(bool headless) {
+    render::Renderer::Instance().SetWantedPlacement(WindowSettings::Load());
     if (!render::Renderer::Instance().Open(headless)) return false;
+    WindowSettings::StoreCurrent();  // where it opened, as the displays allowed
     // Headless, nobody looks at a frame that is not saved: draw only for screenshots, so a
     // headless run goes as fast as the game's own work allows.
     render::Renderer::Instance().SetDrawOnDemand(headless);
@@ -119,6 +147,7 @@ void CloseOutputs() {
 // Leaves the process as it was before the start, so that a later run (a test's) reads every
 // asset again.
 void Shutdown() {
+    WindowSettings::StoreCurrent();  // the next run opens the window where the player left it
     engine::Engine::Instance().Reset();
     engine::Settings::Flush();
     engine::Template::ClearCache();
@@ -229,6 +258,13 @@ int Finish(const Options& options, Extras& extras) {
 }
 
 }  // namespace
+
+// Window close, SIGINT and SIGTERM all arrive as SDL's quit event.
+void HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) engine::Application::Quit(0);
+    if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
+    gui::Stage::Instance().HandleSdlEvent(event);
+}
 
 int RunGame(const Options& options) {
     std::optional<gui::ScriptRunner> script;

@@ -17,6 +17,7 @@
 #include "gameplay/WorldData.h"
 #include "platform/engine/Application.h"
 #include "platform/gui/DragDrop.h"
+#include "platform/gui/Stage.h"
 #include "platform/render/Sprite.h"
 #include "ui/DialogPanel.h"
 #include "ui/EnhancePanel.h"
@@ -120,6 +121,8 @@ void GameMainPanel::OnInit() {
     if (GameMainManager* m = mgr(); m && m->so && m->so->battleCaveDataSO)
         view->m_caveInfoCom->m_barTimer->SetMax(static_cast<float>(m->so->battleCaveDataSO->fightBossTime));
     view->m_btnQuit->onClick.Set([this] { OnQuitClicked(); });
+    // Escape asks what the quit button asks: save, then the dialog.
+    gui::Stage::Instance().SetEscapeAction(*this, [this] { OnQuitClicked(); });
     // It will hold many floating resource texts.
     view->m_conRes->SetBatchingEnabled(true);
 }
@@ -131,6 +134,7 @@ GameMainPanel::~GameMainPanel() {
 
 void GameMainPanel::Dispose() {
     UnregisterEvents();
+    gui::Stage::Instance().ClearEscapeAction(*this);
     BaseView::Dispose();
 }
 

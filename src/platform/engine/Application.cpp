@@ -1,5 +1,7 @@
 #include "platform/engine/Application.h"
 
+#include <utility>
+
 #include "platform/engine/Log.h"
 
 namespace engine {
@@ -17,6 +19,23 @@ void Application::Fail(std::string_view message) {
 void Application::Reset() {
     quitRequested = false;
     exitCode = 0;
+    focusListeners.clear();
+}
+
+int Application::AddFocusListener(FocusListener listener) {
+    focusListeners.push_back({nextFocusId, std::move(listener)});
+    return nextFocusId++;
+}
+
+void Application::RemoveFocusListener(int id) {
+    std::erase_if(focusListeners, [id](const Focus& f) { return f.id == id; });
+}
+
+void Application::FocusChanged(bool focused) {
+    // A listener may add or remove listeners; the ones present when the change came are told.
+    const std::vector<Focus> told = focusListeners;
+    for (const Focus& f : told)
+        f.listener(focused);
 }
 
 }  // namespace engine

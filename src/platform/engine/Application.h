@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
-// Application-wide flags: quitting, the exit code, headless mode.
+// Application-wide flags: quitting, the exit code, headless mode; and the window's focus.
 class Application {
 public:
     // Asks the frame loop to quit after this frame; the quitting flow runs (the game saves).
@@ -15,12 +17,28 @@ public:
     static int ExitCode() { return exitCode; }
     static bool IsHeadless() { return headless; }
     static void SetHeadless(bool value) { headless = value; }
+    // Clears the flags and the focus listeners (the start of a run).
     static void Reset();
+
+    // The window gaining (true) or losing (false) the input focus. The game plays on either way
+    // (an idle game runs in the background); listeners do what a lost focus asks for, such as
+    // saving. Add returns an id for Remove.
+    using FocusListener = std::function<void(bool focused)>;
+    static int AddFocusListener(FocusListener listener);
+    static void RemoveFocusListener(int id);
+    // The frame loop's report of the window's focus events; tells every listener.
+    static void FocusChanged(bool focused);
 
 private:
     static inline bool quitRequested = false;
     static inline int exitCode = 0;
     static inline bool headless = false;
+    struct Focus {
+        int id;
+        FocusListener listener;
+    };
+    static inline std::vector<Focus> focusListeners;
+    static inline int nextFocusId = 1;
 };
 
 }  // namespace engine

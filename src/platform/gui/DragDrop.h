@@ -17,6 +17,8 @@ public:
 
     Loader& DragAgent() { return *agent; }
     bool IsDragging() const { return dragging; }
+    // The touch the drag follows.
+    int TouchId() const { return touch; }
     const std::any& DragData() const { return data; }
 
     // Starts a drag following `touchId` (-1: the touch that went down last); the agent shows

@@ -1,6 +1,7 @@
 #include "platform/gui/Stage.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/engine/Time.h"
 #include "platform/gui/Controls.h"
@@ -174,6 +175,46 @@ void Stage::CancelClick(int touchId) {
     TouchFor(touchId).clickCancelled = true;
 }
 
+void Stage::CancelPointer(int touchId) {
+    Touch& t = TouchFor(touchId);
+    DragDropManager& drag = DragDropManager::Instance();
+    const bool dragged = drag.IsDragging() && drag.TouchId() == touchId;
+    if (dragged) drag.Cancel();
+    if (!t.down) return;
+    // Recorded as a gesture that ended over nothing: it replays as changing nothing.
+    if (pointerObserver) pointerObserver(PointerPhase::Up, t.position, nullptr, true);
+    t.down = false;
+    const auto chain = t.chain;
+    t.chain.clear();
+    for (const auto& h : chain) {
+        if (Widget* w = h.Get()) w->OnPointerUp(t.position);
+    }
+    EventContext endContext;
+    endContext.inputPosition = t.position;
+    endContext.touchId = touchId;
+    Bubble(chain, &Widget::onTouchEnd, endContext);
+}
+
+void Stage::CancelAllPointers() {
+    std::vector<int> ids;
+    for (const auto& t : touches)
+        ids.push_back(t.id);
+    for (int id : ids)
+        CancelPointer(id);
+    DragDropManager::Instance().Cancel();
+}
+
+void Stage::SetEscapeAction(Widget& owner, std::function<void()> action) {
+    escapeOwner = engine::Handle<Widget>(&owner);
+    escapeAction = std::move(action);
+}
+
+void Stage::ClearEscapeAction(const Widget& owner) {
+    if (escapeOwner.Get() != &owner) return;
+    escapeOwner = {};
+    escapeAction = nullptr;
+}
+
 Widget* Stage::HitTest(Vec2 global) const {
     return root->HitTest(GlobalToRoot(global));
 }
@@ -292,49 +333,103 @@ void Stage::ClickListItem(List& list, Widget& item, Vec2 global) {
     list.onClickItem.Call(context);
 }
 
-bool Stage::HandleSdlEvent(const SDL_Event& event) {
+bool Stage::IsInsideOutput(Vec2 global) const {
     const render::Renderer& output = render::Renderer::Instance();
-    auto toOutput = [&output](float wx, float wy) {
-        const SDL_FPoint p = output.WindowToOutput(wx, wy);
+    return global.x >= 0 && global.y >= 0 && global.x < static_cast<float>(output.OutputWidth()) &&
+           global.y < static_cast<float>(output.OutputHeight());
+}
+
+bool Stage::HandleMouse(const SDL_Event& event) {
+    // The mouse is touch 0. Touch screens also send mouse events made from their touches: the
+    // finger events count, those are left out. A pen drives the mouse (or sends finger events).
+    constexpr int MouseTouch = 0;
+    const render::Renderer& output = render::Renderer::Instance();
+    auto toOutput = [&output](int wx, int wy) {
+        const SDL_FPoint p = output.WindowToOutput(static_cast<float>(wx), static_cast<float>(wy));
         return Vec2{p.x, p.y};
     };
-    // Finger positions are fractions of the window.
-    auto fingerToOutput = [&output](float nx, float ny) {
-        return Vec2{nx * static_cast<float>(output.OutputWidth()),
-                    ny * static_cast<float>(output.OutputHeight())};
-    };
-    // Touch screens also send mouse events made from the touches; the finger events count.
-    constexpr int MouseTouch = 0;
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+        PointerMove(toOutput(event.motion.x, event.motion.y), MouseTouch);
+        return true;
+    }
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+    const Vec2 at = toOutput(event.button.x, event.button.y);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+        PointerDown(at, MouseTouch);
+    } else if (IsInsideOutput(at)) {
+        PointerUp(at, MouseTouch);
+    } else {
+        CancelPointer(MouseTouch);  // released outside the window
+    }
+    return true;
+}
+
+bool Stage::HandleFinger(const SDL_Event& event) {
+    // Touches SDL makes from the mouse: the mouse events count.
+    if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
+    // Positions are fractions of the window. A finger is known by its device and its number, as
+    // two touch devices (a screen and a pen tablet) number their fingers alike.
+    const render::Renderer& output = render::Renderer::Instance();
+    const Vec2 at{event.tfinger.x * static_cast<float>(output.OutputWidth()),
+                  event.tfinger.y * static_cast<float>(output.OutputHeight())};
+    const auto key = static_cast<std::uint64_t>(event.tfinger.touchId) * 1000003u +
+                     static_cast<std::uint64_t>(event.tfinger.fingerId);
+    const int touchId = 1 + static_cast<int>(key % 0x3fffffffu);
+    switch (event.type) {
+        case SDL_FINGERDOWN:
+            PointerDown(at, touchId);
+            break;
+        case SDL_FINGERMOTION:
+            PointerMove(at, touchId);
+            break;
+        default:
+            if (IsInsideOutput(at))
+                PointerUp(at, touchId);
+            else
+                CancelPointer(touchId);
+            break;
+    }
+    return true;
+}
+
+bool Stage::HandleWindow(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // A gesture in progress cannot end where the game sees it any more.
+        CancelAllPointers();
+        return true;
+    }
+    // The mouse comes back with its button up, released outside where the window could not see
+    // it (no mouse capture there).
+    if (event.event == SDL_WINDOWEVENT_ENTER && TouchFor(0).down &&
+        (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0) {
+        CancelPointer(0);
+        return true;
+    }
+    return false;
+}
+
+bool Stage::HandleSdlEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
-                return false;
-            PointerDown(toOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
-                        MouseTouch);
-            return true;
-        case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-            PointerMove(toOutput(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
-                        MouseTouch);
-            return true;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
-                return false;
-            PointerUp(toOutput(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
-                      MouseTouch);
-            return true;
+        case SDL_MOUSEMOTION:
+            return HandleMouse(event);
         case SDL_FINGERDOWN:
-            PointerDown(fingerToOutput(event.tfinger.x, event.tfinger.y),
-                        1 + static_cast<int>(event.tfinger.fingerId));
-            return true;
         case SDL_FINGERMOTION:
-            PointerMove(fingerToOutput(event.tfinger.x, event.tfinger.y),
-                        1 + static_cast<int>(event.tfinger.fingerId));
-            return true;
         case SDL_FINGERUP:
-            PointerUp(fingerToOutput(event.tfinger.x, event.tfinger.y),
-                      1 + static_cast<int>(event.tfinger.fingerId));
+            return HandleFinger(event);
+        case SDL_KEYDOWN:
+            if (event.key.repeat != 0) return false;
+            if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.scancode != SDL_SCANCODE_AC_BACK)
+                return false;
+            if (Widget* owner = escapeOwner.Get(); owner && !owner->IsDisposed() && escapeAction) {
+                const auto action = escapeAction;  // the action may replace itself
+                action();
+            }
             return true;
+        case SDL_WINDOWEVENT:
+            return HandleWindow(event.window);
         default:
             return false;
     }

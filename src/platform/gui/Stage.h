@@ -81,6 +81,17 @@ public:
     Vec2 TouchPosition(int touchId) const;
     // No click follows when this touch ends (a drag started from it).
     void CancelClick(int touchId);
+    // Ends a touch that was not released where the game could see it (outside the window, or
+    // the window lost the focus): the touched widgets let go, no click and no drop follow, and a
+    // drag it carried is cancelled (no drop: what was dragged stays where it was).
+    void CancelPointer(int touchId);
+    // Every touch that is down, and the drag (the window lost the focus mid-gesture).
+    void CancelAllPointers();
+
+    // Escape (or a device's back key) runs this action while `owner` lives; one action, the
+    // last set. ClearEscapeAction removes it if `owner` set it.
+    void SetEscapeAction(Widget& owner, std::function<void()> action);
+    void ClearEscapeAction(const Widget& owner);
 
     // Told of every touch going down or up, before the stage delivers it: the point, the
     // innermost touchable widget under it, and, for a touch going up, whether it carried a
@@ -89,7 +100,10 @@ public:
     using PointerObserver = std::function<void(PointerPhase phase, Vec2 global, Widget* hit, bool dragging)>;
     void SetPointerObserver(PointerObserver observer) { pointerObserver = std::move(observer); }
 
-    // Translates SDL mouse and finger events of the window; false for other events.
+    // Translates the window's SDL events: mouse (a pen arrives as the mouse), finger (touch
+    // screens and pens on them), Escape and focus loss; false for other events. The mouse events
+    // SDL makes from touches and the touches it makes from the mouse are left out, so a tap is
+    // one click. A release outside the window cancels its touch.
     bool HandleSdlEvent(const SDL_Event& event);
 
     // The per-frame step: windows' OnUpdate, transitions, then the widgets disposed this
@@ -118,6 +132,10 @@ private:
     };
     Touch& TouchFor(int id);
     void Sync() const;
+    bool HandleMouse(const SDL_Event& event);
+    bool HandleFinger(const SDL_Event& event);
+    bool HandleWindow(const SDL_WindowEvent& event);
+    bool IsInsideOutput(Vec2 global) const;
     void Bubble(const std::vector<engine::Handle<Widget>>& chain, EventListener Widget::*event,
                 EventContext& context) const;
     // A touch released without a drag: the click, a link's click and a list item's click.
@@ -135,6 +153,8 @@ private:
     float fixedScale = 1;
     OutputSource outputSource;
     PointerObserver pointerObserver;
+    engine::Handle<Widget> escapeOwner;
+    std::function<void()> escapeAction;
     ScreenToWorldFn screenToWorld;
     WorldToScreenFn worldToScreen;
     int lastDrawCalls = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
@@ -25,6 +26,9 @@ SDL_Point FirstWindowSize() {
     const float fit = std::min(1.0f, static_cast<float>(usable.h) * 0.9f / WindowHeight);
     return {static_cast<int>(WindowWidth * fit), static_cast<int>(WindowHeight * fit)};
 }
+
+// The window's icon: the game's digger, the art the desktop's icons are drawn after.
+constexpr const char* WindowIconAsset = "sprites/Tools/digger_05.png";
 
 SDL_Surface* NewFrameSurface(int width, int height) {
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -80,17 +84,55 @@ bool Renderer::OpenWindow() {
         engine::Log::Error(std::string("no video: ") + SDL_GetError());
         return false;
     }
-    const SDL_Point size = FirstWindowSize();
-    window = SDL_CreateWindow("Cave Merge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const WindowPlacement place =
+        ChooseWindowPlacement(wantedPlacement, UsableDisplayBounds(), FirstWindowSize());
+    // High-density displays get a drawable of their real pixel size; the design is letterboxed
+    // into whatever size and shape the window has.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (place.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    window = SDL_CreateWindow("Cave Merge", place.x, place.y, place.width, place.height, flags);
     if (!window) {
         engine::Log::Error(std::string("the window could not be opened: ") + SDL_GetError());
         return false;
     }
+    normalPlacement = place;
+    normalPlacement.maximized = false;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    engine::Log::Info("window " + std::to_string(w) + " x " + std::to_string(h) + " at " + std::to_string(x) +
+                      ", " + std::to_string(y) + (place.maximized ? ", maximised" : ""));
+    SDL_SetWindowMinimumSize(window, MinimumWindowSide, MinimumWindowSide);
+    SetWindowIcon();
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) engine::Log::Error(std::string("the window has no renderer: ") + SDL_GetError());
     return renderer != nullptr;
+}
+
+void Renderer::SetWindowIcon() {
+    const std::filesystem::path file = engine::Assets::Path(WindowIconAsset);
+    SDL_Surface* icon = IMG_Load(file.string().c_str());
+    if (!icon) {
+        // A missing icon costs the desktop a picture, nothing more.
+        engine::Log::Error(file.string() + ": no window icon (" + IMG_GetError() + ")");
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+std::optional<WindowPlacement> Renderer::CurrentPlacement() {
+    if (!window) return std::nullopt;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    const bool normal = (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) == 0;
+    if (normal) {
+        SDL_GetWindowPosition(window, &normalPlacement.x, &normalPlacement.y);
+        SDL_GetWindowSize(window, &normalPlacement.width, &normalPlacement.height);
+    }
+    WindowPlacement placement = normalPlacement;
+    placement.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    return placement;
 }
 
 void Renderer::Close() {
@@ -131,11 +173,15 @@ SDL_Rect Renderer::DesignViewport() const {
 }
 
 SDL_FPoint Renderer::WindowToOutput(float x, float y) const {
-    int w = 0, h = 0;
-    if (window) SDL_GetWindowSize(window, &w, &h);
-    if (w <= 0 || h <= 0) return {x, y};
-    return {x * static_cast<float>(OutputWidth()) / static_cast<float>(w),
-            y * static_cast<float>(OutputHeight()) / static_cast<float>(h)};
+    SDL_Point size{0, 0};
+    if (window) SDL_GetWindowSize(window, &size.x, &size.y);
+    return WindowToOutput({x, y}, size, {OutputWidth(), OutputHeight()});
+}
+
+SDL_FPoint Renderer::WindowToOutput(SDL_FPoint p, SDL_Point window, SDL_Point output) {
+    if (window.x <= 0 || window.y <= 0) return p;
+    return {p.x * static_cast<float>(output.x) / static_cast<float>(window.x),
+            p.y * static_cast<float>(output.y) / static_cast<float>(window.y)};
 }
 
 int Renderer::AddOverlay(std::function<void(SDL_Renderer*)> draw) {

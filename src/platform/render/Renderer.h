@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "platform/render/WindowPlacement.h"
 
 namespace render {
 
@@ -21,9 +24,16 @@ public:
 
     static Renderer& Instance();
 
-    // Opens the window (resizable, portrait, "Cave Merge") or the headless frame. False with a
-    // log line when it cannot be made; nothing stays open then.
+    // Opens the window (resizable, portrait, "Cave Merge", drawn at the display's real pixel
+    // size, with the game's icon) or the headless frame. False with a log line when it cannot be
+    // made; nothing stays open then.
     bool Open(bool headless);
+    // Where the next window opens (the last run's placement); checked against the displays then.
+    // Without one it opens 450 x 800 (smaller on a small display) centred.
+    void SetWantedPlacement(std::optional<WindowPlacement> placement) { wantedPlacement = placement; }
+    // The window's placement as the player left it: while it is maximised, the size and position
+    // it had before, with `maximized` set. None headless or while nothing is open.
+    std::optional<WindowPlacement> CurrentPlacement();
     void Close();
     bool IsOpen() const { return renderer != nullptr; }
     bool IsHeadless() const { return surface != nullptr; }
@@ -43,6 +53,9 @@ public:
     // A window position (as SDL's mouse and touch events give it) in output pixels; the two
     // differ on high-density displays. Headless, positions are output pixels already.
     SDL_FPoint WindowToOutput(float x, float y) const;
+    // The same for a window of `window` points drawn on `output` pixels (twice as many on each
+    // side on a display of double density).
+    static SDL_FPoint WindowToOutput(SDL_FPoint p, SDL_Point window, SDL_Point output);
 
     // Adds a drawing step that runs after the world's sprites and before the frame is shown or
     // captured, in the order of adding. Returns an id for RemoveOverlay.
@@ -67,6 +80,7 @@ private:
     void DrawFrame();
     void DrawWorld();
     SDL_Surface* CaptureDesign();
+    void SetWindowIcon();
 
     class FrameStep;
     std::unique_ptr<FrameStep> frameStep;
@@ -75,6 +89,8 @@ private:
     SDL_Renderer* renderer = nullptr;
     int generation = 0;
     bool drawOnDemand = false;
+    std::optional<WindowPlacement> wantedPlacement;
+    WindowPlacement normalPlacement;  // the last placement seen while neither maximised nor minimised
     struct Overlay {
         int id;
         std::function<void(SDL_Renderer*)> draw;
