@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -102,11 +103,24 @@ bool Files::CreateDirectory(const std::filesystem::path& path, std::string* erro
     return true;
 }
 
+namespace {
+
+// The desktop's base-directory rules say an empty or relative XDG_DATA_HOME is to be ignored;
+// SDL would otherwise put the data folder at "/CaveMerge/CaveMerge/" (empty) or below the
+// working folder (relative). Unsetting it lets SDL fall back to ~/.local/share.
+void IgnoreUnusableXdgDataHome() {
+    const char* value = std::getenv("XDG_DATA_HOME");
+    if (value && value[0] != '/') unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+
 bool DataFolder::Init(const std::optional<std::filesystem::path>& overridePath) {
     std::filesystem::path path;
     if (overridePath) {
         path = *overridePath;
     } else {
+        IgnoreUnusableXdgDataHome();
         char* pref = SDL_GetPrefPath("CaveMerge", "CaveMerge");
         if (!pref) {
             Log::Error(std::string("no data folder: ") + SDL_GetError());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/storage/Files.h"
@@ -104,6 +105,41 @@ TEST(DataFolderTest, AMissingFolderIsCreatedWithItsParentsAndAnExistingOneIsTake
     fs::create_symlink(folder, base.Path() / "link");
     ASSERT_TRUE(engine::DataFolder::Init(base.Path() / "link")) << "a link to a folder is that folder";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+}
+
+// Without --data-dir the folder follows XDG_DATA_HOME, or ~/.local/share when that is unset,
+// empty or relative (an empty one once put the folder at the root of the file system).
+TEST(DataFolderTest, WithoutAPathTheFolderIsUnderTheUsersDataHome) {
+    struct Case {
+        const char* xdg;            // null: unset
+        const char* expectedUnder;  // relative to the scratch folder
+    };
+    const Case cases[] = {{nullptr, "home/.local/share"},
+                          {"", "home/.local/share"},
+                          {"relative/data", "home/.local/share"},
+                          {"@/xdg", "xdg"}};
+    testsupport::TempDir base;
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdgValue = savedXdg ? savedXdg : "";
+    setenv("HOME", (base.Path() / "home").c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        std::string xdg = c.xdg ? c.xdg : "";
+        if (xdg.rfind('@', 0) == 0) xdg = base.Path().string() + xdg.substr(1);
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        ASSERT_TRUE(engine::DataFolder::Init(std::nullopt));
+        EXPECT_EQ(fs::path(engine::DataFolder::Path()).lexically_normal(),
+                  (base.Path() / c.expectedUnder / "CaveMerge" / "CaveMerge/").lexically_normal());
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", savedXdgValue.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
