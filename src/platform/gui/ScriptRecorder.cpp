@@ -68,11 +68,14 @@ void ScriptRecorder::Observe(Stage::PointerPhase phase, Vec2 /*global*/, Widget*
     if (!downOnWidget) return;
     downOnWidget = false;
     const std::string released = PathOfTarget(hit);
+    // A press released over nothing (outside the window, or cancelled by a focus loss) changed
+    // nothing: no click, no drop. It is left out, because any replayed gesture that starts and
+    // ends on the pressed widget would be a click.
+    if (released.empty()) return;
     if (dragging || released != downPath) {
         // A press released elsewhere (a drag, or a click taken back) replays as a drag between
-        // the two widgets; released over nothing, it ends where it started and changes nothing.
-        WriteGesture("drag " + downPath + " " + (released.empty() ? downPath : released), downFrame,
-                     DragFrames);
+        // the two widgets.
+        WriteGesture("drag " + downPath + " " + released, downFrame, DragFrames);
     } else {
         WriteGesture("click " + downPath, downFrame, ClickFrames);
     }

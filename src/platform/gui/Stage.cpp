@@ -181,7 +181,7 @@ void Stage::CancelPointer(int touchId) {
     const bool dragged = drag.IsDragging() && drag.TouchId() == touchId;
     if (dragged) drag.Cancel();
     if (!t.down) return;
-    // Recorded as a gesture that ended over nothing: it replays as changing nothing.
+    // Told as a gesture that ended over nothing: a recorder leaves it out.
     if (pointerObserver) pointerObserver(PointerPhase::Up, t.position, nullptr, true);
     t.down = false;
     const auto chain = t.chain;

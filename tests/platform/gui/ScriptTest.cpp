@@ -212,6 +212,26 @@ TEST_F(RecorderTest, PathsNameChildrenByNameAndListCellsByIndex) {
     EXPECT_EQ(gui::ScriptRunner::PathOf(*list->GetChildAt(2)), "Menu/list/2");
 }
 
+TEST_F(RecorderTest, APressReleasedOverNothingIsLeftOutSoItsReplayClicksNothing) {
+    gui::ScriptRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(folder.Path() / "s.txt", error)) << error;
+    gui::Widget* ok = menu->GetChild("ok");
+    for (bool dragging : {false, true}) {
+        recorder.BeginFrame(dragging ? 10 : 0);
+        recorder.Observe(gui::Stage::PointerPhase::Down, {}, ok, false);
+        recorder.BeginFrame(dragging ? 13 : 3);
+        recorder.Observe(gui::Stage::PointerPhase::Up, {}, nullptr, dragging);
+    }
+    recorder.Finish(20);
+    std::ifstream in(folder.Path() / "s.txt");
+    std::string lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') lines += line + "\n";
+    }
+    EXPECT_EQ(lines, "frames 19\nquit\n");
+}
+
 TEST_F(RecorderTest, AFolderOrAFileUnderAFileCannotBeRecordedInto) {
     gui::ScriptRecorder recorder;
     std::string error;
