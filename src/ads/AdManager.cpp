@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <string_view>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "platform/ads/AdService.h"
 #include "platform/engine/Guarded.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Numbers.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 
@@ -19,11 +19,7 @@ namespace {
 constexpr std::string_view LoadFailed = "AdManager: loading a rewarded video failed";
 
 std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return value;
+    return engine::ParseNumber<std::int64_t>(text);
 }
 }  // namespace
 

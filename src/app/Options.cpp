@@ -1,15 +1,15 @@
 #include "app/Options.h"
 
-#include <charconv>
+#include "platform/engine/Numbers.h"
 
 namespace app {
 namespace {
 
 template <class T>
 bool ParseWhole(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    const auto value = engine::ParseNumber<T>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 }  // namespace

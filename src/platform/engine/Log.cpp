@@ -97,8 +97,18 @@ void Log::Exception(const std::exception& error) {
 
 bool Log::OpenFile(const std::filesystem::path& file) {
     LogState& s = State();
+    // The previous run's log is kept beside this one, as "<file>.1" (replacing the one before
+    // it). When it cannot be moved, this run appends to it rather than erase it.
+    bool truncate = true;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::filesystem::path previous = file;
+        previous += ".1";
+        std::filesystem::rename(file, previous, ec);
+        truncate = !ec;
+    }
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), truncate);
         std::lock_guard lock(s.mutex);
         s.file = MakeLogger("file", sink);
         return true;
