@@ -187,10 +187,11 @@ public:
     std::unique_ptr<Widget> Build(const PackageItem& item, int depth) const {
         const std::string where = package.file + ": item '" + item.name + "'";
         if (depth > MaxNesting) Fail(where, "items nest too deeply (an item contains itself?)");
-        if (depth == 0) widgetsMade = 0;
-        if (++widgetsMade > MaxWidgetsPerItem)
-            Fail(where,
-                 "makes more than " + std::to_string(MaxWidgetsPerItem) + " widgets (lists of lists?)");
+        if (depth == 0) {
+            widgetsMade = 0;
+            building = &item;
+        }
+        CountWidget();
         std::unique_ptr<Widget> w;
         if (useExtensions) {
             auto& ext = Extensions();
@@ -302,6 +303,7 @@ private:
             w = Build(*item, depth + 1);
             ApplyInstancePages(*w, spec, where);
         } else {
+            CountWidget();
             w = ObjectFactory::NewObject(KindOf(spec, where));
             if (auto* c = dynamic_cast<Component*>(w.get())) BuildContent(*c, spec, where, depth + 1);
         }
@@ -312,6 +314,13 @@ private:
             if (auto* c = dynamic_cast<Component*>(w.get())) c->ConstructFromResource();
         }
         return w;
+    }
+
+    // One more widget for the item being built; an authoring fault beyond the bound.
+    void CountWidget() const {
+        if (++widgetsMade <= MaxWidgetsPerItem) return;
+        Fail(package.file + ": item '" + (building ? building->name : std::string()) + "'",
+             "makes more than " + std::to_string(MaxWidgetsPerItem) + " widgets (lists of lists?)");
     }
 
     // Name, place, size, look and flags of a child in its parent.
@@ -504,7 +513,9 @@ private:
 
     const Package& package;
     bool useExtensions;
-    mutable int widgetsMade = 0;  // by the item being built, its children and list cells included
+    // The widgets made so far for the item being built, its children and list cells included.
+    mutable int widgetsMade = 0;
+    mutable const PackageItem* building = nullptr;
 };
 
 Package* Package::AddPackage(std::string_view relativePath) {

@@ -335,7 +335,7 @@ Widget* ScriptRunner::Touchable(const ScriptCommand& command, const std::string&
     if (!w) {
         const std::string window(WindowOfPath(path));
         if (!window.empty() && !Stage::Instance().FindWindow(window)) {
-            Fail(command, std::string(which) + "names no widget: no window '" + window +
+            Fail(command, std::string(which) + "names no widget: no window '" + engine::QuotedLine(window) +
                               "' is shown (waited 1 s of game time)");
         } else {
             Fail(command, std::string(which) + "names no widget");
