@@ -17,10 +17,6 @@
 
 namespace {
 constexpr std::string_view LoadFailed = "AdManager: loading a rewarded video failed";
-
-std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
-    return engine::ParseNumber<std::int64_t>(text);
-}
 }  // namespace
 
 ads::AdService& AdManager::Service() {
@@ -61,7 +57,7 @@ void AdManager::RequestPermissionsWhenDue() {
 
 std::int64_t AdManager::StoredPermissionTime(std::int64_t now) const {
     const std::string text = engine::Settings::GetString(PrivacyCooldownKey, "0");
-    const std::optional<std::int64_t> stored = ParseWholeNumber(text);
+    const std::optional<std::int64_t> stored = engine::ParseNumber<std::int64_t>(text);
     std::int64_t difference = 0;
     if (stored && !__builtin_sub_overflow(*stored, now, &difference)) return *stored;
     // Only this manager writes the key, always as decimal text; anything else is damage, and
