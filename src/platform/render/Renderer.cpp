@@ -4,55 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/storage/Files.h"
 
 namespace render {
 namespace {
-
-// An SDL stream that appends what is written to a string, so a PNG is made whole in memory
-// before any file is touched.
-SDL_RWops* StringWriter(std::string& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* self) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
-    };
-    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
-        // Only "where am I" is answered: the encoder writes straight through.
-        if (offset != 0 || whence != RW_SEEK_CUR) return SDL_SetError("the PNG stream cannot seek");
-        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(self->hidden.unknown.data1)
-            ->append(static_cast<const char*>(data), size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* self) -> int {
-        SDL_FreeRW(self);
-        return 0;
-    };
-    return rw;
-}
-
-// The frame as PNG bytes; none (with SDL's error set) when it cannot be encoded.
-std::optional<std::string> EncodePng(SDL_Surface* frame) {
-    std::string png;
-    SDL_RWops* rw = StringWriter(png);
-    if (!rw) return std::nullopt;
-    if (IMG_SavePNG_RW(frame, rw, 1) != 0) return std::nullopt;
-    return png;
-}
 
 constexpr int WindowWidth = 450;
 constexpr int WindowHeight = 800;
@@ -273,25 +235,13 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string& er
         error = file.string() + ": no screenshot written (" + SDL_GetError() + ")";
         return false;
     }
-    const std::optional<std::string> png = EncodePng(frame);
-    SDL_FreeSurface(frame);
-    if (!png) {
-        error = file.string() + ": no screenshot written (" + IMG_GetError() + ")";
-        return false;
-    }
+    // The folders of the path are made first (a failure shows when the file is written).
     std::error_code ec;
-    // A device or a folder cannot be replaced by a picture (and must not be, /dev/full above all).
-    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
-        error = file.string() + ": no screenshot written (it is not a regular file)";
-        return false;
-    }
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::string why;
-    if (!engine::Files::WriteAllTextAtomic(file, *png, &why)) {
-        error = file.string() + ": no screenshot written (" + why + ")";
-        return false;
-    }
-    return true;
+    const bool written = WritePng(frame, file, error);
+    SDL_FreeSurface(frame);
+    if (!written) error = file.string() + ": no screenshot written (" + error + ")";
+    return written;
 }
 
 }  // namespace render
