@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "platform/engine/Numbers.h"
+#include "platform/engine/TextUtils.h"
 
 namespace app {
 namespace {
@@ -54,7 +55,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             long n = 0;
             if (!value(v)) return result;
             if (!ParseWhole(v, n) || n < 0) {
-                result.error = "--frames needs a whole number of frames, not '" + v + "'";
+                result.error = "--frames needs a whole number of frames, not '" + engine::QuotedLine(v) + "'";
                 return result;
             }
             o.frames = n;
@@ -79,12 +80,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             std::uint64_t n = 0;
             if (!value(v)) return result;
             if (!ParseWhole(v, n)) {
-                result.error = "--seed needs a whole number, not '" + v + "'";
+                result.error = "--seed needs a whole number, not '" + engine::QuotedLine(v) + "'";
                 return result;
             }
             o.seed = n;
         } else {
-            result.error = "unknown option '" + arg + "'";
+            result.error = "unknown option '" + engine::QuotedLine(arg) + "'";
             return result;
         }
     }

@@ -45,7 +45,8 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
     return spdlog::level::info;
 }
 
-// One call is one line: line breaks inside a message are written as " | ".
+// One call is one line: line breaks inside a message are written as " | ", and a NUL as "\x00"
+// (a reader of the log that stops at a NUL would lose the rest of the message).
 std::string OneLine(std::string_view message) {
     std::string line;
     line.reserve(message.size());
@@ -53,6 +54,8 @@ std::string OneLine(std::string_view message) {
         if (c == '\r') continue;
         if (c == '\n') {
             line += " | ";
+        } else if (c == '\0') {
+            line += "\\x00";
         } else {
             line += c;
         }

@@ -82,6 +82,16 @@ TEST(QuotedLine, IsCutToTheLimitAndShowsControlBytes) {
         EXPECT_EQ(engine::QuotedLine(c.line), c.quoted) << c.line.substr(0, 40);
 }
 
+// Every log line is one line and whole: a NUL in a message does not end it.
+TEST(LogLine, ANulOrALineBreakInAMessageKeepsItOneWholeLine) {
+    testsupport::LogCapture log;
+    engine::Log::SetStderrEnabled(false);
+    engine::Log::Error(std::string("file.json: bad \0 value\nnext", 27));
+    engine::Log::SetStderrEnabled(true);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text, "file.json: bad \\x00 value | next");
+}
+
 std::string Read(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream text;
