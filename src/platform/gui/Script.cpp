@@ -335,8 +335,10 @@ Widget* ScriptRunner::Touchable(const ScriptCommand& command, const std::string&
     if (!w) {
         const std::string window(WindowOfPath(path));
         if (!window.empty() && !Stage::Instance().FindWindow(window)) {
+            std::ostringstream waited;
+            waited << WindowWaitSeconds;
             Fail(command, std::string(which) + "names no widget: no window '" + engine::QuotedLine(window) +
-                              "' is shown (waited 1 s of game time)");
+                              "' is shown (waited " + waited.str() + " s of game time)");
         } else {
             Fail(command, std::string(which) + "names no widget");
         }
