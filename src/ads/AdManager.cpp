@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <string_view>
 #include <utility>
 
@@ -12,19 +11,12 @@
 #include "platform/ads/AdService.h"
 #include "platform/engine/Guarded.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Numbers.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 
 namespace {
 constexpr std::string_view LoadFailed = "AdManager: loading a rewarded video failed";
-
-std::optional<std::int64_t> ParseWholeNumber(const std::string& text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return value;
-}
 }  // namespace
 
 ads::AdService& AdManager::Service() {
@@ -65,7 +57,7 @@ void AdManager::RequestPermissionsWhenDue() {
 
 std::int64_t AdManager::StoredPermissionTime(std::int64_t now) const {
     const std::string text = engine::Settings::GetString(PrivacyCooldownKey, "0");
-    const std::optional<std::int64_t> stored = ParseWholeNumber(text);
+    const std::optional<std::int64_t> stored = engine::ParseNumber<std::int64_t>(text);
     std::int64_t difference = 0;
     if (stored && !__builtin_sub_overflow(*stored, now, &difference)) return *stored;
     // Only this manager writes the key, always as decimal text; anything else is damage, and

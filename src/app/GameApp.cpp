@@ -177,8 +177,7 @@ bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner
     }
     runner.emplace(std::move(script));
     runner->SetScreenshot([](const std::filesystem::path& file, std::string& why) {
-        why = "the screenshot could not be written";
-        return render::Renderer::Instance().SaveScreenshot(file);
+        return render::Renderer::Instance().SaveScreenshot(file, why);
     });
     return true;
 }
@@ -210,6 +209,13 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
     if (!OpenOutputs(options.headless) || !engine::SceneManager::LoadScene("Boot")) {
         Shutdown();
         return 1;
+    }
+    // The boot scene's start failed (its UI package or its locator did not load): the start
+    // ends here, as for a broken scene, before a frame runs or anything is saved.
+    if (engine::Application::IsQuitRequested() && engine::Application::ExitCode() != 0) {
+        const int code = engine::Application::ExitCode();
+        Shutdown();
+        return code;
     }
     return 0;
 }

@@ -1,15 +1,16 @@
 #include "app/Options.h"
 
-#include <charconv>
+#include "platform/engine/Numbers.h"
+#include "platform/engine/TextUtils.h"
 
 namespace app {
 namespace {
 
 template <class T>
 bool ParseWhole(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    const auto value = engine::ParseNumber<T>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             long n = 0;
             if (!value(v)) return result;
             if (!ParseWhole(v, n) || n < 0) {
-                result.error = "--frames needs a whole number of frames, not '" + v + "'";
+                result.error = "--frames needs a whole number of frames, not '" + engine::QuotedLine(v) + "'";
                 return result;
             }
             o.frames = n;
@@ -79,12 +80,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             std::uint64_t n = 0;
             if (!value(v)) return result;
             if (!ParseWhole(v, n)) {
-                result.error = "--seed needs a whole number, not '" + v + "'";
+                result.error = "--seed needs a whole number, not '" + engine::QuotedLine(v) + "'";
                 return result;
             }
             o.seed = n;
         } else {
-            result.error = "unknown option '" + arg + "'";
+            result.error = "unknown option '" + engine::QuotedLine(arg) + "'";
             return result;
         }
     }

@@ -1,7 +1,6 @@
 #include "app/ReportPlot.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "app/SessionReport.h"
 #include "platform/engine/Assets.h"
+#include "platform/render/PngFile.h"
 
 namespace app {
 namespace {
@@ -199,8 +199,9 @@ bool ReportPlot::Write(const std::vector<ReportRecord>& records, const std::file
     DrawSeries(
         canvas, axes, records, [](const ReportRecord& r) { return r.caveLevel; }, axes.maxCave, CaveColor);
     DrawLegend(canvas);
-    if (IMG_SavePNG(canvas.Surface(), file.string().c_str()) != 0) {
-        error = file.string() + ": the plot could not be written (" + IMG_GetError() + ")";
+    std::string reason;
+    if (!render::WritePng(canvas.Surface(), file, reason)) {
+        error = file.string() + ": the plot could not be written (" + reason + ")";
         return false;
     }
     return true;

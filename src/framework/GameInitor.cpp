@@ -29,7 +29,11 @@ void GameInitor::Awake() {
     }
     instance = this;
     Owner().SetKeepAcrossLoads(true);
-    GameBinder::AddPackage();
+    if (!GameBinder::AddPackage()) {
+        // The loader named the file and the item; the game cannot show a screen without it.
+        engine::Application::Quit(1);
+        return;
+    }
     GameBinder::BindAll();
 
     if (!CreateLocator()) return;

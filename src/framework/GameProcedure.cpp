@@ -28,6 +28,11 @@ void GameProcedure::InitParticleStates() {
 }
 
 void GameProcedure::ChangeState(GameState gameState, std::any data) {
+    // The start asks for its first state twice (the procedure's own start, then the game's
+    // start-up): a request for the very change under way is that change, not a second load.
+    if (!data.has_value() && machine.CurState() == loading.get() &&
+        loading->LoadsWithoutData(NameOf(gameState)))
+        return;
     GameLocator::Instance()->SoundManager->ClearBGMContext();
     LoadingState::LoadingStateParam param{NameOf(gameState), std::move(data)};
     machine.ChangeState("Loading", param, true);

@@ -53,6 +53,10 @@ public:
     // The bar's fraction for a load's progress: full from 0.9 on, when the scene has been read
     // and only its activation is left.
     static float BarFraction(float progress);
+    // True while this state loads the state of that name for a request without data.
+    bool LoadsWithoutData(const std::string& stateName) const {
+        return param && param->nextStateName == stateName && !param->nextStateData.has_value();
+    }
 
 protected:
     std::optional<LoadingStateParam> param;

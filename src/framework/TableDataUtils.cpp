@@ -1,9 +1,6 @@
 #include "framework/TableDataUtils.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cstdlib>
-#include <limits>
+#include "platform/engine/Numbers.h"
 
 namespace {
 bool IsSpace(char c) {
@@ -27,10 +24,7 @@ std::int32_t TableDataUtils::ParseInt(const std::optional<std::string>& cell) {
         text.erase(0, 1);
         if (text.empty() || text[0] == '-' || text[0] == '+') return 0;  // one sign at most
     }
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return (ec == std::errc() && ptr == end) ? value : 0;
+    return engine::ParseNumber<std::int32_t>(text).value_or(0);
 }
 
 float TableDataUtils::ParseFloat(const std::optional<std::string>& cell) {
@@ -50,11 +44,11 @@ float TableDataUtils::ParseFloat(const std::optional<std::string>& cell) {
             (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
         if (!allowed) return 0;  // no "inf", "nan" or hexadecimal forms
     }
-    errno = 0;
-    char* end = nullptr;
-    const float value = std::strtof(cleaned.c_str(), &end);
-    if (end != cleaned.c_str() + cleaned.size() || errno == ERANGE) return 0;
-    return value;
+    if (cleaned[0] == '+') {
+        cleaned.erase(0, 1);
+        if (cleaned.empty() || cleaned[0] == '-' || cleaned[0] == '+') return 0;  // one sign at most
+    }
+    return engine::ParseNumber<float>(cleaned).value_or(0);
 }
 
 std::vector<std::string> TableDataUtils::Split(const std::string& values) {

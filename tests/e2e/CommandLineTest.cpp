@@ -33,10 +33,45 @@ TEST(CommandLine, HeadlessRunLogsTheStartUpFlowAndExitsCleanly) {
     ASSERT_NE(entered, std::string::npos) << log;
     EXPECT_LT(loading, loaded);
     EXPECT_LT(loaded, entered);
+    EXPECT_EQ(log.find("加载场景，进入 GameMain 状态", loading + 1), std::string::npos)
+        << "logged once per start";
+}
+
+// Each start keeps the log of the run before it as game.log.1.
+TEST(CommandLine, TheLogOfThePreviousRunIsKeptAsGameLogDotOne) {
+    testsupport::TempDir data;
+    const std::string args = "--headless --frames 5 --data-dir '" + data.Path().string() + "'";
+    ASSERT_EQ(RunGameProcess(args + " --seed 11").exitCode, 0);
+    const std::string first = ReadFile(data.Path() / "game.log");
+    ASSERT_NE(first.find("进入主游戏状态"), std::string::npos) << first;
+    ASSERT_EQ(RunGameProcess(args + " --seed 12").exitCode, 0);
+    EXPECT_EQ(ReadFile(data.Path() / "game.log.1"), first);
+    EXPECT_NE(ReadFile(data.Path() / "game.log").find("进入主游戏状态"), std::string::npos);
+}
+
+// Without a sound card the player reads one line about it, not the audio library's own.
+TEST(CommandLine, NoSoundCardGivesOneLineAndNoAudioLibraryNoise) {
+    testsupport::TempDir data;
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=hw:97 '" +
+                                (testsupport::BuildDir() / "cave-merge").string() +
+                                "' --frames 3 --data-dir '" + data.Path().string() + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+    EXPECT_NE(output.find("no audio device ("), std::string::npos) << output;
+    EXPECT_EQ(output.find("audio output alsa"), std::string::npos) << output;
 }
 
 TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
-    for (const char* args : {"--bogus", "--frames", "--data-dir", "--frames abc"}) {
+    // Numbers beyond their type are refused like any bad number, never wrapped or aborted on.
+    for (const char* args :
+         {"--bogus", "--frames", "--data-dir", "--frames abc", "--frames 99999999999999999999", "--frames +5",
+          "--frames 1e3", "--seed -1", "--seed 18446744073709551616"}) {
         const GameProcess run = RunGameProcess(args);
         EXPECT_EQ(run.exitCode, 2) << args;
         EXPECT_NE(run.output.find("usage: cave-merge"), std::string::npos) << args << "\n" << run.output;

@@ -74,6 +74,50 @@ TEST_F(UiScriptTest, ALineThatNamesNoWidgetFailsTheRunNamingTheLine) {
         << run.output;
 }
 
+// Lines that fail the run in the real game: each names its line, exits with code 2 and leaves
+// the lines after it unrun (no screenshot is written).
+TEST_F(UiScriptTest, LinesThatFailTheRunNameTheirLine) {
+    const struct {
+        const char* name;
+        std::string script;
+        std::string expected;
+    } cases[] = {
+        {"an index beyond any int", "wait 0.5\nclick GameMainPanel/99999999999\n",
+         "line 2: 'click GameMainPanel/99999999999': names no widget"},
+        {"a window that never comes", "click NoSuchPanel/btn\n",
+         "line 1: 'click NoSuchPanel/btn': names no widget: no window 'NoSuchPanel' is shown (waited 1 s"},
+        {"a widget under the help",
+         "wait 0.5\nclick GameMainPanel/btnHelp\nframes 2\nclick GameMainPanel/btnBuy0\n",
+         "line 4: 'click GameMainPanel/btnBuy0': names a widget that another window covers"},
+        {"a NUL in the line", std::string("wait 0.5\nclick GameMainPanel/a\0b\n", 33),
+         "line 2: 'click GameMainPanel/a\\x00b': names no widget"},
+        {"a long line", "wait 0.5\nclick GameMainPanel/" + std::string(5000, 'x') + "\n",
+         "line 2: 'click GameMainPanel/" + std::string(180, 'x') + "...': names no widget\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = Run(c.script + "screenshot " + Shot("after.png") + "\nquit\n");
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output.substr(0, 2000);
+        EXPECT_FALSE(std::filesystem::exists(Shot("after.png")));
+    }
+}
+
+// The main screen's widgets exist from the fourth headless frame; a click before it waits for
+// the main panel (up to a second) instead of failing, and nothing after `quit` runs.
+TEST_F(UiScriptTest, AnEarlyClickWaitsForTheMainScreenAndNothingRunsAfterQuit) {
+    const auto run = Run("click GameMainPanel/btnHelp\nframes 2\nscreenshot " + Shot("help.png") +
+                         "\nquit\nscreenshot " + Shot("late.png") + "\nclick Nothing/here\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(Shot("help.png")));
+    EXPECT_FALSE(std::filesystem::exists(Shot("late.png")));
+    const auto exact =
+        Run("frames 3\nclick GameMainPanel/btnHelp\nframes 2\nscreenshot " + Shot("at3.png") + "\nquit\n");
+    ASSERT_EQ(exact.exitCode, 0) << exact.output;
+    const SDL_Color a = PixelOf(Shot("help.png"), 375, 760), b = PixelOf(Shot("at3.png"), 375, 760);
+    EXPECT_EQ(a.r + a.g * 256 + a.b * 65536, b.r + b.g * 256 + b.b * 65536) << "the help is open in both";
+}
+
 TEST_F(UiScriptTest, ABadScriptLineIsRefusedBeforeTheGameStarts) {
     const auto run = Run("wait 0.5\nclick\n");
     EXPECT_EQ(run.exitCode, 2);
@@ -82,6 +126,10 @@ TEST_F(UiScriptTest, ABadScriptLineIsRefusedBeforeTheGameStarts) {
     const auto missing = testsupport::RunGameProcess("--headless --script '" + Shot("none.script") + "'");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.output.find("cannot read the script"), std::string::npos) << missing.output;
+    const auto folder = testsupport::RunGameProcess("--headless --script '" + dir.Path().string() + "'");
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_NE(folder.output.find("cannot read the script: it is a folder"), std::string::npos)
+        << folder.output;
 }
 
 }  // namespace

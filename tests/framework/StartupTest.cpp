@@ -80,8 +80,8 @@ TEST_F(StartupTest, BootReachesTheMainGameAfterTheSceneLoad) {
             line.text.find("进入主游戏状态") != std::string::npos)
             flow.push_back(line.text);
     }
-    EXPECT_EQ(flow, (std::vector<std::string>{"加载场景，进入 GameMain 状态", "加载场景，进入 GameMain 状态",
-                                              "进入主游戏状态"}));
+    // Asked for by the procedure's start and by the game's start-up, the load runs once.
+    EXPECT_EQ(flow, (std::vector<std::string>{"加载场景，进入 GameMain 状态", "进入主游戏状态"}));
     EXPECT_NE(Engine::Instance().FindObjectsWithTag("Bound").size(), 0u);
 }
 

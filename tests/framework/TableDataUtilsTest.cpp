@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Cells, FloatCellTest,
                          ::testing::Values(FloatCase{" 2.5 ", 2.5f}, FloatCase{"-1e3", -1000},
                                            FloatCase{"1,234.5", 1234.5f}, FloatCase{"abc", 0},
                                            FloatCase{"", 0}, FloatCase{"nan", 0}, FloatCase{".5", 0.5f},
-                                           FloatCase{"3.", 3}));
+                                           FloatCase{"3.", 3}, FloatCase{"+2.5", 2.5f}, FloatCase{"+-2", 0},
+                                           // beyond a float: no infinity
+                                           FloatCase{"1e39", 0}, FloatCase{"-1e39", 0}, FloatCase{"1e999", 0},
+                                           FloatCase{"inf", 0}, FloatCase{"1e-3", 0.001f}));
 
 TEST(TableDataUtils, AbsentCellsAreNoneOrZero) {
     EXPECT_EQ(TableDataUtils::ParseInt(std::nullopt), 0);

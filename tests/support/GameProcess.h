@@ -15,9 +15,10 @@ struct GameProcess {
 };
 
 // Runs the built game with `args` (shell-quoted by the caller) as a player's shell would,
-// with the dummy video and audio drivers.
-inline GameProcess RunGameProcess(const std::string& args) {
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
+// with the dummy video and audio drivers. `shellPrefix` runs first in the same shell (a limit,
+// a trap).
+inline GameProcess RunGameProcess(const std::string& args, const std::string& shellPrefix = "") {
+    const std::string command = shellPrefix + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" +
                                 (BuildDir() / "cave-merge").string() + "' " + args + " 2>&1";
     GameProcess run;
     FILE* pipe = popen(command.c_str(), "r");

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,25 @@ bool OpenMixer(const char* driver) {
     return true;
 }
 
+// SDL reaches the sound card through ALSA's library, which writes each of its own errors to
+// stderr: on a machine without a card, a screenful before the game's one line about it. The
+// library is already on the machine when SDL can use it (SDL loads it the same way); nothing is
+// linked against it.
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(DropAlsaError);
+    // Kept loaded: the handler must outlive every use SDL makes of the library.
+}
+
 // A device that plays into nothing is no device: its timing is not the game's.
 bool IsNullDriver() {
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -156,6 +176,7 @@ void AudioSystem::Open(bool headless) {
     State& s = S();
     bool silent = true;
     if (!headless) {
+        SilenceAlsaErrors();
         if (OpenMixer(nullptr)) {
             silent = IsNullDriver();
         } else {

@@ -45,7 +45,8 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
     return spdlog::level::info;
 }
 
-// One call is one line: line breaks inside a message are written as " | ".
+// One call is one line: line breaks inside a message are written as " | ", and a NUL as "\x00"
+// (a reader of the log that stops at a NUL would lose the rest of the message).
 std::string OneLine(std::string_view message) {
     std::string line;
     line.reserve(message.size());
@@ -53,6 +54,8 @@ std::string OneLine(std::string_view message) {
         if (c == '\r') continue;
         if (c == '\n') {
             line += " | ";
+        } else if (c == '\0') {
+            line += "\\x00";
         } else {
             line += c;
         }
@@ -97,8 +100,18 @@ void Log::Exception(const std::exception& error) {
 
 bool Log::OpenFile(const std::filesystem::path& file) {
     LogState& s = State();
+    // The previous run's log is kept beside this one, as "<file>.1" (replacing the one before
+    // it). When it cannot be moved, this run appends to it rather than erase it.
+    bool truncate = true;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::filesystem::path previous = file;
+        previous += ".1";
+        std::filesystem::rename(file, previous, ec);
+        truncate = !ec;
+    }
     try {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), truncate);
         std::lock_guard lock(s.mutex);
         s.file = MakeLogger("file", sink);
         return true;

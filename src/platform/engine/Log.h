@@ -19,7 +19,8 @@ public:
     static void Exception(std::string_view message);
     static void Exception(const std::exception& error);
 
-    // Writes this run's log (truncated at the start) to `file` in addition to stderr.
+    // Writes this run's log to `file` in addition to stderr; the log of the run before is kept
+    // as `file` with ".1" added.
     static bool OpenFile(const std::filesystem::path& file);
     static void CloseFile();
     // Silences stderr (the file and listeners still receive every line); tests use it.

@@ -1,8 +1,10 @@
 #include "platform/gui/Package.h"
 
+#include <limits>
 #include <map>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/JsonNumbers.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/TextField.h"
@@ -14,6 +16,12 @@ namespace {
 
 using nlohmann::json;
 constexpr int MaxNesting = 16;
+// The most cells a list may be authored with, and the most widgets one item may make (lists of
+// items with lists multiply): bounds far above any screen, below what would exhaust memory.
+constexpr int MaxListItems = 1000;
+constexpr int MaxWidgetsPerItem = 20000;
+// Page indexes and columns only need to fit an int: a page that does not exist selects nothing.
+constexpr std::pair<int, int> AnyInt{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 
 std::vector<std::unique_ptr<Package>>& Packages() {
     static std::vector<std::unique_ptr<Package>> packages;
@@ -29,11 +37,32 @@ std::map<std::string, ObjectFactory::Creator, std::less<>>& Extensions() {
     throw engine::AssetError(where + ": " + problem);
 }
 
+// A number that must fit a float; a value beyond it is an authoring fault, not a wrap.
+float FloatOf(const json& value, const std::string& key, const std::string& where) {
+    if (const char* problem = engine::FloatProblem(value)) Fail(where, "'" + key + "': " + problem);
+    return value.get<float>();
+}
+
 float Num(const json& spec, const char* key, float fallback, const std::string& where) {
     auto it = spec.find(key);
     if (it == spec.end()) return fallback;
     if (!it->is_number()) Fail(where, std::string("'") + key + "' must be a number");
-    return it->get<float>();
+    return FloatOf(*it, key, where);
+}
+
+// A whole number that must fit an int and lie in [min, max].
+int IntOf(const json& value, const std::string& key, int min, int max, const std::string& where) {
+    if (const char* problem = engine::Int32Problem(value)) Fail(where, "'" + key + "': " + problem);
+    const int n = value.get<int>();
+    if (n < min || n > max)
+        Fail(where, "'" + key + "' must be from " + std::to_string(min) + " to " + std::to_string(max));
+    return n;
+}
+
+int Int(const json& spec, const char* key, int fallback, int min, int max, const std::string& where) {
+    auto it = spec.find(key);
+    if (it == spec.end()) return fallback;
+    return IntOf(*it, key, min, max, where);
 }
 
 bool Flag(const json& spec, const char* key, bool fallback, const std::string& where) {
@@ -55,8 +84,8 @@ bool Pair(const json& spec, const char* key, float& a, float& b, const std::stri
     if (it == spec.end()) return false;
     if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
         Fail(where, std::string("'") + key + "' must be two numbers");
-    a = (*it)[0].get<float>();
-    b = (*it)[1].get<float>();
+    a = FloatOf((*it)[0], key, where);
+    b = FloatOf((*it)[1], key, where);
     return true;
 }
 
@@ -158,6 +187,11 @@ public:
     std::unique_ptr<Widget> Build(const PackageItem& item, int depth) const {
         const std::string where = package.file + ": item '" + item.name + "'";
         if (depth > MaxNesting) Fail(where, "items nest too deeply (an item contains itself?)");
+        if (depth == 0) {
+            widgetsMade = 0;
+            building = &item;
+        }
+        CountWidget();
         std::unique_ptr<Widget> w;
         if (useExtensions) {
             auto& ext = Extensions();
@@ -209,7 +243,7 @@ private:
                 }
                 if (n.empty() || pages.empty()) Fail(where, "a controller needs a name and pages");
                 auto& added = c.AddController(std::make_unique<Controller>(n, pages));
-                added.SetSelectedIndex(static_cast<int>(Num(spec, "selected", 0, where)));
+                added.SetSelectedIndex(Int(spec, "selected", 0, AnyInt.first, AnyInt.second, where));
             }
         }
         if (auto it = def.find("children"); it != def.end()) {
@@ -269,6 +303,7 @@ private:
             w = Build(*item, depth + 1);
             ApplyInstancePages(*w, spec, where);
         } else {
+            CountWidget();
             w = ObjectFactory::NewObject(KindOf(spec, where));
             if (auto* c = dynamic_cast<Component*>(w.get())) BuildContent(*c, spec, where, depth + 1);
         }
@@ -279,6 +314,13 @@ private:
             if (auto* c = dynamic_cast<Component*>(w.get())) c->ConstructFromResource();
         }
         return w;
+    }
+
+    // One more widget for the item being built; an authoring fault beyond the bound.
+    void CountWidget() const {
+        if (++widgetsMade <= MaxWidgetsPerItem) return;
+        Fail(package.file + ": item '" + (building ? building->name : std::string()) + "'",
+             "makes more than " + std::to_string(MaxWidgetsPerItem) + " widgets (lists of lists?)");
     }
 
     // Name, place, size, look and flags of a child in its parent.
@@ -311,7 +353,7 @@ private:
                 for (const json& p : list) {
                     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                         Fail(where, "each gearXY position must be two numbers");
-                    positions.push_back({p[0].get<float>(), p[1].get<float>()});
+                    positions.push_back({FloatOf(p[0], "gearXY", where), FloatOf(p[1], "gearXY", where)});
                 }
                 w.positionGears.emplace_back(controller, positions);
             }
@@ -323,7 +365,7 @@ private:
                 if (!pages.is_array()) Fail(where, "the pages of a gear must be a list of page indexes");
                 for (const json& p : pages) {
                     if (!p.is_number_integer()) Fail(where, "the pages of a gear must be page indexes");
-                    on.push_back(p.get<int>());
+                    on.push_back(IntOf(p, "gear", AnyInt.first, AnyInt.second, where));
                 }
                 w.gears.emplace_back(controller, on);
             }
@@ -341,7 +383,7 @@ private:
             Controller* ctrl = c->GetController(controller);
             if (!ctrl || !page.is_number_integer())
                 Fail(where, "'pages' names no controller '" + controller + "' of the item");
-            ctrl->SetSelectedIndex(page.get<int>());
+            ctrl->SetSelectedIndex(IntOf(page, "pages", AnyInt.first, AnyInt.second, where));
         }
     }
 
@@ -426,7 +468,7 @@ private:
     // A list's layout and its item; with "numItems", that many items are made now.
     void ApplyList(List& list, const json& spec, const std::string& where) const {
         list.defaultItem = Str(spec, "item", list.defaultItem, where);
-        list.columns = static_cast<int>(Num(spec, "columns", static_cast<float>(list.columns), where));
+        list.columns = Int(spec, "columns", list.columns, AnyInt.first, AnyInt.second, where);
         list.columnGap = Num(spec, "columnGap", list.columnGap, where);
         list.lineGap = Num(spec, "lineGap", list.lineGap, where);
         if (!list.defaultItem.empty()) {
@@ -436,7 +478,7 @@ private:
             list.itemFactory = [pkg, item] { return Package::CreateObject(pkg, item); };
         }
         if (!spec.contains("numItems")) return;
-        const int n = static_cast<int>(Num(spec, "numItems", 0, where));
+        const int n = Int(spec, "numItems", 0, 0, MaxListItems, where);
         const PackageItem* item = package.GetItem(list.defaultItem);
         if (!item && n > 0) Fail(where, "a list with items needs its 'item'");
         while (list.NumChildren() > n)
@@ -471,6 +513,9 @@ private:
 
     const Package& package;
     bool useExtensions;
+    // The widgets made so far for the item being built, its children and list cells included.
+    mutable int widgetsMade = 0;
+    mutable const PackageItem* building = nullptr;
 };
 
 Package* Package::AddPackage(std::string_view relativePath) {

@@ -2,13 +2,14 @@
 
 #include <SDL.h>
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Numbers.h"
+#include "platform/engine/TextUtils.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/Window.h"
@@ -59,6 +60,19 @@ void SendMouse(Uint32 type, Vec2 global) {
     Stage::Instance().HandleSdlEvent(e);
 }
 
+// The window a widget is shown in, or null.
+const Window* WindowOf(const Widget& widget) {
+    for (const Widget* w = &widget; w; w = w->Parent()) {
+        if (const auto* window = dynamic_cast<const Window*>(w)) return window;
+    }
+    return nullptr;
+}
+
+// The window item a path starts with.
+std::string_view WindowOfPath(std::string_view path) {
+    return path.substr(0, path.find('/'));
+}
+
 bool AllDigits(std::string_view s) {
     if (s.empty()) return false;
     for (char c : s) {
@@ -70,10 +84,10 @@ bool AllDigits(std::string_view s) {
 // A number of at least 0, finite, that fills the whole word.
 template <class T>
 bool ReadAmount(const std::string& word, T& out) {
-    const char* begin = word.data();
-    const char* end = begin + word.size();
-    auto [stop, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && stop == end && std::isfinite(static_cast<double>(out)) && out >= 0;
+    const auto value = engine::ParseNumber<T>(word);
+    if (!value || *value < 0) return false;
+    out = *value;
+    return true;
 }
 
 // The command of a line's words; false with `why` when they are not one.
@@ -138,7 +152,8 @@ bool Script::Parse(const std::string& text, const std::string& fileName, Script&
         c.text = raw;
         std::string why;
         if (!ParseCommand(words, c, why)) {
-            error = fileName + " line " + std::to_string(lineNo) + ": '" + raw + "': " + why;
+            error =
+                fileName + " line " + std::to_string(lineNo) + ": '" + engine::QuotedLine(raw) + "': " + why;
             return false;
         }
         out.commands.push_back(std::move(c));
@@ -147,6 +162,12 @@ bool Script::Parse(const std::string& text, const std::string& fileName, Script&
 }
 
 bool Script::Load(const std::filesystem::path& path, Script& out, std::string& error) {
+    // A folder opens as a stream that reads nothing: it would run as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path.string() + ": cannot read the script: it is a folder";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path.string() + ": cannot read the script";
@@ -179,7 +200,10 @@ Widget* ScriptRunner::Resolve(std::string_view path) {
         auto* c = dynamic_cast<Component*>(w);
         if (!c || parts[i].empty()) return nullptr;
         Widget* child = c->GetChild(parts[i]);
-        if (!child && AllDigits(parts[i])) child = c->GetChildAt(std::stoi(parts[i]));
+        if (!child && AllDigits(parts[i])) {
+            // An index beyond any int names no child, as one beyond the last child does.
+            if (const auto index = engine::ParseNumber<int>(parts[i])) child = c->GetChildAt(*index);
+        }
         if (!child) return nullptr;
         w = child;
     }
@@ -212,7 +236,7 @@ Vec2 ScriptRunner::CentreOf(const Widget& widget) {
     return widget.LocalToGlobal({widget.Width() / 2, widget.Height() / 2});
 }
 
-Vec2 ScriptRunner::TouchPointOf(const Widget& widget) {
+std::optional<Vec2> ScriptRunner::VisiblePointOf(const Widget& widget) {
     // Where a player would tap: the centre, unless something covers it there; then the point
     // nearest the centre, on a grid over the widget, where the widget itself takes the touch.
     auto reaches = [&widget](Vec2 global) {
@@ -224,7 +248,7 @@ Vec2 ScriptRunner::TouchPointOf(const Widget& widget) {
     const Vec2 centre = CentreOf(widget);
     if (reaches(centre)) return centre;
     constexpr int Steps = 16;
-    Vec2 best = centre;
+    std::optional<Vec2> best;
     float bestDistance = -1;
     for (int i = 0; i <= Steps; ++i) {
         for (int j = 0; j <= Steps; ++j) {
@@ -241,13 +265,39 @@ Vec2 ScriptRunner::TouchPointOf(const Widget& widget) {
     return best;
 }
 
-void ScriptRunner::Fail(const ScriptCommand& command, const std::string& problem) {
+Vec2 ScriptRunner::TouchPointOf(const Widget& widget) {
+    return VisiblePointOf(widget).value_or(CentreOf(widget));
+}
+
+bool ScriptRunner::CoveredByAnotherWindow(const Widget& widget) {
+    if (VisiblePointOf(widget)) return false;
+    const Widget* top = Stage::Instance().HitTest(CentreOf(widget));
+    const Window* mine = WindowOf(widget);
+    return top && mine && WindowOf(*top) != mine;
+}
+
+void ScriptRunner::Fail(const ScriptCommand& command, const std::string& problem, int exitCode) {
     failed = true;
-    error = script.file + " line " + std::to_string(command.line) + ": '" + command.text + "': " + problem;
+    error = script.file + " line " + std::to_string(command.line) + ": '" + engine::QuotedLine(command.text) +
+            "': " + problem;
     engine::Log::Error(error);
     pending.clear();
     next = script.commands.size();
-    engine::Application::Quit(2);
+    engine::Application::Quit(exitCode);
+}
+
+bool ScriptRunner::WaitsForWindow(const ScriptCommand& command, float delta) {
+    if (command.type != ScriptCommand::Type::Click && command.type != ScriptCommand::Type::Drag) return false;
+    bool missing = false;
+    for (const std::string* path : {&command.path, &command.path2}) {
+        if (!path->empty() && !Stage::Instance().FindWindow(WindowOfPath(*path))) missing = true;
+    }
+    if (!missing || windowWait >= WindowWaitSeconds - 1e-4f) {
+        windowWait = 0;
+        return false;
+    }
+    windowWait += delta;
+    return true;
 }
 
 void ScriptRunner::BeforeFrame(float delta) {
@@ -269,6 +319,7 @@ void ScriptRunner::BeforeFrame(float delta) {
     // Commands that take no frame run together; the first that takes frames ends the step.
     while (next < script.commands.size() && pending.empty() && waitFrames == 0 && waitSeconds <= 0 &&
            !failed) {
+        if (WaitsForWindow(script.commands[next], delta)) break;
         Execute(script.commands[next++]);
     }
     if (!pending.empty()) {
@@ -282,9 +333,21 @@ void ScriptRunner::BeforeFrame(float delta) {
 Widget* ScriptRunner::Touchable(const ScriptCommand& command, const std::string& path, const char* which) {
     Widget* w = Resolve(path);
     if (!w) {
-        Fail(command, std::string(which) + "names no widget");
+        const std::string window(WindowOfPath(path));
+        if (!window.empty() && !Stage::Instance().FindWindow(window)) {
+            std::ostringstream waited;
+            waited << WindowWaitSeconds;
+            Fail(command, std::string(which) + "names no widget: no window '" + engine::QuotedLine(window) +
+                              "' is shown (waited " + waited.str() + " s of game time)");
+        } else {
+            Fail(command, std::string(which) + "names no widget");
+        }
     } else if (!w->IsShownOnStage()) {
         Fail(command, std::string(which) + "names a widget that is not shown");
+        w = nullptr;
+    } else if (CoveredByAnotherWindow(*w)) {
+        // A player's tap would land on the cover; a script that taps it hides its mistake.
+        Fail(command, std::string(which) + "names a widget that another window covers");
         w = nullptr;
     }
     return w;
@@ -299,11 +362,14 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             waitFrames = c.frames;
             break;
         case ScriptCommand::Type::Quit:
+            // The lines after it do not run, not even those that take no frame.
+            next = script.commands.size();
             engine::Application::Quit(0);
             break;
         case ScriptCommand::Type::Screenshot: {
+            // A file that cannot be written is a failure of the run, not a bad line: exit code 1.
             std::string why = "screenshots are not available";
-            if (!screenshot || !screenshot(c.file, why)) Fail(c, why);
+            if (!screenshot || !screenshot(c.file, why)) Fail(c, why, 1);
             break;
         }
         case ScriptCommand::Type::Click: {

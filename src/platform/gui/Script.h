@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,12 +39,17 @@ struct Script {
 // Plays a script as the window's mouse events, handed to the stage as the event loop hands it
 // the player's, so a scripted click or drag is what a player's would be: a touch of a widget
 // lands where the widget can be seen. Called once at the start of every frame, in the input
-// step. A line that names no widget or a hidden one (or a screenshot that cannot be written)
-// fails the run: the message names the line and the application quits with exit code 2.
+// step. A click or drag whose window is not shown waits for it up to WindowWaitSeconds of game
+// time. A line that names no widget, a hidden one or one that another window covers fails the
+// run: the message names the line and the application quits with exit code 2 (1 when a
+// screenshot cannot be written). Nothing runs after `quit`.
 class ScriptRunner {
 public:
     // The pointer moves a drag makes between its press and its release, one per frame.
     static constexpr int DragSteps = 6;
+    // How long a click or drag waits for the window it names to be shown (a panel that opens
+    // a few frames after the click that asked for it).
+    static constexpr float WindowWaitSeconds = 1.0f;
     explicit ScriptRunner(Script script);
     using ScreenshotFn = std::function<bool(const std::filesystem::path& file, std::string& error)>;
     void SetScreenshot(ScreenshotFn fn) { screenshot = std::move(fn); }
@@ -69,9 +75,16 @@ public:
     // Where a scripted touch of the widget lands: its centre, or, when something covers the
     // centre, the visible point of the widget nearest to it (the centre when none is visible).
     static Vec2 TouchPointOf(const Widget& widget);
+    // The point of TouchPointOf where the widget itself takes the touch; none when every
+    // point of it is covered or it takes no touch.
+    static std::optional<Vec2> VisiblePointOf(const Widget& widget);
+    // True when no point of the widget can be touched and another window lies over its centre.
+    static bool CoveredByAnotherWindow(const Widget& widget);
 
 private:
-    void Fail(const ScriptCommand& command, const std::string& problem);
+    void Fail(const ScriptCommand& command, const std::string& problem, int exitCode = 2);
+    // True while the command names a window that is not shown yet and may still come.
+    bool WaitsForWindow(const ScriptCommand& command, float delta);
     // The widget of `path` when a player could touch it; otherwise null, and the run fails.
     Widget* Touchable(const ScriptCommand& command, const std::string& path, const char* which);
     void Execute(const ScriptCommand& command);
@@ -80,6 +93,7 @@ private:
     std::size_t next = 0;
     float waitSeconds = 0;
     long waitFrames = 0;
+    float windowWait = 0;  // game time the next command has waited for its window
     // Pointer steps still to come, one per frame.
     std::vector<std::function<void()>> pending;
     ScreenshotFn screenshot;

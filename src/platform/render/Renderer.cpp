@@ -11,6 +11,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace render {
@@ -264,21 +265,29 @@ SDL_Surface* Renderer::CaptureDesign() {
 }
 
 bool Renderer::SaveScreenshot(const std::filesystem::path& file) {
+    std::string error;
+    if (SaveScreenshot(file, error)) return true;
+    engine::Log::Error(error);
+    return false;
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
     if (!renderer) {
-        engine::Log::Error(file.string() + ": no screenshot written (nothing is being drawn)");
+        error = file.string() + ": no screenshot written (nothing is being drawn)";
         return false;
     }
     SDL_Surface* frame = CaptureDesign();
     if (!frame) {
-        engine::Log::Error(file.string() + ": no screenshot written (" + SDL_GetError() + ")");
+        error = file.string() + ": no screenshot written (" + SDL_GetError() + ")";
         return false;
     }
+    // The folders of the path are made first (a failure shows when the file is written).
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const bool saved = IMG_SavePNG(frame, file.string().c_str()) == 0;
+    const bool written = WritePng(frame, file, error);
     SDL_FreeSurface(frame);
-    if (!saved) engine::Log::Error(file.string() + ": no screenshot written (" + IMG_GetError() + ")");
-    return saved;
+    if (!written) error = file.string() + ": no screenshot written (" + error + ")";
+    return written;
 }
 
 }  // namespace render

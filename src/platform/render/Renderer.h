@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/render/WindowPlacement.h"
@@ -68,9 +69,12 @@ public:
     // screenshot, which draws the current state first. A window always draws every frame.
     void SetDrawOnDemand(bool onDemand) { drawOnDemand = onDemand; }
     bool DrawsOnDemand() const { return drawOnDemand && surface != nullptr; }
-    // Writes the last frame, as the 750 x 1334 design, to a PNG file. False with a log line
-    // naming the file when it cannot be written.
+    // Writes the last frame, as the 750 x 1334 design, to a PNG file, through the atomic write:
+    // a file that cannot be written whole (a full disk, a folder in the way) leaves the old one
+    // as it was. False with a log line naming the file and the reason when it fails.
     bool SaveScreenshot(const std::filesystem::path& file);
+    // The same without the log line: false with `error` naming the file and the reason.
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 
 private:
     Renderer();

@@ -113,6 +113,25 @@ TEST_F(PackageTest, AuthoringFaultsFailTheLoadWithOneLineNamingThePlace) {
         {"/items/1/children/2/item", "Missing", "item 'Panel' child 2: the list's item 'Missing'"},
         {"/items/1/transitions/0/items/0/ease", "wobble",
          "item 'Panel' transition 't': unknown ease 'wobble'"},
+        // Numbers that do not fit the field's type, and counts beyond the bound.
+        {"/items/1/children/2/numItems", 10000000000LL,
+         "item 'Panel' child 2: 'numItems': the number does not fit in 32 bits"},
+        {"/items/1/children/2/numItems", 1001, "item 'Panel' child 2: 'numItems' must be from 0 to 1000"},
+        {"/items/1/children/2/numItems", -1, "item 'Panel' child 2: 'numItems' must be from 0 to 1000"},
+        {"/items/1/children/2/numItems", 2.5, "item 'Panel' child 2: 'numItems': expected a whole number"},
+        {"/items/1/children/2/columns", 3000000000LL,
+         "item 'Panel' child 2: 'columns': the number does not fit in 32 bits"},
+        {"/items/1/children/0/fontSize", 1e39,
+         "item 'Panel' child 0: 'fontSize': the number lies beyond the range of a float"},
+        {"/items/1/children/0/size", json::array({1e39, 1}),
+         "item 'Panel' child 0: 'size': the number lies beyond the range of a float"},
+        {"/items/1/children/1/gear/c/0", 1099511627776LL,
+         "item 'Panel' child 1: 'gear': the number does not fit in 32 bits"},
+        {"/items/1/children/1/gearXY/c/0/0", -1e39,
+         "item 'Panel' child 1: 'gearXY': the number lies beyond the range of a float"},
+        {"/items/1/controllers/0/selected", 1e300, "item 'Panel': 'selected': expected a whole number"},
+        {"/items/1/transitions/0/items/0/duration", 1e39,
+         "item 'Panel' transition 't': 'duration': the number lies beyond the range of a float"},
     };
     for (const Case& c : cases) {
         json doc = Minimal();
@@ -126,6 +145,24 @@ TEST_F(PackageTest, AuthoringFaultsFailTheLoadWithOneLineNamingThePlace) {
     testsupport::LogCapture log;
     EXPECT_EQ(gui::Package::AddPackage("ui/missing.json"), nullptr);
     EXPECT_TRUE(log.Contains("ui/missing.json"));
+}
+
+// Lists of items that hold lists multiply: one item may make a bounded number of widgets, so a
+// package cannot make the loader build a million of them.
+TEST_F(PackageTest, AnItemThatWouldMakeTooManyWidgetsFailsTheLoad) {
+    json doc = json::parse(R"({"name": "Test", "id": "pkg0001", "items": [
+      {"id": "a1", "name": "Leaf", "kind": "component", "size": [1, 1]},
+      {"id": "b2", "name": "Row", "kind": "component", "children": [
+        {"kind": "list", "name": "l", "item": "Leaf", "numItems": 1000}]},
+      {"id": "c3", "name": "Grid", "kind": "component", "children": [
+        {"kind": "list", "name": "l", "item": "Row", "numItems": 1000}]}]})");
+    testsupport::LogCapture log;
+    EXPECT_EQ(gui::Package::AddPackage(doc, "test.json"), nullptr);
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("test.json: item 'Grid': makes more than 20000 widgets")) << log.Lines()[0].text;
+    // One level of the same list is within the bound.
+    doc["items"].erase(2);
+    EXPECT_NE(gui::Package::AddPackage(doc, "test.json"), nullptr);
 }
 
 TEST_F(PackageTest, MissingPackageOrItemGivesNull) {

@@ -19,6 +19,7 @@ protected:
         GuiTest::SetUp();
         auto doc = nlohmann::json::parse(R"({"name": "ScriptTest", "id": "st0001", "items": [
           {"id": "c1", "name": "Cell", "kind": "component", "size": [100, 100]},
+          {"id": "v1", "name": "Cover", "kind": "component", "size": [750, 1334]},
           {"id": "m1", "name": "Menu", "kind": "component", "size": [750, 1334], "opaque": false, "children": [
             {"kind": "button", "name": "ok", "xy": [100, 100], "size": [200, 100]},
             {"kind": "list", "name": "list", "xy": [0, 400], "size": [750, 300], "item": "Cell", "numItems": 5,
@@ -51,6 +52,21 @@ protected:
         }
         return frames;
     }
+    // A window of the item "Cover" over the menu: its content takes every touch over `area`
+    // (the whole screen by default).
+    gui::Component& ShowCover(gui::Box area = {0, 0, 750, 1334}) {
+        auto window = std::make_unique<gui::Window>();
+        auto content = gui::Package::CreateObject("ScriptTest", "Cover");
+        auto* cover = static_cast<gui::Component*>(content.get());
+        cover->SetSize(area.width, area.height);
+        window->SetPosition(area.x, area.y);
+        window->SetSize(area.width, area.height);
+        window->SetContentPane(
+            std::unique_ptr<gui::Component>(static_cast<gui::Component*>(content.release())));
+        window->SetSortingOrder(10);
+        gui::Stage::Instance().ShowWindow(std::move(window));
+        return *cover;
+    }
     gui::Component* menu = nullptr;
 };
 
@@ -66,6 +82,11 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"click", "line 1: 'click': expected 'click PATH'"},
         {"\n# note\ndrag a", "line 3: 'drag a': expected 'drag PATH PATH'"},
         {"quit now", "line 1: 'quit now'"},
+        // Numbers beyond their type are bad lines, not an abort or a wrap.
+        {"frames 99999999999999999999", "line 1: 'frames 99999999999999999999': N must be a whole number"},
+        {"frames +3", "N must be a whole number"},
+        {"wait 1e999", "SECONDS must be a number"},
+        {"wait -0.5", "SECONDS must be a number of at least 0"},
     };
     for (const auto& [text, expected] : cases) {
         gui::Script script;
@@ -75,12 +96,45 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
     }
 }
 
+// A bad line is quoted cut to 200 characters, with what could cut or garble the message shown.
+TEST_F(ScriptTest, ABadLineIsQuotedCutAndWithItsControlBytesShown) {
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"jump " + std::string(1000, 'x'),
+         "line 1: 'jump " + std::string(195, 'x') + "...': unknown command"},
+        {std::string("jump\0 x", 7), "line 1: 'jump\\x00 x': unknown command"},
+    };
+    for (const auto& c : cases) {
+        gui::Script script;
+        std::string error;
+        EXPECT_FALSE(gui::Script::Parse(c.text, "test.script", script, error));
+        EXPECT_NE(error.find(c.quoted), std::string::npos) << error;
+        EXPECT_LT(error.size(), 300u);
+    }
+}
+
+// A folder opens as a stream that reads nothing: it must not run as an empty script.
+TEST_F(ScriptTest, AFolderOrAMissingFileIsNoScript) {
+    testsupport::TempDir folder;
+    for (const auto& [path, expected] :
+         {std::pair{folder.Path(), "cannot read the script: it is a folder"},
+          std::pair{folder.Path() / "none.script", "cannot read the script"}}) {
+        gui::Script script;
+        std::string error;
+        EXPECT_FALSE(gui::Script::Load(path, script, error)) << path;
+        EXPECT_NE(error.find(path.string() + ": " + expected), std::string::npos) << error;
+    }
+}
+
 TEST_F(ScriptTest, PathsNameChildrenByNameOrIndex) {
     EXPECT_EQ(gui::ScriptRunner::Resolve("Menu"), menu);
     EXPECT_EQ(gui::ScriptRunner::Resolve("Menu/ok"), menu->GetChild("ok"));
     EXPECT_EQ(gui::ScriptRunner::Resolve("Menu/list/3"), menu->GetChild<gui::List>("list")->GetChildAt(3));
     EXPECT_EQ(gui::ScriptRunner::Resolve("Menu/0"), menu->GetChildAt(0));
-    for (const char* bad : {"Nope", "Menu/nope", "Menu/list/9", "Menu/ok/0", "", "Menu//ok"})
+    for (const char* bad : {"Nope", "Menu/nope", "Menu/list/9", "Menu/ok/0", "", "Menu//ok",
+                            "Menu/99999999999", "Menu/list/99999999999999999999999", "Menu/2147483648"})
         EXPECT_EQ(gui::ScriptRunner::Resolve(bad), nullptr) << bad;
 }
 
@@ -125,6 +179,76 @@ TEST_F(ScriptTest, ALineThatNamesAHiddenWidgetFailsTheRunToo) {
     EXPECT_EQ(clicks, 0);
 }
 
+// A widget that is shown but lies wholly under another window cannot be tapped by a player:
+// the line fails and the cover is not tapped. Partly covered, the tap lands on what is seen.
+TEST_F(ScriptTest, AWidgetThatAnotherWindowCoversFailsTheLine) {
+    const struct {
+        const char* name;
+        gui::Box cover;  // over the button "ok" at (100, 100) 200 x 100
+        bool fails;
+    } cases[] = {
+        {"whole screen", {0, 0, 750, 1334}, true},
+        {"just the button", {100, 100, 200, 100}, true},
+        {"its left half", {0, 0, 200, 1334}, false},
+        {"elsewhere", {0, 600, 750, 100}, false},
+    };
+    int okClicks = 0, coverClicks = 0;
+    menu->GetChild<gui::Button>("ok")->onClick.Add([&] { ++okClicks; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Application::Reset();
+        okClicks = coverClicks = 0;
+        ShowCover(c.cover).onClick.Add([&] { ++coverClicks; });
+        testsupport::LogCapture log;
+        gui::ScriptRunner runner = Runner("click Menu/ok\nframes 1");
+        RunToEnd(runner);
+        EXPECT_EQ(runner.Failed(), c.fails) << runner.Error();
+        EXPECT_EQ(coverClicks, 0);
+        if (c.fails) {
+            EXPECT_EQ(engine::Application::ExitCode(), 2);
+            EXPECT_TRUE(log.Contains("line 1: 'click Menu/ok': names a widget that another window covers"));
+            EXPECT_EQ(okClicks, 0);
+        } else {
+            EXPECT_EQ(okClicks, 1);
+        }
+        gui::Stage::Instance().FindWindow("Cover")->Dispose();
+        Frames(1);
+    }
+    engine::Application::Reset();
+}
+
+// A click on a window that opens a few frames later (a panel after its button) waits for it,
+// up to a second of game time; then the line fails naming the window.
+TEST_F(ScriptTest, AClickWaitsUpToOneSecondForItsWindow) {
+    const struct {
+        int showAfter;  // frames until the window is shown; -1 never
+        bool fails;
+    } cases[] = {{0, false}, {5, false}, {55, false}, {70, true}, {-1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.showAfter);
+        engine::Application::Reset();
+        testsupport::LogCapture log;
+        gui::ScriptRunner runner = Runner("click Cover\nframes 1");
+        int clicks = 0, frames = 0;
+        while (!runner.Done() && frames < 200 && !engine::Application::IsQuitRequested()) {
+            if (frames == c.showAfter) ShowCover().onClick.Add([&] { ++clicks; });
+            runner.BeforeFrame(1.0f / 60.0f);
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_EQ(runner.Failed(), c.fails) << runner.Error();
+        EXPECT_EQ(clicks, c.fails ? 0 : 1);
+        if (c.fails) {
+            EXPECT_NEAR(frames, 60, 2) << "failed after one second of game time";
+            EXPECT_TRUE(log.Contains("line 1: 'click Cover': names no widget: no window 'Cover' is shown"))
+                << runner.Error();
+        }
+        if (auto* w = gui::Stage::Instance().FindWindow("Cover")) w->Dispose();
+        Frames(1);
+    }
+    engine::Application::Reset();
+}
+
 TEST_F(ScriptTest, ScriptedTouchesArriveAsTheWindowsMouseEvents) {
     // The same path as a player's mouse: SDL events through the stage's event handling, so a
     // touch lands on the widget even when the design is letterboxed in the output.
@@ -136,6 +260,40 @@ TEST_F(ScriptTest, ScriptedTouchesArriveAsTheWindowsMouseEvents) {
     RunToEnd(runner);
     EXPECT_FALSE(runner.Failed()) << runner.Error();
     EXPECT_EQ(clicks, 1);
+}
+
+// Nothing after `quit` runs: not a screenshot, a click or a bad path in the same frame.
+TEST_F(ScriptTest, NothingRunsAfterQuit) {
+    int shots = 0, clicks = 0;
+    menu->GetChild<gui::Button>("ok")->onClick.Add([&] { ++clicks; });
+    gui::ScriptRunner runner =
+        Runner("frames 1\nquit\nscreenshot late.png\nclick Menu/ok\nclick Menu/nothing");
+    runner.SetScreenshot([&](const std::filesystem::path&, std::string&) { return ++shots > 0; });
+    for (int i = 0; i < 20; ++i) {
+        runner.BeforeFrame(1.0f / 60.0f);
+        Frames(1);
+    }
+    EXPECT_EQ(shots, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(runner.Failed()) << runner.Error();
+    EXPECT_TRUE(runner.Done());
+    EXPECT_EQ(engine::Application::ExitCode(), 0);
+}
+
+// A screenshot that cannot be written fails the run with exit code 1 (a failed write, not a
+// bad line), with the writer's reason in the one message.
+TEST_F(ScriptTest, AScreenshotThatCannotBeWrittenFailsWithExitCodeOne) {
+    testsupport::LogCapture log;
+    gui::ScriptRunner runner = Runner("screenshot /dev/full\nclick Menu/ok");
+    runner.SetScreenshot([](const std::filesystem::path& file, std::string& why) {
+        why = file.string() + ": no space";
+        return false;
+    });
+    RunToEnd(runner);
+    EXPECT_TRUE(runner.Failed());
+    EXPECT_EQ(engine::Application::ExitCode(), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("line 1: 'screenshot /dev/full': /dev/full: no space"));
 }
 
 TEST_F(ScriptTest, ScreenshotAndQuit) {

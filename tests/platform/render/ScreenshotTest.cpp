@@ -79,16 +79,68 @@ TEST(GameScreenshot, HeadlessRunWritesTheMainSceneAsA750By1334Png) {
     SDL_FreeSurface(png);
 }
 
-TEST(GameScreenshot, AScreenshotThatCannotBeWrittenFailsTheRunWithTheFileNamed) {
-    testsupport::TempDir dir;
-    std::ofstream(dir.Path() / "file") << "not a folder";
-    const auto shot = dir.Path() / "file" / "shot.png";
-    std::string output;
-    const int code = RunGame("--headless --frames 2 --screenshot '" + shot.string() + "' --data-dir '" +
-                                 (dir.Path() / "data").string() + "'",
-                             output);
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(output.find(shot.string()), std::string::npos) << output;
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int Count(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+// A screenshot that cannot be written whole fails the run with exit code 1 and one line naming
+// the file, from the option and from the script's command alike, and a picture already there
+// stays as it was: the new one is made in a temporary file and renamed over it only when whole.
+TEST(GameScreenshot, AScreenshotThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        const char* target;  // under the test's folder, or an absolute path
+        const char* shellPrefix;
+        const char* reason;
+    };
+    // A file size limit stands for a full disk: the write fails part way, as on a full disk.
+    const char* fullDisk = "ulimit -f 8; trap '' XFSZ;";
+    const Case cases[] = {
+        {"under a file", "file/shot.png", "", "cannot be created"},
+        {"a folder in the way", "folder", "", "it is not a regular file"},
+        {"the full device", "/dev/full", "", "it is not a regular file"},
+        {"a full disk", "old.png", fullDisk, "write failed"},
+    };
+    for (bool scripted : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (scripted ? ", scripted" : ", option"));
+            testsupport::TempDir dir;
+            std::ofstream(dir.Path() / "file") << "not a folder";
+            std::filesystem::create_directory(dir.Path() / "folder");
+            const std::string old = "the picture of an earlier run";
+            std::ofstream(dir.Path() / "old.png") << old;
+            const std::filesystem::path target =
+                c.target[0] == '/' ? std::filesystem::path(c.target) : dir.Path() / c.target;
+            std::string args = "--headless --data-dir '" + (dir.Path() / "data").string() + "' ";
+            if (scripted) {
+                std::ofstream(dir.Path() / "s.script")
+                    << "frames 2\nscreenshot " << target.string() << "\nquit\n";
+                args += "--script '" + (dir.Path() / "s.script").string() + "'";
+            } else {
+                args += "--frames 2 --screenshot '" + target.string() + "'";
+            }
+            const auto run = testsupport::RunGameProcess(args, c.shellPrefix);
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_EQ(Count(run.output, "[error]"), 1) << run.output;
+            EXPECT_NE(run.output.find(target.string() + ": no screenshot written"), std::string::npos)
+                << run.output;
+            EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+            EXPECT_TRUE(ReadAll(dir.Path() / "old.png") == old) << "the old picture was changed";
+            EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "folder"));
+            EXPECT_FALSE(std::filesystem::exists(target.string() + ".tmp")) << "no temporary file left";
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST(GameScreenshot, TheOptionNeedsAFile) {
