@@ -11,6 +11,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/GameComponents.h"
+#include "app/SaveTestHooks.h"
 #include "app/SessionReport.h"
 #include "gameplay_framework/DataAssets.h"
 #include "platform/audio/AudioSystem.h"
@@ -95,6 +96,8 @@ void PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) engine::Application::Quit(0);
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            engine::Application::FocusLost();
         gui::Stage::Instance().HandleSdlEvent(event);
     }
 }
@@ -159,6 +162,7 @@ bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner
 int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
+    InstallSaveTestHooks();
     if (!InitSdl(options.headless)) return 1;
     if (options.assetsDir) {
         engine::Assets::SetRoot(*options.assetsDir);

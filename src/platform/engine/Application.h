@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace engine {
@@ -16,8 +17,15 @@ public:
     static bool IsHeadless() { return headless; }
     static void SetHeadless(bool value) { headless = value; }
     static void Reset();
+    // The window lost the input focus: the player switched to something else. One handler (the
+    // game saves then); an empty one removes it.
+    static void SetFocusLostHandler(std::function<void()> handler) { focusLost = std::move(handler); }
+    static void FocusLost() {
+        if (focusLost) focusLost();
+    }
 
 private:
+    static inline std::function<void()> focusLost;
     static inline bool quitRequested = false;
     static inline int exitCode = 0;
     static inline bool headless = false;
