@@ -317,11 +317,12 @@ bool GameMainManager::SaveGame() {
     }
     // The profile about to be replaced becomes the newest backup. Without it the save still
     // goes ahead: the game in progress matters more than an older copy.
-    if (!ProfileBackups::Keep(file, &error)) engine::Log::Error("保留旧存档失败 " + file + "：" + error);
+    if (!ProfileBackups::Keep(file, &error))
+        engine::Log::Error("保留旧存档失败 " + file + "：" + WithoutPath(error, file));
     // Written through a temporary file renamed over the old one: a failed save leaves the
     // previous file as it was.
     if (!engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint), &error)) {
-        engine::Log::Error("保存存档失败 " + file + "：" + error);
+        engine::Log::Error("保存存档失败 " + file + "：" + WithoutPath(error, file));
         return false;
     }
     engine::Log::Info("保存存档 " + file);
