@@ -549,6 +549,27 @@ TEST_F(SaveGameTest, EachSaveKeepsTheThreeProfilesBeforeIt) {
     EXPECT_EQ(MoneyIn(Backup(1)), 5);
 }
 
+// A player who keeps the profile elsewhere (a synced folder) links it into the data folder.
+TEST_F(SaveGameTest, ALinkedProfileIsSavedIntoTheFileItPointsTo) {
+    BootGame();
+    Procedure().ChangeState(GameProcedure::GameState::GameMain);  // leaving the game saves
+    RemoveBackups();
+    testsupport::TempDir elsewhere;
+    const fs::path real = elsewhere.Path() / "my-cave.txt";
+    std::ofstream(real, std::ios::binary) << ProfileWithMoney(5);
+    fs::remove(ProfileFile());
+    fs::create_symlink(real, ProfileFile());
+    WaitForMainGame();
+    EXPECT_EQ(Mgr().Money(), 5) << "loaded through the link";
+    Mgr().Money(9);
+    ASSERT_TRUE(Mgr().SaveGame());
+    EXPECT_TRUE(fs::is_symlink(ProfileFile())) << "still a link";
+    EXPECT_EQ(fs::read_symlink(ProfileFile()), real);
+    EXPECT_EQ(MoneyIn(real), 9);
+    EXPECT_FALSE(fs::is_symlink(Backup(1))) << "the backup is a copy in the data folder";
+    EXPECT_EQ(MoneyIn(Backup(1)), 5);
+}
+
 TEST_F(SaveGameTest, ABrokenProfileLoadsTheNewestGoodBackup) {
     struct Case {
         const char* what;
