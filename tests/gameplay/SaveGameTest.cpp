@@ -675,4 +675,19 @@ TEST(SaveGameProcessTest, ARunSavesOnQuitAndTheNextRunLoadsIt) {
     EXPECT_NE(log.find("保存存档 " + profile.string()), std::string::npos);
 }
 
+// The real program, headless: a minute of play saves by itself, before the save of the quit.
+TEST(SaveGameProcessTest, AMinuteOfHeadlessPlaySavesBeforeTheQuit) {
+    testsupport::TempDir dir;
+    const auto run =
+        testsupport::RunGameProcess("--headless --frames 3650 --data-dir '" + dir.Path().string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = testsupport::ReadTextFile(dir.Path() / "game.log");
+    const std::string saved = "保存存档 " + (dir.Path() / "profile.txt").string();
+    int saves = 0;
+    for (auto at = log.find(saved); at != std::string::npos; at = log.find(saved, at + 1))
+        ++saves;
+    EXPECT_EQ(saves, 2) << log;
+    EXPECT_TRUE(fs::exists(dir.Path() / "profile.txt.1")) << "the quit's save kept the minute's profile";
+}
+
 }  // namespace
