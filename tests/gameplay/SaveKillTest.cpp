@@ -15,6 +15,9 @@ TEST(SaveKillTest, AGameKilledMidSaveLeavesEveryFileOldOrNewAndTheNextStartLoads
     options.workDir = work.Path();
     options.trials = 60;
     options.lanes = 4;
+    // Longer pauses than make killtest's: on a loaded machine the harness may wake late, and each
+    // step must still be wide enough to be hit.
+    options.pauseMicroseconds = 1000;
     const killtest::Report report = killtest::RunHarness(options);
     const std::string text = report.Text(options);
     std::printf("%s", text.c_str());
