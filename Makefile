@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build run test asan tsan bench format clean install package package-check
+.PHONY: deps configure build run test asan tsan bench format clean install package package-check killtest
 
 deps:
 	@bash scripts/deps
@@ -52,3 +52,10 @@ format:
 
 clean:
 	rm -rf build build-asan build-tsan
+
+# The save kill harness: kills the game with SIGKILL at random moments of its saves and checks
+# every file afterwards (tests/killtest). TRIALS=N, LANES=N (data folders in parallel).
+TRIALS ?= 1000
+LANES ?= 4
+killtest: build
+	./build/tests/save-kill-harness --trials $(TRIALS) --lanes $(LANES)

@@ -11,6 +11,7 @@
 
 #include "app/Autoplayer.h"
 #include "app/GameComponents.h"
+#include "app/SaveTestHooks.h"
 #include "app/SessionReport.h"
 #include "app/WindowSettings.h"
 #include "gameplay_framework/DataAssets.h"
@@ -187,6 +188,7 @@ bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner
 int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
+    InstallSaveTestHooks();
     if (!InitSdl(options.headless)) return 1;
     if (options.assetsDir) {
         engine::Assets::SetRoot(*options.assetsDir);

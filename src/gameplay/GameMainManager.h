@@ -97,9 +97,15 @@ public:
     int PlaySecond() const { return seconds % 60; }
 
     // ---- game lifecycle ----
+    // Also subscribes to the window's focus loss, which saves while the game runs.
     void StartGame();
-    void SaveGame();
+    // True when the profile has been written; a failure keeps the previous file and logs one
+    // line naming the file and the reason.
+    bool SaveGame();
     void EndGame();
+    // Play time between two automatic saves (any save starts the count again). The save
+    // harness sets 0, a save every frame.
+    static inline float autosaveInterval = 60;
     // The save file's path (the data folder followed by "/profile.txt").
     static std::string ProfilePath();
 
@@ -130,7 +136,8 @@ private:
     PlayerProfile MakeProfile() const;
     // Moves a profile that cannot be used out of the way (one log line) so that the next save
     // does not replace it.
-    void SetBrokenProfileAside(const std::string& problem);
+    // `newGame`: no backup could be loaded instead, which the line says.
+    void SetBrokenProfileAside(const std::string& problem, bool newGame);
     // A new unit from the grid's template with the given level, not yet in a cell; null (with
     // a log line) when the template cannot give one.
     WeaponEntity* NewWeapon(const WeaponInfo* info);
@@ -143,6 +150,12 @@ private:
     int stone = 0;
     float secondTimer = 0;
     std::vector<MobEntity*> availableMobs;
+    // Saves when a minute of play time has passed since the last save.
+    void TickAutosave(float dt);
+
+    float autosaveTimer = 0;
+    bool playing = false;   // between StartGame and EndGame: focus loss saves
+    int focusListener = 0;  // the application's id of the focus-loss save
     // Set when a broken profile could not be moved aside: saving then leaves it in place
     // rather than destroy what may still be recovered from it.
     bool keepBrokenProfile = false;

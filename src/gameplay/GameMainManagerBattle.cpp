@@ -101,6 +101,7 @@ void GameMainManager::GameTick() {
         ++seconds;
         Panel().UpdateTimer();
     }
+    TickAutosave(dt);
 
     // Nothing to run before a game has been started (no data or world layout yet).
     if (!so || !so->battleCaveDataSO || !worldData) return;

@@ -9,9 +9,11 @@
 #include "gameplay/GameMainManager.h"
 #include "gameplay/MobEntity.h"
 #include "gameplay/PlayerProfile.h"
+#include "gameplay/ProfileBackups.h"
 #include "gameplay/ToolEntity.h"
 #include "gameplay/WeaponEntity.h"
 #include "gameplay_framework/AchievementManager.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -78,6 +80,14 @@ std::string GameMainManager::ProfilePath() {
 
 void GameMainManager::StartGame() {
     LoadGame();
+    playing = true;
+    // Switching away from the window saves: a player may never come back to quit properly. The
+    // handler finds the manager through the locator, so it outlives no one.
+    if (focusListener != 0) engine::Application::RemoveFocusListener(focusListener);
+    focusListener = engine::Application::AddFocusListener([](bool focused) {
+        GameMainManager* m = GameLocator::LiveMainManager();
+        if (!focused && m && m->playing) m->SaveGame();
+    });
     GetDataFromUI();
     if (GameLocator* locator = GameLocator::Instance(); locator && locator->AchievementManager)
         locator->AchievementManager->AfterAchievementLoaded();
@@ -150,6 +160,7 @@ void GameMainManager::ResetGameState() {
     spawnMobTimer = 0;
     blockHeight = 0;
     bossTimer = 0;
+    autosaveTimer = 0;
 }
 
 void GameMainManager::LoadGame() {
@@ -171,26 +182,37 @@ void GameMainManager::LoadGame() {
         profile = PlayerProfile::Read(*text, &problem);
     }
     if (!profile) {
-        SetBrokenProfileAside(problem);
+        std::vector<ProfileBackups::Skipped> skipped;
+        std::optional<ProfileBackups::Found> backup = ProfileBackups::Newest(file, skipped);
+        SetBrokenProfileAside(problem, !backup);
+        for (const auto& bad : skipped) {
+            engine::Log::Error("存档 " + bad.file.string() + " 也无法使用（" +
+                               WithoutPath(bad.problem, bad.file.string()) + "）");
+        }
+        if (backup) {
+            engine::Log::Info("改为载入最新的完好存档 " + backup->file.string());
+            ApplyProfile(backup->profile);
+        }
         return;
     }
     engine::Log::Info("存档加载成功");
     ApplyProfile(*profile);
 }
 
-void GameMainManager::SetBrokenProfileAside(const std::string& problem) {
+void GameMainManager::SetBrokenProfileAside(const std::string& problem, bool newGame) {
     const std::filesystem::path file = ProfilePath();
     const std::filesystem::path aside = BrokenName(file);
+    const std::string then = newGame ? "，开始新游戏" : "";
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
     if (ec) {
         keepBrokenProfile = true;
         engine::Log::Error("存档 " + file.string() + " 无法使用（" + problem + "），也无法改名保留（" +
-                           ec.message() + "），开始新游戏；本次运行不会覆盖它");
+                           ec.message() + "）" + then + "；本次运行不会覆盖它");
         return;
     }
     engine::Log::Error("存档 " + file.string() + " 无法使用（" + problem + "），已改名保留为 " +
-                       aside.filename().string() + "，开始新游戏");
+                       aside.filename().string() + then);
 }
 
 void GameMainManager::ApplyProfile(const PlayerProfile& profile) {
@@ -271,28 +293,45 @@ PlayerProfile GameMainManager::MakeProfile() const {
     return profile;
 }
 
-void GameMainManager::SaveGame() {
+void GameMainManager::TickAutosave(float dt) {
+    autosaveTimer += dt;
+    if (playing && autosaveTimer >= autosaveInterval) SaveGame();
+}
+
+bool GameMainManager::SaveGame() {
+    autosaveTimer = 0;
     const PlayerProfile profile = MakeProfile();
     const std::string file = ProfilePath();
     std::string error;
     // The folder first: the stored settings live in it too, and flushing them into a folder
     // that is gone would fail.
     const bool haveFolder = engine::Files::CreateDirectory(FolderText(), &error);
-    // The sound volumes live in the stored settings; a save persists them too.
+    // The sound volumes live in the stored settings; a save persists them too (a failure there
+    // is logged by the settings and does not stop the save of the game).
     engine::Settings::Flush();
     if (keepBrokenProfile) {
         engine::Log::Error("保存存档失败 " + file + "：无法使用的旧存档未能改名保留，不覆盖它");
-        return;
+        return false;
     }
+    if (!haveFolder) {
+        engine::Log::Error("保存存档失败 " + file + "：" + error);
+        return false;
+    }
+    // The profile about to be replaced becomes the newest backup. Without it the save still
+    // goes ahead: the game in progress matters more than an older copy.
+    if (!ProfileBackups::Keep(file, &error))
+        engine::Log::Error("保留旧存档失败 " + file + "：" + WithoutPath(error, file));
     // Written through a temporary file renamed over the old one: a failed save leaves the
     // previous file as it was.
-    if (!haveFolder || !engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint), &error)) {
-        engine::Log::Error("保存存档失败 " + file + "：" + error);
-        return;
+    if (!engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint), &error)) {
+        engine::Log::Error("保存存档失败 " + file + "：" + WithoutPath(error, file));
+        return false;
     }
     engine::Log::Info("保存存档 " + file);
+    return true;
 }
 
 void GameMainManager::EndGame() {
+    playing = false;
     SaveGame();
 }

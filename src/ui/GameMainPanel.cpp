@@ -295,10 +295,13 @@ void GameMainPanel::InjectData(WorldData& worldData) {
 }
 
 void GameMainPanel::OnQuitClicked() {
-    // The game is saved before the player is asked anything.
-    if (GameMainManager* m = mgr()) m->SaveGame();
+    // The game is saved before the player is asked anything, and the question says whether
+    // that worked (the log has the reason when it did not).
+    GameMainManager* m = mgr();
+    const bool saved = m && m->SaveGame();
     DialogPanel::Instance()->SetData(
-        DialogPanel::DialogType::SubmitAndCancel, "提示", "游戏已保存！\n需要退出游戏吗？",
+        DialogPanel::DialogType::SubmitAndCancel, "提示",
+        saved ? "游戏已保存！\n需要退出游戏吗？" : "游戏未能保存！\n需要退出游戏吗？",
         [] { engine::Application::Quit(); }, nullptr);
 }
 

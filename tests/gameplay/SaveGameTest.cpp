@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -9,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/GameUtils.h"
 #include "gameplay/EnhanceSO.h"
 #include "gameplay/GameMainManager.h"
 #include "gameplay/GameSession.h"
 #include "gameplay/MobEntity.h"
 #include "gameplay/PlayerProfile.h"
 #include "gameplay_framework/AchievementManager.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 #include "support/GameProcess.h"
 
@@ -68,6 +73,22 @@ protected:
             EXPECT_EQ(item->level, 0) << key;
     }
     std::string SuccessLine() const { return "保存存档 " + ProfileFile().string(); }
+    fs::path Backup(int n) const { return ProfileFile().string() + "." + std::to_string(n); }
+    void RemoveBackups() const {
+        for (int n = 1; n <= 3; ++n)
+            fs::remove(Backup(n));
+    }
+    // The money of a saved profile (-1 when the file is not a profile).
+    static int MoneyIn(const fs::path& file) {
+        const auto profile = PlayerProfile::Read(ReadFile(file));
+        return profile ? profile->money : -1;
+    }
+    // A profile with only its money set, as the game writes it.
+    static std::string ProfileWithMoney(int money) {
+        PlayerProfile profile;
+        profile.money = money;
+        return profile.Write();
+    }
 };
 
 TEST_F(SaveGameTest, FirstStartIsANewGameAndSwitchesTheAchievementsOn) {
@@ -284,11 +305,13 @@ TEST_F(SaveGameTest, AProfileThatCannotBeUsedIsKeptAsideAndANewGameStarts) {
     for (const char* text : cases) {
         SCOPED_TRACE(std::string("profile: ") + text);
         Procedure().ChangeState(GameProcedure::GameState::GameMain);
+        RemoveBackups();  // with none, a new game starts (the backups have their own test)
         WriteProfile(text);
         testsupport::LogCapture log;
         WaitForMainGame();
         const auto lines = LinesWith(log, "存档");
         ASSERT_EQ(lines.size(), 1u) << "one line, and neither the new-game nor the success line";
+        EXPECT_NE(lines[0].find("开始新游戏"), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(ProfileFile().string()), std::string::npos) << lines[0];
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
         ExpectNewGame();
@@ -337,49 +360,269 @@ TEST_F(SaveGameTest, TwoBrokenProfilesGetTwoNames) {
     }
 }
 
+// Every way a save can fail keeps the previous file whole and logs one line naming the file
+// and the reason; neither the log nor SaveGame's result claims a save that did not happen.
 TEST_F(SaveGameTest, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
+    using Step = engine::Files::WriteStep;
+    // The step of writing `name` fails with `code`, as the system call would (a full disk cannot
+    // be made without root, and root writes into read-only folders).
+    const auto failWrite = [](std::string name, Step step, int code) {
+        return [=](const fs::path&) {
+            engine::Files::SetWriteHook([=](const engine::Files::WriteEvent& event) {
+                return event.step == step && event.target.filename() == name ? code : 0;
+            });
+        };
+    };
     struct Case {
         const char* what;
-        std::function<void(const fs::path& profile)> breakIt;
-        bool oldFileKept;
+        std::function<void(const fs::path& folder)> breakIt;
+        const char* file;    // the file whose save fails
+        std::string reason;  // in its line
+        bool saved;          // the profile itself was saved
+        int errors;          // error lines in all
     };
     const Case cases[] = {
-        {"the temporary file cannot be created",
-         [](const fs::path& profile) { fs::create_directory(profile.string() + ".tmp"); }, true},
-        {"the profile is a directory",
-         [](const fs::path& profile) {
-             fs::remove(profile);
-             fs::create_directory(profile);
-             std::ofstream(profile / "inside.txt") << "keep me";
+        {"disk full while writing the profile", failWrite("profile.txt", Step::Write, ENOSPC), "profile.txt",
+         std::strerror(ENOSPC), false, 1},
+        {"disk full when flushing the profile", failWrite("profile.txt", Step::Flush, ENOSPC), "profile.txt",
+         std::strerror(ENOSPC), false, 1},
+        {"the folder refuses a new file", failWrite("profile.txt", Step::Create, EACCES), "profile.txt",
+         std::strerror(EACCES), false, 1},
+        {"the rename is refused", failWrite("profile.txt", Step::Rename, EROFS), "profile.txt",
+         std::strerror(EROFS), false, 1},
+        {"the temporary name is taken by a folder",
+         [](const fs::path& folder) { fs::create_directory(folder / "profile.txt.tmp"); }, "profile.txt",
+         "temporary file", false, 1},
+        {"the profile is replaced by a folder",
+         [](const fs::path& folder) {
+             fs::remove(folder / "profile.txt");
+             fs::create_directory(folder / "profile.txt");
+             std::ofstream(folder / "profile.txt" / "inside.txt") << "keep me";
          },
-         false},
+         "profile.txt", std::strerror(EISDIR), false, 1},
+        {"the data folder is replaced by a file",
+         [](const fs::path& folder) {
+             fs::remove_all(folder);
+             std::ofstream(folder) << "a file";
+         },
+         "profile.txt", "is not a folder", false, 2},
+        {"disk full while writing the settings", failWrite("settings.json", Step::Write, ENOSPC),
+         "settings.json", std::strerror(ENOSPC), true, 1},
+        {"the settings are replaced by a folder",
+         [](const fs::path& folder) {
+             fs::remove(folder / "settings.json");
+             fs::create_directory(folder / "settings.json");
+         },
+         "settings.json", std::strerror(EISDIR), true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         BootGame();
+        const fs::path folder = dataDir->Path();
         Mgr().Money(100);
-        Mgr().SaveGame();
-        const std::string before = ReadFile(ProfileFile());
-        ASSERT_NE(before.find("100"), std::string::npos);
-        c.breakIt(ProfileFile());
+        engine::Settings::SetFloat("soundVolume", 0.5f);
+        ASSERT_TRUE(Mgr().SaveGame());
+        const std::string profileBefore = ReadFile(folder / "profile.txt");
+        const std::string settingsBefore = ReadFile(folder / "settings.json");
+        c.breakIt(folder);
 
         Mgr().Money(200);
+        engine::Settings::SetFloat("soundVolume", 0.75f);
         testsupport::LogCapture log;
-        Mgr().SaveGame();
-        EXPECT_EQ(log.Count(SuccessLine()), 0) << "never the success line";
-        ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
-        const auto lines = LinesWith(log, "保存存档失败");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(ProfileFile().string()), std::string::npos) << lines[0];
-        EXPECT_GT(lines[0].size(), std::string("保存存档失败 ").size() + ProfileFile().string().size() + 3)
-            << "with the reason";
-        if (c.oldFileKept) {
-            EXPECT_EQ(ReadFile(ProfileFile()), before);
+        EXPECT_EQ(Mgr().SaveGame(), c.saved);
+        engine::Files::SetWriteHook(nullptr);
+        EXPECT_EQ(log.Count(SuccessLine()), c.saved ? 1 : 0) << "the success line only for a real save";
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+        const std::string path = (folder / c.file).string();
+        const auto lines = LinesWith(log, path);
+        ASSERT_EQ(lines.size(), 1u) << "one line naming " << path;
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+
+        if (fs::is_directory(folder)) {
+            if (fs::is_directory(folder / "profile.txt")) {
+                EXPECT_EQ(ReadFile(folder / "profile.txt" / "inside.txt"), "keep me");
+            } else if (!c.saved) {
+                EXPECT_EQ(ReadFile(folder / "profile.txt"), profileBefore) << "the previous profile, whole";
+            }
+            if (c.saved) {
+                EXPECT_EQ(MoneyIn(folder / "profile.txt"), 200);
+            }
+            if (std::string(c.file) == "settings.json" && fs::is_regular_file(folder / "settings.json")) {
+                EXPECT_EQ(ReadFile(folder / "settings.json"), settingsBefore)
+                    << "the previous settings, whole";
+            }
+            const bool tempInTheWay = c.what == std::string("the temporary name is taken by a folder");
+            for (const char* name : {"profile.txt.tmp", "settings.json.tmp"}) {
+                if (!tempInTheWay) {
+                    EXPECT_FALSE(fs::exists(folder / name)) << name << " left behind";
+                }
+            }
         } else {
-            EXPECT_EQ(ReadFile(ProfileFile() / "inside.txt"), "keep me");
+            EXPECT_EQ(ReadFile(folder), "a file") << "what was in the folder's place is left alone";
+            fs::remove(folder);
         }
         TearDown();
         SetUp();
+    }
+}
+
+// Progress since the last save is what a crash costs: a save every minute of play time, and
+// one whenever the player switches away from the window.
+TEST_F(SaveGameTest, AMinuteOfPlayTimeSaves) {
+    BootGame();
+    testsupport::LogCapture log;
+    Frames(59 * 60);
+    EXPECT_EQ(log.Count(SuccessLine()), 0) << "not before a minute";
+    Frames(61);
+    EXPECT_EQ(log.Count(SuccessLine()), 1);
+    EXPECT_GE(PlayerProfile::Read(ReadFile(ProfileFile()))->seconds, 59) << "the state of that moment";
+    // Time that stands still (a dialog is open) is not play time.
+    GameUtils::PauseGameTime(this);
+    Frames(120 * 60);
+    GameUtils::ResumeGameTime(this);
+    EXPECT_EQ(log.Count(SuccessLine()), 1);
+    Frames(60 * 60 + 1);
+    EXPECT_EQ(log.Count(SuccessLine()), 2);
+    // Any save starts the minute again.
+    Frames(30 * 60);
+    Mgr().SaveGame();
+    Frames(45 * 60);
+    EXPECT_EQ(log.Count(SuccessLine()), 3) << "30 s + 45 s, but only 45 s since the last save";
+}
+
+TEST_F(SaveGameTest, LosingTheFocusSavesWhileTheGameRuns) {
+    BootGame();
+    Mgr().Money(4321);
+    testsupport::LogCapture log;
+    engine::Application::FocusChanged(false);
+    EXPECT_EQ(log.Count(SuccessLine()), 1);
+    EXPECT_EQ(MoneyIn(ProfileFile()), 4321);
+    Frames(50 * 60);
+    EXPECT_EQ(log.Count(SuccessLine()), 1) << "the minute counts from the focus save";
+    // Leaving the main game saves once; in the loading state that follows nothing is saved.
+    Procedure().ChangeState(GameProcedure::GameState::GameMain);
+    ASSERT_FALSE(InMainGame());
+    EXPECT_EQ(log.Count(SuccessLine()), 2);
+    engine::Application::FocusChanged(false);
+    EXPECT_EQ(log.Count(SuccessLine()), 2) << "no game, no save";
+    WaitForMainGame();
+    engine::Application::FocusChanged(false);
+    EXPECT_EQ(log.Count(SuccessLine()), 3);
+}
+
+TEST_F(SaveGameTest, EachSaveKeepsTheThreeProfilesBeforeIt) {
+    BootGame();
+    for (int money = 1; money <= 5; ++money) {
+        Mgr().Money(money);
+        ASSERT_TRUE(Mgr().SaveGame());
+    }
+    EXPECT_EQ(MoneyIn(ProfileFile()), 5);
+    EXPECT_EQ(MoneyIn(Backup(1)), 4) << "the newest backup";
+    EXPECT_EQ(MoneyIn(Backup(2)), 3);
+    EXPECT_EQ(MoneyIn(Backup(3)), 2);
+    EXPECT_FALSE(fs::exists(Backup(4))) << "three, no more";
+
+    // A save without progress makes the profile itself the newest backup, once: a copy of the
+    // current state is the best thing to fall back on, and more copies would push older ones out.
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_TRUE(Mgr().SaveGame());
+        EXPECT_EQ(MoneyIn(Backup(1)), 5);
+        EXPECT_EQ(MoneyIn(Backup(2)), 4);
+        EXPECT_EQ(MoneyIn(Backup(3)), 3);
+    }
+
+    // A failed save neither: the profile it could not replace is the newest backup once.
+    fs::create_directory(ProfileFile().string() + ".tmp");
+    Mgr().Money(6);
+    EXPECT_FALSE(Mgr().SaveGame());
+    fs::remove(ProfileFile().string() + ".tmp");
+    EXPECT_TRUE(Mgr().SaveGame());
+    EXPECT_EQ(MoneyIn(ProfileFile()), 6);
+    EXPECT_EQ(MoneyIn(Backup(1)), 5);
+    EXPECT_EQ(MoneyIn(Backup(2)), 4);
+    EXPECT_EQ(MoneyIn(Backup(3)), 3);
+
+    // A profile spoilt from outside is not kept: the backups stay good ones.
+    WriteProfile("{\"money\": 7, \"stone\"");
+    Mgr().Money(8);
+    EXPECT_TRUE(Mgr().SaveGame());
+    EXPECT_EQ(MoneyIn(ProfileFile()), 8);
+    EXPECT_EQ(MoneyIn(Backup(1)), 5);
+}
+
+// A player who keeps the profile elsewhere (a synced folder) links it into the data folder.
+TEST_F(SaveGameTest, ALinkedProfileIsSavedIntoTheFileItPointsTo) {
+    BootGame();
+    Procedure().ChangeState(GameProcedure::GameState::GameMain);  // leaving the game saves
+    RemoveBackups();
+    testsupport::TempDir elsewhere;
+    const fs::path real = elsewhere.Path() / "my-cave.txt";
+    std::ofstream(real, std::ios::binary) << ProfileWithMoney(5);
+    fs::remove(ProfileFile());
+    fs::create_symlink(real, ProfileFile());
+    WaitForMainGame();
+    EXPECT_EQ(Mgr().Money(), 5) << "loaded through the link";
+    Mgr().Money(9);
+    ASSERT_TRUE(Mgr().SaveGame());
+    EXPECT_TRUE(fs::is_symlink(ProfileFile())) << "still a link";
+    EXPECT_EQ(fs::read_symlink(ProfileFile()), real);
+    EXPECT_EQ(MoneyIn(real), 9);
+    EXPECT_FALSE(fs::is_symlink(Backup(1))) << "the backup is a copy in the data folder";
+    EXPECT_EQ(MoneyIn(Backup(1)), 5);
+}
+
+TEST_F(SaveGameTest, ABrokenProfileLoadsTheNewestGoodBackup) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> backups;  // .1, .2, .3 ("" for none)
+        int loaded;                        // the backup loaded, 0 for a new game
+        int money;
+    };
+    const std::string broken = "{\"money\": 1, ";
+    const Case cases[] = {
+        {"the newest is good", {ProfileWithMoney(11), ProfileWithMoney(22), ProfileWithMoney(33)}, 1, 11},
+        {"a broken backup is skipped", {broken, ProfileWithMoney(22), ProfileWithMoney(33)}, 2, 22},
+        {"a missing and a broken one are skipped", {"", "[]", ProfileWithMoney(33)}, 3, 33},
+        {"every backup broken: a new game", {broken, "", "not json"}, 0, 0},
+    };
+    BootGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Procedure().ChangeState(GameProcedure::GameState::GameMain);
+        RemoveBackups();
+        for (int n = 1; n <= 3; ++n) {
+            if (!c.backups[n - 1].empty()) std::ofstream(Backup(n), std::ios::binary) << c.backups[n - 1];
+        }
+        WriteProfile("spoilt");
+        testsupport::LogCapture log;
+        WaitForMainGame();
+        EXPECT_EQ(Mgr().Money(), c.money);
+        EXPECT_EQ(log.Count("存档加载成功"), 0);
+        const auto asideLines = LinesWith(log, "已改名保留为");
+        ASSERT_EQ(asideLines.size(), 1u) << "the broken profile is kept aside as before";
+        EXPECT_EQ(asideLines[0].find("开始新游戏") != std::string::npos, c.loaded == 0) << asideLines[0];
+        const auto aside = BrokenFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0]), "spoilt");
+        const auto loadedLines = LinesWith(log, "改为载入最新的完好存档");
+        if (c.loaded) {
+            EXPECT_EQ(loadedLines,
+                      std::vector<std::string>{"改为载入最新的完好存档 " + Backup(c.loaded).string()});
+        } else {
+            EXPECT_TRUE(loadedLines.empty());
+        }
+        int skipped = 0;
+        for (int n = 1; n <= (c.loaded ? c.loaded - 1 : 3); ++n)
+            skipped += c.backups[n - 1].empty() ? 0 : 1;
+        EXPECT_EQ(static_cast<int>(LinesWith(log, "也无法使用").size()), skipped)
+            << "one line per broken backup";
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1 + skipped);
+        for (int n = 1; n <= 3; ++n) {
+            if (!c.backups[n - 1].empty()) {
+                EXPECT_EQ(ReadFile(Backup(n)), c.backups[n - 1]) << "backups are only read";
+            }
+        }
+        fs::remove(aside[0]);
     }
 }
 
@@ -431,6 +674,21 @@ TEST(SaveGameProcessTest, ARunSavesOnQuitAndTheNextRunLoadsIt) {
     EXPECT_EQ(log.find("没有存档"), std::string::npos);
     EXPECT_NE(log.find("检查关卡"), std::string::npos) << "at every start";
     EXPECT_NE(log.find("保存存档 " + profile.string()), std::string::npos);
+}
+
+// The real program, headless: a minute of play saves by itself, before the save of the quit.
+TEST(SaveGameProcessTest, AMinuteOfHeadlessPlaySavesBeforeTheQuit) {
+    testsupport::TempDir dir;
+    const auto run =
+        testsupport::RunGameProcess("--headless --frames 3650 --data-dir '" + dir.Path().string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string log = testsupport::ReadTextFile(dir.Path() / "game.log");
+    const std::string saved = "保存存档 " + (dir.Path() / "profile.txt").string();
+    int saves = 0;
+    for (auto at = log.find(saved); at != std::string::npos; at = log.find(saved, at + 1))
+        ++saves;
+    EXPECT_EQ(saves, 2) << log;
+    EXPECT_TRUE(fs::exists(dir.Path() / "profile.txt.1")) << "the quit's save kept the minute's profile";
 }
 
 }  // namespace

@@ -584,6 +584,18 @@ TEST_F(GameMainPanelTest, TheQuitButtonSavesThenAsksAndOnlySubmitQuits) {
     EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
+TEST_F(GameMainPanelTest, TheQuitButtonSaysSoWhenTheGameCouldNotBeSaved) {
+    const std::filesystem::path profile = GameMainManager::ProfilePath();
+    std::filesystem::remove(profile);
+    std::filesystem::create_directory(profile);  // nothing can replace it
+    Play("click GameMainPanel/btnQuit\nframes 1");
+    ASSERT_TRUE(DialogPanel::IsShown());
+    auto* dialog = dynamic_cast<UI_DialogPanel*>(DialogPanel::Instance()->ContentPane());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_lblContent->Text(), "游戏未能保存！\n需要退出游戏吗？");
+    std::filesystem::remove(profile);
+}
+
 }  // namespace
 
 namespace {

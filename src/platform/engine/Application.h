@@ -19,7 +19,6 @@ public:
     static void SetHeadless(bool value) { headless = value; }
     // Clears the flags and the focus listeners (the start of a run).
     static void Reset();
-
     // The window gaining (true) or losing (false) the input focus. The game plays on either way
     // (an idle game runs in the background); listeners do what a lost focus asks for, such as
     // saving. Add returns an id for Remove.

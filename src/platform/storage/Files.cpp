@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -49,33 +51,171 @@ std::optional<std::string> Files::ReadAllText(const std::filesystem::path& path,
     return text.str();
 }
 
-bool Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,
-                               std::string* error) {
-    const std::filesystem::path temp = path.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        SetError(error, temp.string() + ": cannot be created: " + std::strerror(errno));
+namespace {
+
+struct WriteHookState {
+    Files::WriteHook hook;
+    std::size_t chunkBytes = 0;
+};
+WriteHookState& Hook() {
+    static WriteHookState state;
+    return state;
+}
+
+// What the test hook says about a step: 0 to go on, else the errno the step fails with.
+int HookResult(Files::WriteStep step, const std::filesystem::path& target, std::string_view text,
+               std::size_t written) {
+    if (!Hook().hook) return 0;
+    return Hook().hook(Files::WriteEvent{step, target, text, written});
+}
+
+// The file a path finally names: symbolic links followed one by one (a relative link is read
+// from the link's own folder), so that the file is replaced where it really lives and the
+// link stays a link. A missing file is its own answer (it is about to be created).
+std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path, std::string& why) {
+    constexpr int MaxLinks = 40;  // as the system allows
+    std::filesystem::path current = path;
+    for (int hops = 0; hops <= MaxLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(current, ec);
+        if (ec) {
+            why = "the link " + current.string() + " cannot be read: " + ec.message();
+            return std::nullopt;
+        }
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    why = std::string("too many symbolic links: ") + std::strerror(ELOOP);
+    return std::nullopt;
+}
+
+// One atomic replacement of `target` by `text`, step by step; each failure says what failed.
+class AtomicWrite {
+public:
+    AtomicWrite(const std::filesystem::path& file, const std::string& content)
+        : target(file), temp(file.string() + ".tmp"), text(content) {}
+    ~AtomicWrite() {
+        if (fd >= 0) ::close(fd);
+        if (tempExists) ::unlink(temp.c_str());
+    }
+    AtomicWrite(const AtomicWrite&) = delete;
+    AtomicWrite& operator=(const AtomicWrite&) = delete;
+
+    bool Run(std::string& why) {
+        return Create(why) && WriteText(why) && Flush(why) && Rename(why) && FlushFolder(why);
+    }
+
+private:
+    int Step(Files::WriteStep step, std::size_t written = 0) {
+        return HookResult(step, target, text, written);
+    }
+    static bool Fail(std::string& why, const std::string& what, int code) {
+        why = what + ": " + std::strerror(code);
         return false;
     }
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            SetError(error, temp.string() + ": write failed: " + std::strerror(errno));
-            ::close(fd);
+
+    // A temporary file left by an earlier run that was stopped mid-save is removed first.
+    bool Create(std::string& why) {
+        int code = Step(Files::WriteStep::Create);
+        if (code == 0) {
+            // A folder or anything else that cannot be removed makes the open below fail.
             ::unlink(temp.c_str());
-            return false;
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0) code = errno;
         }
-        data += n;
-        left -= static_cast<std::size_t>(n);
+        if (code != 0) return Fail(why, "the temporary file " + temp.string() + " cannot be created", code);
+        tempExists = true;
+        // The new file keeps the permissions the player gave the old one.
+        struct stat old {};
+        if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+        return true;
     }
-    const bool synced = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        SetError(error, path.string() + ": cannot be replaced: " + std::strerror(errno));
-        ::unlink(temp.c_str());
+
+    bool WriteText(std::string& why) {
+        const std::size_t chunk = Hook().chunkBytes ? Hook().chunkBytes : text.size();
+        std::size_t done = 0;
+        while (done < text.size()) {
+            int code = Step(Files::WriteStep::Write, done);
+            if (code == 0) {
+                const ssize_t n = ::write(fd, text.data() + done, std::min(chunk, text.size() - done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n > 0) {
+                    done += static_cast<std::size_t>(n);
+                    continue;
+                }
+                code = n == 0 ? EIO : errno;
+            }
+            return Fail(why, "writing " + temp.string() + " failed", code);
+        }
+        return true;
+    }
+
+    // Until the data is on the disk, a power cut after the rename could leave an empty file.
+    bool Flush(std::string& why) {
+        int code = Step(Files::WriteStep::Flush, text.size());
+        if (code == 0 && ::fsync(fd) != 0) code = errno;
+        const int closed = ::close(fd);
+        fd = -1;
+        if (code == 0 && closed != 0) code = errno;
+        if (code != 0) return Fail(why, "flushing " + temp.string() + " to disk failed", code);
+        return true;
+    }
+
+    bool Rename(std::string& why) {
+        int code = Step(Files::WriteStep::Rename, text.size());
+        if (code == 0 && std::rename(temp.c_str(), target.c_str()) != 0) code = errno;
+        if (code != 0) return Fail(why, "cannot be replaced", code);
+        tempExists = false;
+        return true;
+    }
+
+    // The rename lives in the folder; flushing it makes the new file the one found after a
+    // power cut. The file has been replaced when this fails, and the message says so.
+    bool FlushFolder(std::string& why) {
+        int code = Step(Files::WriteStep::FlushFolder, text.size());
+        if (code == 0) {
+            const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dir < 0) {
+                code = errno;
+            } else {
+                if (::fsync(dir) != 0) code = errno;
+                ::close(dir);
+            }
+        }
+        if (code != 0) return Fail(why, "replaced, but its folder could not be flushed to disk", code);
+        Step(Files::WriteStep::Done, text.size());
+        return true;
+    }
+
+    const std::filesystem::path& target;
+    const std::filesystem::path temp;
+    const std::string& text;
+    int fd = -1;
+    bool tempExists = false;
+};
+
+}  // namespace
+
+void Files::SetWriteHook(WriteHook hook, std::size_t chunkBytes) {
+    Hook().hook = std::move(hook);
+    Hook().chunkBytes = Hook().hook ? chunkBytes : 0;
+}
+
+bool Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,
+                               std::string* error) {
+    std::string why;
+    const std::optional<std::filesystem::path> target = FollowLinks(path, why);
+    if (!target) {
+        SetError(error, path.string() + ": " + why);
+        return false;
+    }
+    AtomicWrite write(*target, text);
+    if (!write.Run(why)) {
+        const std::string name =
+            *target == path ? path.string() : path.string() + " (-> " + target->string() + ")";
+        SetError(error, name + ": " + why);
         return false;
     }
     return true;

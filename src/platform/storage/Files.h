@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -13,11 +16,30 @@ public:
     // The whole file, or nothing when it cannot be read (`error` then says why).
     static std::optional<std::string> ReadAllText(const std::filesystem::path& path,
                                                   std::string* error = nullptr);
-    // Writes through a temporary file, flushed and renamed over the target, so a crash never
-    // leaves half a file. False (and `error`) when any step fails; the old file then stays.
+    // Replaces the file whole, so that a crash at any moment leaves either the old file or the
+    // new one: the text goes into a temporary file in the same folder, which is flushed to disk
+    // and renamed over the target, and then the folder itself is flushed so that the rename
+    // lasts. A symbolic link is written through: the file it points to is replaced and the link
+    // stays. False (and `error`, which starts with the file's path) when any step fails; the old
+    // file is then untouched and no temporary file stays behind.
     static bool WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,
                                    std::string* error = nullptr);
     static bool CreateDirectory(const std::filesystem::path& path, std::string* error = nullptr);
+
+    // The steps of an atomic write, in order.
+    enum class WriteStep { Create, Write, Flush, Rename, FlushFolder, Done };
+    struct WriteEvent {
+        WriteStep step;
+        const std::filesystem::path& target;  // the file replaced (a link already followed)
+        std::string_view text;                // everything that is being written
+        std::size_t written;                  // bytes of it in the temporary file so far
+    };
+    // Test hook: called as each step of an atomic write begins (Write once per chunk), and with
+    // Done once the file is replaced. A non-zero result is taken as the errno with which that
+    // step's system call failed, so tests can stage a full disk or a refused rename. With
+    // `chunkBytes` the text is written in pieces of that size. An empty hook removes it.
+    using WriteHook = std::function<int(const WriteEvent&)>;
+    static void SetWriteHook(WriteHook hook, std::size_t chunkBytes = 0);
 };
 
 // The persistent data folder: save file, settings and this run's log.

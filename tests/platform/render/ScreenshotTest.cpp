@@ -109,7 +109,7 @@ TEST(GameScreenshot, AScreenshotThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile
         {"under a file", "file/shot.png", "", "cannot be created"},
         {"a folder in the way", "folder", "", "it is not a regular file"},
         {"the full device", "/dev/full", "", "it is not a regular file"},
-        {"a full disk", "old.png", fullDisk, "write failed"},
+        {"a full disk", "old.png", fullDisk, "failed: File too large"},
     };
     for (bool scripted : {false, true}) {
         for (const Case& c : cases) {
