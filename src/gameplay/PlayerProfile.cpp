@@ -82,6 +82,26 @@ bool ReadPairs(const Json& object, std::vector<EnhanceSavePair>& out, std::strin
 
 }  // namespace
 
+std::vector<std::string> PlayerProfile::ClampCounters() {
+    std::vector<std::string> changed;
+    const auto clamp = [&changed](int& value, std::string key) {
+        if (value >= 0 && value <= MaxCounter) return;
+        value = value < 0 ? 0 : MaxCounter;
+        changed.push_back(std::move(key));
+    };
+    clamp(stone, "stone");
+    clamp(money, "money");
+    clamp(weaponExp, "weaponExp");
+    clamp(toolExp, "toolExp");
+    clamp(caveIndex, "caveIndex");
+    clamp(seconds, "seconds");
+    clamp(targetIndex, "targetIndex");
+    clamp(targetPay, "targetPay");
+    for (std::size_t i = 0; i < enhanceSavePairs.size(); ++i)
+        clamp(enhanceSavePairs[i].level, "enhanceSavePairs[" + std::to_string(i) + "].level");
+    return changed;
+}
+
 std::string PlayerProfile::Write(bool pretty) const {
     nlohmann::ordered_json document;
     document["stone"] = stone;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,14 @@ struct EnhanceSavePair {
 // The save file's record: what outlives a run. The document is one JSON object with exactly
 // these keys, in this order.
 struct PlayerProfile {
+    // The largest file read as a profile. The game writes a few kilobytes; reading and parsing
+    // take memory in proportion to the file, so a larger one is refused before it is read.
+    static constexpr std::uintmax_t MaxFileBytes = 1 << 20;
+    // The largest value a counter is read as (currencies, experience, cave level, play time,
+    // target and payment, enhancement levels): far enough below the 32-bit limit that what the
+    // game adds to a counter cannot overflow it.
+    static constexpr int MaxCounter = 999'999'999;
+
     int stone = 0;
     int money = 0;
     std::vector<int> weapons;  // per grid cell: -1 empty, else the unit's level
@@ -33,4 +42,7 @@ struct PlayerProfile {
     // key leaves its default. Nothing when the text is not a JSON object (the reason goes to
     // `error` when given); a key of the wrong kind counts as not parsing.
     static std::optional<PlayerProfile> Read(const std::string& json, std::string* error = nullptr);
+    // Brings every counter into 0..MaxCounter (the game writes none outside it). The keys of the
+    // values changed, in the document's order; empty when none was out of range.
+    std::vector<std::string> ClampCounters();
 };

@@ -1,7 +1,5 @@
 #include "platform/render/Sprite.h"
 
-#include <SDL_image.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +9,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TextUtils.h"
+#include "platform/render/ImageFile.h"
 
 namespace render {
 namespace {
@@ -63,9 +62,10 @@ std::shared_ptr<const Sprite> LoadFile(const std::string& key) {
         engine::Log::Error(file.string() + ": sprite not loaded (no such file)");
         return nullptr;
     }
-    SDL_Surface* pixels = IMG_Load(file.string().c_str());
+    std::string problem;
+    SDL_Surface* pixels = ImageFile::Load(file, problem);
     if (!pixels) {
-        engine::Log::Error(file.string() + ": sprite not loaded (" + IMG_GetError() + ")");
+        engine::Log::Error(file.string() + ": sprite not loaded (" + problem + ")");
         return nullptr;
     }
     const SidecarValues sidecar =
