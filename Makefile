@@ -2,7 +2,7 @@
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test asan tsan bench format clean
+.PHONY: deps configure build run test asan tsan bench soak format clean
 
 deps:
 	@bash scripts/deps
@@ -32,6 +32,12 @@ tsan: deps
 
 bench: build
 	@for b in build/bench/*; do echo "== $$b"; $$b; done
+
+# The autoplayer plays HOURS hours of game time headless (one hour takes some 5 s) while the
+# invariants a player relies on are checked every minute and memory is watched; a report at the end.
+HOURS ?= 1
+soak: build
+	./build/cave-merge-soak --hours $(HOURS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <functional>
+
 #include "app/Options.h"
 
 namespace app {
 
+// Something outside the game that watches a run (the soak's checks): called after every frame,
+// while the game is alive. The game's frame loop knows nothing of what it does.
+using FrameObserver = std::function<void()>;
+
 // Runs the game: set-up, the boot scene, the frame loop until quit, shutdown. Returns the
 // process exit code.
-int RunGame(const Options& options);
+int RunGame(const Options& options, const FrameObserver& afterFrame = {});
 
 }  // namespace app
