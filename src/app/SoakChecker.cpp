@@ -224,9 +224,12 @@ void SoakChecker::EveryMinute(GameMainManager& mgr) {
           "no change of state for " + std::to_string(mgr.seconds - lastDigChange) + " s");
     CheckSaveLoadsBack(mgr);
     lastObjects = engine::Engine::Instance().Objects().size();
+    lastPictures = render::Sprite::Cached();
+    if (mgr.seconds >= 3600 * static_cast<int>(hourlyPeakKb.size() + 1)) hourlyPeakKb.push_back(PeakKb());
     if (baselineKb == 0 && mgr.seconds >= baselineSecond) {
         baselineKb = PeakKb();
         baselineObjects = lastObjects;
+        baselinePictures = render::Sprite::Cached();
     }
 }
 

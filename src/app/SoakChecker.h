@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/Sprite.h"
+
 class GameMainManager;
 class EventManager;
 class State;
@@ -55,6 +57,14 @@ public:
     static long PeakKb();
     void SetBaselineSecond(int second) { baselineSecond = second; }
     long PeakKbAtBaseline() const { return baselineKb; }
+    // Pictures decoded between the baseline and the last minute checked (levels reached for the
+    // first time), and their KiB.
+    std::size_t PicturesSinceBaseline() const { return lastPictures.pictures - baselinePictures.pictures; }
+    long PictureKbSinceBaseline() const {
+        return static_cast<long>((lastPictures.bytes - baselinePictures.bytes) / 1024);
+    }
+    // The peak at the end of each hour of game time, in KiB (hour 1 first).
+    const std::vector<long>& HourlyPeakKb() const { return hourlyPeakKb; }
     // Scene objects alive at the baseline and at the last minute checked.
     std::size_t ObjectsAtBaseline() const { return baselineObjects; }
     std::size_t ObjectsAtLastMinute() const { return lastObjects; }
@@ -84,8 +94,11 @@ private:
     int minutesChecked = 0;
     int baselineSecond = 3600;
     long baselineKb = 0;
+    render::Sprite::CacheSize baselinePictures;
+    render::Sprite::CacheSize lastPictures;
     std::size_t baselineObjects = 0;
     std::size_t lastObjects = 0;
+    std::vector<long> hourlyPeakKb;
 };
 
 }  // namespace app

@@ -31,9 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// A run of the game never needs more than this (it takes about 40 MB; sanitizers add their
-// own); a decoder that believes a file's claims takes gigabytes.
-constexpr long MemoryBoundKb = 600 * 1024;
+// What a run of the game may add to the memory of the process it is forked from: it takes some
+// 40 MB (sanitizers add their own); a decoder that believes a file's claims takes gigabytes.
+constexpr long MemoryGrowthBoundKb = 400 * 1024;
 // Time for a run of 120 frames in the slowest (sanitizer) build, many times over.
 constexpr auto HangAfter = std::chrono::seconds(90);
 
@@ -48,7 +48,8 @@ struct GameRun {
     bool crashed = false;
     bool hung = false;
     int exitCode = -1;
-    long peakKb = 0;
+    long peakKb = 0;   // the child's peak resident memory
+    long startKb = 0;  // what it started with: the test process's resident memory at the fork
     std::vector<std::string> problems;  // the log's error and exception lines
     bool enteredMainGame = false;
     std::string log;
@@ -230,9 +231,17 @@ void SettingsKeptAsideAndDefaults(const Scratch& s) {
 
 // ---- the run ----
 
+long ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 // The game in a child process: 120 frames (two seconds of play), headless.
 GameRun RunGame(const Scratch& s) {
     GameRun run;
+    run.startKb = ResidentKb();
     const fs::path output = s.data.parent_path() / "output.txt";
     const pid_t child = fork();
     if (child == 0) {
@@ -287,7 +296,7 @@ TEST_P(HostileFiles, StartsOrStopsWithOneClearLineWithinBoundedMemory) {
     const GameRun run = RunGame(scratch);
     ASSERT_FALSE(run.hung) << "no end after " << HangAfter.count() << " s";
     ASSERT_FALSE(run.crashed) << run.log;
-    EXPECT_LT(run.peakKb, MemoryBoundKb) << "peak memory";
+    EXPECT_LT(run.peakKb - run.startKb, MemoryGrowthBoundKb) << "memory taken by the run";
     if (c.outcome == Outcome::Starts) {
         EXPECT_EQ(run.exitCode, 0) << run.log;
         EXPECT_TRUE(run.enteredMainGame) << run.log;
@@ -300,7 +309,7 @@ TEST_P(HostileFiles, StartsOrStopsWithOneClearLineWithinBoundedMemory) {
         EXPECT_NE(run.problems.front().find(text), std::string::npos)
             << text << " in " << run.problems.front();
     if (c.after) c.after(scratch);
-    std::printf("[ outcome  ] %s: %s, exit %d, %ld MB peak%s%s\n", c.name,
+    std::printf("[ outcome  ] %s: %s, exit %d, peak %ld MB%s%s\n", c.name,
                 c.outcome == Outcome::Starts ? "starts" : "stops", run.exitCode, run.peakKb / 1024,
                 run.problems.empty() ? "" : ": ", run.problems.empty() ? "" : run.problems.front().c_str());
 }
@@ -575,7 +584,7 @@ TEST(HostileFilesBaseline, TheUntouchedGameStartsWithoutAProblem) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.enteredMainGame);
     EXPECT_TRUE(run.problems.empty()) << run.log;
-    EXPECT_LT(run.peakKb, MemoryBoundKb);
+    EXPECT_LT(run.peakKb - run.startKb, MemoryGrowthBoundKb);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // game binary or its command line, and the game's frame loop only calls an observer it is given.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -95,17 +96,32 @@ bool Report(const app::SoakChecker& checker, int exitCode, double wallSeconds) {
     for (const std::string& failure : checker.Failures())
         std::printf("  FAILED %s\n", failure.c_str());
 
+    if (!checker.HourlyPeakKb().empty()) {
+        std::printf("peak memory by hour of game time (MB):");
+        for (long kb : checker.HourlyPeakKb())
+            std::printf(" %.1f", kb / 1024.0);
+        std::printf("\n");
+    }
     const long end = app::SoakChecker::PeakKb();
     const long first = checker.PeakKbAtBaseline();
     bool memoryFlat = true;
     if (first > 0) {
-        const double growth = 100.0 * static_cast<double>(end - first) / static_cast<double>(first);
-        memoryFlat = growth < MaxGrowthPercent;
+        // Pictures of levels first reached after the first hour are decoded then and kept, as
+        // they are meant to be; what grows beyond them is what the limit is for.
+        const long pictures = checker.PictureKbSinceBaseline();
+        const auto percent = [first](long kb) {
+            return 100.0 * static_cast<double>(kb) / static_cast<double>(first);
+        };
+        const double growth = percent(end - first);
+        const double unexplained = percent(std::max(0L, end - first - pictures));
+        memoryFlat = unexplained < MaxGrowthPercent;
+        std::printf("peak memory: %s at the first hour, %s at the end (%+.2f%%); scene objects %zu and %zu\n",
+                    Megabytes(first).c_str(), Megabytes(end).c_str(), growth, checker.ObjectsAtBaseline(),
+                    checker.ObjectsAtLastMinute());
         std::printf(
-            "peak memory: %s at the first hour, %s at the end (%+.2f%%, limit %.0f%%); "
-            "scene objects %zu and %zu\n",
-            Megabytes(first).c_str(), Megabytes(end).c_str(), growth, MaxGrowthPercent,
-            checker.ObjectsAtBaseline(), checker.ObjectsAtLastMinute());
+            "  of the growth, %s are %zu pictures decoded after the first hour (levels reached later);\n"
+            "  the rest: %+.2f%% (limit %.0f%%)\n",
+            Megabytes(pictures).c_str(), checker.PicturesSinceBaseline(), unexplained, MaxGrowthPercent);
     } else {
         std::printf(
             "peak memory: %s at the end (no growth to measure: the run ended within the first hour)\n",

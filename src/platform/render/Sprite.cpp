@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "platform/engine/Assets.h"
@@ -109,6 +110,19 @@ std::shared_ptr<const Sprite> Sprite::FromRegion(std::shared_ptr<const TextureAs
 std::shared_ptr<const Sprite> Sprite::FromRegion(SDL_Texture* source, SDL_Rect rect, float pixelsPerUnit) {
     if (!source) return nullptr;
     return FromRegion(TextureAsset::Borrow(source, "texture region"), rect, pixelsPerUnit);
+}
+
+Sprite::CacheSize Sprite::Cached() {
+    std::set<const TextureAsset*> pictures;
+    CacheSize size;
+    for (const auto& [key, sprite] : Cache()) {
+        const TextureAsset* picture = sprite ? sprite->Source().get() : nullptr;
+        if (!picture || !pictures.insert(picture).second) continue;
+        size.bytes +=
+            static_cast<std::size_t>(picture->Width()) * static_cast<std::size_t>(picture->Height()) * 4;
+    }
+    size.pictures = pictures.size();
+    return size;
 }
 
 void Sprite::ClearCache() {
