@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build run test asan tsan bench format clean install package package-check killtest
+.PHONY: deps configure build run test asan tsan bench soak format clean install package package-check killtest
 
 deps:
 	@bash scripts/deps
@@ -46,6 +46,12 @@ package-check: deps
 
 bench: build
 	@for b in build/bench/*; do echo "== $$b"; $$b; done
+
+# The autoplayer plays HOURS hours of game time headless (one hour takes some 5 s) while the
+# invariants a player relies on are checked every minute and memory is watched; a report at the end.
+HOURS ?= 1
+soak: build
+	./build/cave-merge-soak --hours $(HOURS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -152,6 +152,9 @@ void Autoplayer::Issue(gui::ScriptCommand command) {
 void Autoplayer::BeforeFrame(float delta) {
     runner.BeforeFrame(delta);
     if (!runner.Done()) return;
+    // The runner keeps every command it is given; gestures played are dropped here, so that a
+    // run of days does not keep all of them.
+    runner = gui::ScriptRunner(gui::Script{"autoplay", {}});
     // A dialog pauses game time, so it is closed whatever the decision clock says.
     if (CloseOpenDialog()) return;
     while (!steps.empty()) {

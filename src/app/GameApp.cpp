@@ -224,7 +224,8 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
 
 // The frame loop, until something quits or --frames is reached (then it quits as the
 // application would).
-void RunFrames(const Options& options, std::optional<gui::ScriptRunner>& script, Extras& extras) {
+void RunFrames(const Options& options, std::optional<gui::ScriptRunner>& script, Extras& extras,
+               const FrameObserver& afterFrame) {
     long& frame = extras.frames;
     if (extras.recorder) extras.recorder->Attach();
     auto last = std::chrono::steady_clock::now();
@@ -245,6 +246,7 @@ void RunFrames(const Options& options, std::optional<gui::ScriptRunner>& script,
         if (extras.autoplay) extras.autoplay->BeforeFrame(delta);
         engine::Engine::Instance().Tick(delta);
         if (extras.report) extras.report->Sample();
+        if (afterFrame) afterFrame();
         ++frame;
         if (!options.headless) Pace(frameStart);
     }
@@ -274,14 +276,14 @@ void HandleEvent(const SDL_Event& event) {
     gui::Stage::Instance().HandleSdlEvent(event);
 }
 
-int RunGame(const Options& options) {
+int RunGame(const Options& options, const FrameObserver& afterFrame) {
     std::optional<gui::ScriptRunner> script;
     if (!LoadScript(options, script)) return 2;
     const auto seed = ChooseSeed(options);
     Extras extras;
     if (!OpenExtras(options, seed, extras)) return 2;
     if (const int failure = StartUp(options, seed); failure != 0) return failure;
-    RunFrames(options, script, extras);
+    RunFrames(options, script, extras, afterFrame);
     return Finish(options, extras);
 }
 

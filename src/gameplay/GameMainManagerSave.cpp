@@ -1,4 +1,5 @@
 // Starting, loading, saving and ending a game.
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <ctime>
@@ -172,9 +173,15 @@ void GameMainManager::LoadGame() {
         return;
     }
     std::string problem;
-    const std::optional<std::string> text = engine::Files::ReadAllText(file, &problem);
+    // A file too large to be a profile is not read at all: it would take its size in memory
+    // several times over.
+    const std::optional<std::string> oversize = PlayerProfile::OversizeProblem(file);
+    const std::optional<std::string> text =
+        oversize ? std::nullopt : engine::Files::ReadAllText(file, &problem);
     std::optional<PlayerProfile> profile;
-    if (!text) {
+    if (oversize) {
+        problem = *oversize;
+    } else if (!text) {
         problem = "无法读取：" + WithoutPath(problem, file);
     } else if (IsBlank(*text)) {
         problem = "文件为空";
@@ -215,7 +222,11 @@ void GameMainManager::SetBrokenProfileAside(const std::string& problem, bool new
                        aside.filename().string() + then);
 }
 
-void GameMainManager::ApplyProfile(const PlayerProfile& profile) {
+void GameMainManager::ApplyProfile(const PlayerProfile& fromFile) {
+    // Numbers the game never writes (negative, or near the 32-bit limit where the next increment
+    // would overflow) are read as the nearest value in range.
+    PlayerProfile profile = fromFile;
+    std::vector<std::string> clamped = profile.ClampCounters();
     if (so && so->toolBuyDataSO)
         toolBuyInfo = GetInRangeRef(so->toolBuyDataSO->toolBuyInfoes, profile.toolInfoLevel);
     if (so && so->weaponBuyDataSO)
@@ -260,9 +271,22 @@ void GameMainManager::ApplyProfile(const PlayerProfile& profile) {
     seconds = profile.seconds;
     tarIndex = profile.targetIndex;
     tarHasSend = profile.targetPay;
-    for (const auto& pair : profile.enhanceSavePairs) {
+    for (std::size_t i = 0; i < profile.enhanceSavePairs.size(); ++i) {
+        const EnhanceSavePair& pair = profile.enhanceSavePairs[i];
         auto it = enhanceItems.find(pair.saveKey);
-        if (it != enhanceItems.end()) it->second->level = pair.level;
+        if (it == enhanceItems.end()) continue;
+        // Past its last level an enhancement would go on selling levels that change nothing.
+        const int top = std::max(0, it->second->so->maxLevel);
+        it->second->level = std::min(pair.level, top);
+        const std::string key = "enhanceSavePairs[" + std::to_string(i) + "].level";
+        if (pair.level > top && std::find(clamped.begin(), clamped.end(), key) == clamped.end())
+            clamped.push_back(key);
+    }
+    if (!clamped.empty()) {
+        std::string keys;
+        for (const std::string& key : clamped)
+            keys += (keys.empty() ? "" : "、") + key;
+        engine::Log::Error("存档中 " + keys + " 的数值超出范围，已按范围内最近的值载入");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gameplay/PlayerProfile.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -84,6 +85,26 @@ bool ReadPairs(const Json& object, std::vector<EnhanceSavePair>& out, std::strin
 
 }  // namespace
 
+std::vector<std::string> PlayerProfile::ClampCounters() {
+    std::vector<std::string> changed;
+    const auto clamp = [&changed](int& value, std::string key) {
+        if (value >= 0 && value <= MaxCounter) return;
+        value = value < 0 ? 0 : MaxCounter;
+        changed.push_back(std::move(key));
+    };
+    clamp(stone, "stone");
+    clamp(money, "money");
+    clamp(weaponExp, "weaponExp");
+    clamp(toolExp, "toolExp");
+    clamp(caveIndex, "caveIndex");
+    clamp(seconds, "seconds");
+    clamp(targetIndex, "targetIndex");
+    clamp(targetPay, "targetPay");
+    for (std::size_t i = 0; i < enhanceSavePairs.size(); ++i)
+        clamp(enhanceSavePairs[i].level, "enhanceSavePairs[" + std::to_string(i) + "].level");
+    return changed;
+}
+
 std::string PlayerProfile::Write(bool pretty) const {
     nlohmann::ordered_json document;
     document["stone"] = stone;
@@ -109,6 +130,14 @@ std::string PlayerProfile::Write(bool pretty) const {
     // A save key that is not valid UTF-8 is written with replacement characters rather than
     // failing the whole save.
     return document.dump(pretty ? 4 : -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::optional<std::string> PlayerProfile::OversizeProblem(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
+    if (ec || bytes <= MaxFileBytes) return std::nullopt;
+    return "文件过大（" + std::to_string(bytes) + " 字节，存档最多 " + std::to_string(MaxFileBytes) +
+           " 字节）";
 }
 
 std::optional<PlayerProfile> PlayerProfile::Read(const std::string& json, std::string* error) {

@@ -46,6 +46,10 @@ std::optional<ProfileBackups::Found> ProfileBackups::Newest(const std::filesyste
         const std::filesystem::path backup = Name(file, n);
         if (!engine::Files::Exists(backup)) continue;
         std::string problem;
+        if (std::optional<std::string> oversize = PlayerProfile::OversizeProblem(backup)) {
+            skipped.push_back({backup, *oversize});
+            continue;
+        }
         const std::optional<std::string> text = engine::Files::ReadAllText(backup, &problem);
         std::optional<PlayerProfile> profile;
         if (text) profile = PlayerProfile::Read(*text, &problem);

@@ -584,6 +584,11 @@ TEST_F(SaveGameTest, ABrokenProfileLoadsTheNewestGoodBackup) {
         {"a broken backup is skipped", {broken, ProfileWithMoney(22), ProfileWithMoney(33)}, 2, 22},
         {"a missing and a broken one are skipped", {"", "[]", ProfileWithMoney(33)}, 3, 33},
         {"every backup broken: a new game", {broken, "", "not json"}, 0, 0},
+        // Valid JSON, but larger than any profile the game writes: not read at all.
+        {"a backup too large to be a profile is skipped",
+         {ProfileWithMoney(11) + std::string(PlayerProfile::MaxFileBytes, ' '), ProfileWithMoney(22), ""},
+         2,
+         22},
     };
     BootGame();
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
+#include <cmath>
 #include <filesystem>
 #include <unordered_map>
 
@@ -43,6 +44,16 @@ float LengthOf(const Mix_Chunk& chunk) {
     return bytesPerSecond > 0 ? static_cast<float>(chunk.alen / bytesPerSecond) : 0.0f;
 }
 
+// How long the file plays, as its header says, without decoding it; negative when the header
+// does not tell.
+double DeclaredLength(const std::filesystem::path& file) {
+    Mix_Music* probe = Mix_LoadMUS(file.string().c_str());
+    if (!probe) return -1;
+    const double seconds = Mix_MusicDuration(probe);
+    Mix_FreeMusic(probe);
+    return seconds;
+}
+
 // The decoded file, or null after logging why it could not be decoded.
 Mix_Chunk* DecodeFile(const std::string& relative) {
     const auto file = engine::Assets::Path("sounds/" + relative);
@@ -53,6 +64,14 @@ Mix_Chunk* DecodeFile(const std::string& relative) {
     }
     if (AudioSystem::Generation() < 0) {
         engine::Log::Error(file.string() + ": sound not loaded (no audio output to decode it)");
+        return nullptr;
+    }
+    // A clip is decoded whole into the output's format: a small file that claims hours of sound
+    // (a few samples a second, or silence compressed) would take gigabytes.
+    if (const double seconds = DeclaredLength(file); seconds > AudioClip::MaxSeconds) {
+        engine::Log::Error(file.string() + ": sound not loaded (it plays " +
+                           std::to_string(std::lround(seconds)) + " s; sounds are at most " +
+                           std::to_string(std::lround(AudioClip::MaxSeconds)) + " s)");
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());

@@ -17,6 +17,9 @@ namespace audio {
 // accepted.
 class AudioClip {
 public:
+    // The longest sound that is decoded (ten minutes: some 100 MB in the output's format).
+    static constexpr double MaxSeconds = 600;
+
     // A clip by path, read once and kept. A missing or broken file logs one line naming the
     // file and gives null, then and on every later request of the same path.
     static std::shared_ptr<const AudioClip> Load(std::string_view path);

@@ -255,6 +255,16 @@ std::vector<SceneObject*> Engine::Objects() const {
     return all;
 }
 
+std::size_t Engine::DestroyedButKept() const {
+    std::size_t kept = buriedObjects.size() + buriedComponents.size();
+    for (auto& o : objects) {
+        if (o->destroying) ++kept;
+        for (auto& c : o->components)
+            kept += c->destroying;
+    }
+    return kept;
+}
+
 SceneObject* Engine::FindObject(std::string_view name) const {
     for (auto& o : objects) {
         if (!o->destroying && o->name == name) return o.get();

@@ -76,6 +76,9 @@ public:
     }
     // Every live scene object in creation order (roots and children alike).
     std::vector<SceneObject*> Objects() const;
+    // Objects and components destroyed but still held; 0 between frames, when every destroyed
+    // object is gone (long runs check it).
+    std::size_t DestroyedButKept() const;
     SceneObject* FindObject(std::string_view name) const;
     std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
 

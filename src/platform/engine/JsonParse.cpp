@@ -14,10 +14,39 @@ std::string PlaceOnly(const nlohmann::json::exception& error) {
     return "a fault of kind " + std::to_string(error.id);
 }
 
+// The byte at which the arrays and objects of `text` first go deeper than MaxJsonDepth, if they
+// do. Brackets inside strings do not count; the text need not be valid JSON (the parser says
+// what else is wrong).
+std::optional<std::size_t> TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxJsonDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 template <class Json>
 std::optional<Json> ParseJson(std::string_view text, std::string& problem, JsonQuoting quoting) {
+    if (std::optional<std::size_t> at = TooDeepAt(text)) {
+        problem = "arrays and objects nested more than " + std::to_string(MaxJsonDepth) + " deep (at byte " +
+                  std::to_string(*at + 1) + ")";
+        return std::nullopt;
+    }
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::exception& e) {

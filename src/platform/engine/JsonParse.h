@@ -18,7 +18,10 @@ enum class JsonQuoting {
 // Parses one JSON document. The JSON library reports a fault by throwing one of several
 // exceptions (a syntax error, but also a number beyond the range of a double, which it throws
 // as another kind); every one of them is caught here, so that no reader can miss one. The
-// result is then empty and `problem` says what is wrong, on one line.
+// result is then empty and `problem` says what is wrong, on one line. A document nested deeper
+// than MaxJsonDepth is refused before it is parsed: copying, writing or comparing a parsed
+// document recurses once per level, and 100 000 levels overflow the stack.
+constexpr int MaxJsonDepth = 512;
 template <class Json = nlohmann::json>
 std::optional<Json> ParseJson(std::string_view text, std::string& problem,
                               JsonQuoting quoting = JsonQuoting::Quote);

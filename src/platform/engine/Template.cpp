@@ -30,8 +30,17 @@ Vec3 ReadVec3(const json& value, const std::string& file, const std::string& whe
             value.size() == 3 ? value[2].get<float>() : fallback.z};
 }
 
-TemplateNode ReadNode(const json& node, const std::string& file, const std::string& where) {
+// Objects nested deeper than this are refused: reading, building and destroying them all
+// recurse, and a hostile file nested thousands deep would exhaust the stack.
+constexpr int MaxObjectDepth = 64;
+
+TemplateNode ReadNode(const json& node, const std::string& file, const std::string& where, int depth = 1) {
     if (!node.is_object()) FailAt(file, where, "an object must be a JSON object");
+    if (depth > MaxObjectDepth) {
+        // Named by its outermost object: the whole path would be a thousand characters.
+        FailAt(file, where.substr(0, where.find('/')),
+               "objects are nested more than " + std::to_string(MaxObjectDepth) + " deep");
+    }
     TemplateNode out;
     auto text = [&](const char* key, std::string fallback) {
         if (!node.contains(key)) return fallback;
@@ -67,7 +76,7 @@ TemplateNode ReadNode(const json& node, const std::string& file, const std::stri
     if (node.contains("children")) {
         if (!node["children"].is_array()) FailAt(file, here + ".children", "expected an array");
         for (auto& child : node["children"])
-            out.children.push_back(ReadNode(child, file, here + "/children"));
+            out.children.push_back(ReadNode(child, file, here + "/children", depth + 1));
     }
     return out;
 }

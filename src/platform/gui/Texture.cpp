@@ -1,11 +1,10 @@
 #include "platform/gui/Texture.h"
 
-#include <SDL_image.h>
-
 #include <map>
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/render/ImageFile.h"
 
 namespace gui {
 namespace {
@@ -92,9 +91,10 @@ std::shared_ptr<Texture> Texture::Wrap(std::function<SDL_Texture*()> provider, i
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
     static std::map<std::filesystem::path, std::shared_ptr<Texture>> loaded;
     if (auto it = loaded.find(file); it != loaded.end()) return it->second;
-    SDL_Surface* surface = IMG_Load(file.string().c_str());
+    std::string problem;
+    SDL_Surface* surface = render::ImageFile::Load(file, problem);
     if (!surface) {
-        engine::Log::Error("gui: cannot read the image " + file.string() + ": " + IMG_GetError());
+        engine::Log::Error("gui: cannot read the image " + file.string() + ": " + problem);
         loaded[file] = nullptr;
         return nullptr;
     }

@@ -1,16 +1,16 @@
 #include "platform/render/Sprite.h"
 
-#include <SDL_image.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/TextUtils.h"
+#include "platform/render/ImageFile.h"
 
 namespace render {
 namespace {
@@ -63,9 +63,10 @@ std::shared_ptr<const Sprite> LoadFile(const std::string& key) {
         engine::Log::Error(file.string() + ": sprite not loaded (no such file)");
         return nullptr;
     }
-    SDL_Surface* pixels = IMG_Load(file.string().c_str());
+    std::string problem;
+    SDL_Surface* pixels = ImageFile::Load(file, problem);
     if (!pixels) {
-        engine::Log::Error(file.string() + ": sprite not loaded (" + IMG_GetError() + ")");
+        engine::Log::Error(file.string() + ": sprite not loaded (" + problem + ")");
         return nullptr;
     }
     const SidecarValues sidecar =
@@ -109,6 +110,19 @@ std::shared_ptr<const Sprite> Sprite::FromRegion(std::shared_ptr<const TextureAs
 std::shared_ptr<const Sprite> Sprite::FromRegion(SDL_Texture* source, SDL_Rect rect, float pixelsPerUnit) {
     if (!source) return nullptr;
     return FromRegion(TextureAsset::Borrow(source, "texture region"), rect, pixelsPerUnit);
+}
+
+Sprite::CacheSize Sprite::Cached() {
+    std::set<const TextureAsset*> pictures;
+    CacheSize size;
+    for (const auto& [key, sprite] : Cache()) {
+        const TextureAsset* picture = sprite ? sprite->Source().get() : nullptr;
+        if (!picture || !pictures.insert(picture).second) continue;
+        size.bytes +=
+            static_cast<std::size_t>(picture->Width()) * static_cast<std::size_t>(picture->Height()) * 4;
+    }
+    size.pictures = pictures.size();
+    return size;
 }
 
 void Sprite::ClearCache() {

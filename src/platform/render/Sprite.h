@@ -33,6 +33,13 @@ public:
                                                     float pixelsPerUnit = DefaultPixelsPerUnit);
     // Forgets the loaded sprites (tests that change the assets folder).
     static void ClearCache();
+    // The pictures loaded by path so far and their size in memory at 4 bytes a pixel (long runs
+    // tell the memory of pictures seen for the first time from memory that leaks).
+    struct CacheSize {
+        std::size_t pictures = 0;
+        std::size_t bytes = 0;
+    };
+    static CacheSize Cached();
     // The cache key of a path: "Sprites/Weapons/w_1.png" and "Weapons/w_1" both give "Weapons/w_1".
     static std::string NormalisePath(std::string_view path);
 

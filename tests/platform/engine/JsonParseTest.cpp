@@ -41,6 +41,24 @@ TEST(JsonParseTest, EveryFaultOfTheTextIsAProblemNotAnException) {
     }
 }
 
+// Nesting is refused past its limit before the library sees the text (a parsed document of
+// 100 000 levels overflows the stack when it is written back or copied); brackets inside
+// strings do not count.
+TEST(JsonParseTest, DocumentsNestedPastTheLimitAreRefusedAndBracketsInTextsDoNotCount) {
+    const auto nested = [](int depth, const std::string& inner) {
+        return std::string(depth, '[') + inner + std::string(depth, ']');
+    };
+    std::string problem;
+    EXPECT_TRUE(engine::ParseJson(nested(engine::MaxJsonDepth, "1"), problem).has_value()) << problem;
+    EXPECT_TRUE(engine::ParseJson(nested(10, R"("[[[[ \" {{{{")"), problem).has_value()) << problem;
+    for (int depth : {engine::MaxJsonDepth + 1, 100'000}) {
+        SCOPED_TRACE(depth);
+        problem.clear();
+        EXPECT_FALSE(engine::ParseJson<nlohmann::ordered_json>(nested(depth, "1"), problem).has_value());
+        EXPECT_NE(problem.find("nested more than 512 deep (at byte 513)"), std::string::npos) << problem;
+    }
+}
+
 TEST(JsonParseTest, NumbersAtTheEdgeOfADoubleAreRead) {
     std::string problem;
     const auto document =
