@@ -30,8 +30,9 @@ tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS) -R '(^|/)Ad[A-Z]|Tsan'
 
+# One table of every performance figure with its goal (bench/bench_table.cpp); a few minutes.
 bench: build
-	@for b in build/bench/*; do echo "== $$b"; $$b; done
+	@./build/bench/bench_table
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

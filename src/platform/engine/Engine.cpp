@@ -21,6 +21,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     SceneObject& ref = *object;
     ref.sceneId = activeScene;
     objects.push_back(std::move(object));
+    ++objectsCreated;
     if (parent) ref.SetParent(parent, false);
     return ref;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ public:
 
     // Creates an empty scene object in the active scene (or under `parent`).
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Scene objects created since the start of the process (benchmarks tell frames that spawn
+    // something from steady ones).
+    std::uint64_t ObjectsCreated() const { return objectsCreated; }
     // Marks the object and its children; they are removed at the end of the frame.
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
@@ -131,6 +135,7 @@ private:
     void ForEachActiveComponent(Fn&& fn);
 
     std::vector<std::unique_ptr<SceneObject>> objects;
+    std::uint64_t objectsCreated = 0;
     std::vector<Handle<Component>> pendingStart;
     std::vector<Subsystem*> subsystems;
     // Removed while callbacks were running: their handles already answer "destroyed", and the

@@ -83,6 +83,7 @@ std::vector<TextRun> ParseMarkup(const std::string& markup, Color base, Color li
 TextField::~TextField() = default;
 
 void TextField::SetText(std::string value) {
+    if (value != text) ++shownTextChanges;
     text = std::move(value);
     Invalidate();
 }
@@ -93,6 +94,7 @@ TextField& TextField::SetVar(const std::string& varName, const std::string& valu
 }
 
 void TextField::FlushVars() {
+    if (shownVars != vars) ++shownTextChanges;
     shownVars = vars;
     Invalidate();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
     TextField& SetVar(const std::string& varName, const std::string& value);
     // Shows the variables set since the last call.
     void FlushVars();
+    // How many times any text field's shown text has changed in this process (benchmarks
+    // check that a frame that changes no text renders none).
+    static std::uint64_t ShownTextChanges() { return shownTextChanges; }
 
     float fontSize = 28;
     Color color{255, 255, 255, 255};
@@ -54,6 +58,7 @@ private:
     std::string LayoutKey(float pixelsPerUnit) const;
     TextStyle Style(float pixelsPerUnit) const;
 
+    static inline std::uint64_t shownTextChanges = 0;
     std::string text;
     std::map<std::string, std::string> vars;
     std::map<std::string, std::string> shownVars;
