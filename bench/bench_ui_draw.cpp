@@ -9,6 +9,12 @@
 
 namespace {
 
+// One frame drawn and flushed (its own function, so that a profiler can pick it out).
+[[gnu::noinline]] void DrawOnce(render::Renderer& out) {
+    out.RenderFrame();
+    SDL_RenderFlush(out.Sdl());
+}
+
 void BM_DrawBusyFrame(benchmark::State& state) {
     bench::BusyGame game;
     std::string error;
@@ -19,10 +25,8 @@ void BM_DrawBusyFrame(benchmark::State& state) {
     auto& out = render::Renderer::Instance();
     out.SetDrawOnDemand(false);
     out.RenderFrame();  // fills the caches
-    for (auto _ : state) {
-        out.RenderFrame();
-        SDL_RenderFlush(out.Sdl());
-    }
+    for (auto _ : state)
+        DrawOnce(out);
     game.Stop();
 }
 BENCHMARK(BM_DrawBusyFrame)->Unit(benchmark::kMillisecond);

@@ -80,6 +80,7 @@ private:
         std::function<void(SDL_Renderer*)> draw;
     };
     std::vector<Overlay> overlays;
+    std::vector<Overlay> running;  // the overlays of the frame being drawn
     int nextOverlayId = 1;
 };
 
