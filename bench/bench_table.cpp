@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,9 +63,27 @@ std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 pthread_t mainThread;
 
+// With CAVE_BENCH_ALLOCATION_SITES set, the callers of the counted allocations are kept and
+// printed (a closer look at where a frame allocates).
+bool keepSites = false;
+bool inSite = false;
+constexpr int SiteDepth = 8;
+struct Site {
+    void* frames[SiteDepth];
+    int depth;
+};
+Site sites[4096];
+int siteCount = 0;
+
 inline void Count() {
-    if (counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), mainThread))
-        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!counting.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), mainThread)) return;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (keepSites && !inSite && siteCount < 4096) {
+        inSite = true;
+        sites[siteCount].depth = backtrace(sites[siteCount].frames, SiteDepth);
+        ++siteCount;
+        inSite = false;
+    }
 }
 }  // namespace
 
@@ -237,6 +257,7 @@ FrameSample TimedTick(bench::BusyGame& game) {
     const std::uint64_t created = engine::Engine::Instance().ObjectsCreated();
     const std::uint64_t texts = gui::TextField::ShownTextChanges();
     allocations = 0;
+    siteCount = 0;
     counting = true;
     const auto start = Clock::now();
     game.Tick();
@@ -275,6 +296,50 @@ void FrameFigures(bench::BusyGame& game) {
             ")",
         Fixed(Median(eventAllocs), 0) + " (p90 " + Fixed(Percentile(eventAllocs, 0.9), 0) + ")", "<= 8",
         Median(eventAllocs) <= 8);
+}
+
+// The callers of the kept allocations, most frequent first, as addr2line names them.
+void PrintSites(const char* what) {
+    if (!keepSites) return;
+    std::map<std::string, int> counts;
+    for (int i = 0; i < siteCount; ++i) {
+        std::string chain;
+        for (int f = 2; f < sites[i].depth; ++f) {
+            Dl_info info{};
+            if (dladdr(sites[i].frames[f], &info) == 0 || !info.dli_fname) continue;
+            char where[512];
+            std::snprintf(where, sizeof where, "%s+%#lx", info.dli_fname,
+                          static_cast<unsigned long>(static_cast<char*>(sites[i].frames[f]) -
+                                                     static_cast<char*>(info.dli_fbase) - 1));
+            chain += std::string(where) + " ";
+        }
+        ++counts[chain];
+    }
+    std::vector<std::pair<int, std::string>> sorted;
+    for (auto& [chain, n] : counts)
+        sorted.emplace_back(n, chain);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::fprintf(stderr, "allocation sites of %s (%d):\n", what, siteCount);
+    for (std::size_t i = 0; i < std::min<std::size_t>(sorted.size(), 25); ++i) {
+        std::fprintf(stderr, "%5d:", sorted[i].first);
+        std::string rest = sorted[i].second;
+        while (!rest.empty()) {
+            const auto space = rest.find(' ');
+            const std::string item = rest.substr(0, space);
+            rest = space == std::string::npos ? "" : rest.substr(space + 1);
+            const auto plus = item.rfind('+');
+            const std::string cmd = "addr2line -f -C -s -e " + item.substr(0, plus) + " " +
+                                    item.substr(plus + 1) + " 2>/dev/null | head -1 | cut -c1-60";
+            if (std::FILE* p = popen(cmd.c_str(), "r")) {
+                char name[128] = {};
+                if (std::fgets(name, sizeof name, p)) name[std::strcspn(name, "\n")] = 0;
+                pclose(p);
+                std::fprintf(stderr, " <- %s", name);
+            }
+        }
+        std::fprintf(stderr, "\n");
+    }
+    siteCount = 0;
 }
 
 // The calibration: the same draws from one texture, unmodulated, in the same renderer.
@@ -339,10 +404,12 @@ void DrawFigures(bench::BusyGame& game) {
         // The same picture again: nothing changed, so nothing may be rasterised or allocated.
         const long before = textRenders;
         allocations = 0;
+        siteCount = 0;
         counting = true;
         out.RenderFrame();
         counting = false;
         redrawAllocs.push_back(static_cast<double>(allocations.load()));
+        if (i == 0) PrintSites("drawing an unchanged frame");
         rastersUnchanged += textRenders - before;
         ++unchangedFrames;
     }
@@ -593,6 +660,7 @@ void ProcessFigures(const std::filesystem::path& dir, const std::filesystem::pat
 
 int main(int, char** argv) {
     mainThread = pthread_self();
+    keepSites = std::getenv("CAVE_BENCH_ALLOCATION_SITES") != nullptr;
     const std::filesystem::path dir = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::filesystem::path game = dir.parent_path() / "cave-merge";
     const auto began = Clock::now();

@@ -65,20 +65,20 @@ void Engine::RunPendingStarts() {
 
 // Every component of the live objects, as the pass begins: what is created during the pass
 // waits for the next one.
-std::vector<Component*> Engine::ComponentSnapshot() const {
-    std::vector<Component*> snapshot;
+void Engine::ComponentSnapshot(std::vector<Component*>& out) const {
     for (auto& o : objects) {
         if (o->destroying) continue;
         for (auto& c : o->components)
-            snapshot.push_back(c.get());
+            out.push_back(c.get());
     }
-    return snapshot;
 }
 
 template <class Fn>
 void Engine::ForEachActiveComponent(Fn&& fn) {
     CallbackPass pass(*this);
-    for (Component* c : ComponentSnapshot()) {
+    SnapshotLease<Component*> snapshot(componentSnapshots);
+    ComponentSnapshot(*snapshot);
+    for (Component* c : *snapshot) {
         // Checked at its turn: an earlier callback may have destroyed or deactivated it.
         if (c->started && c->enabled && !c->destroying && !c->owner->destroying &&
             c->owner->ActiveInHierarchy())
@@ -220,7 +220,9 @@ void Engine::ReleaseBuried() {
 
 void Engine::DispatchApplicationQuit() {
     CallbackPass pass(*this);
-    for (Component* c : ComponentSnapshot()) {
+    SnapshotLease<Component*> snapshot(componentSnapshots);
+    ComponentSnapshot(*snapshot);
+    for (Component* c : *snapshot) {
         if (!c->destroying && !c->owner->destroying && c->awoken) c->OnApplicationQuit();
     }
 }

@@ -29,6 +29,40 @@ public:
     virtual void EngineReset() {}
 };
 
+// The copies that a pass iterates over (so that what the pass changes waits for the next one),
+// kept from frame to frame so that a frame allocates nothing: one buffer per nesting level, as
+// a pass may run inside another. A lease takes the next level's buffer, empty, for its scope.
+template <class T>
+class SnapshotPool {
+public:
+    std::vector<T>& Acquire() {
+        if (depth == buffers.size()) buffers.push_back(std::make_unique<std::vector<T>>());
+        std::vector<T>& buffer = *buffers[depth++];
+        buffer.clear();
+        return buffer;
+    }
+    void Release() { buffers[--depth]->clear(); }
+
+private:
+    std::vector<std::unique_ptr<std::vector<T>>> buffers;
+    std::size_t depth = 0;
+};
+
+template <class T>
+class SnapshotLease {
+public:
+    explicit SnapshotLease(SnapshotPool<T>& from) : pool(from), buffer(from.Acquire()) {}
+    ~SnapshotLease() { pool.Release(); }
+    SnapshotLease(const SnapshotLease&) = delete;
+    SnapshotLease& operator=(const SnapshotLease&) = delete;
+    std::vector<T>* operator->() const { return &buffer; }
+    std::vector<T>& operator*() const { return buffer; }
+
+private:
+    SnapshotPool<T>& pool;
+    std::vector<T>& buffer;
+};
+
 // Owns every scene object and runs the frame. One per process, reached through Instance().
 class Engine {
 public:
@@ -87,7 +121,9 @@ public:
     // Over a copy: a subsystem may join or leave while the others run.
     template <class Fn>
     void ForEachSubsystem(Fn&& fn) {
-        for (auto* s : std::vector<Subsystem*>(subsystems))
+        SnapshotLease<Subsystem*> copy(subsystemSnapshots);
+        copy->assign(subsystems.begin(), subsystems.end());
+        for (auto* s : *copy)
             fn(*s);
     }
     void RemoveSubsystem(Subsystem& subsystem);
@@ -130,7 +166,8 @@ private:
     void Bury(std::unique_ptr<SceneObject> object);
     void Bury(std::unique_ptr<Component> component);
     void ReleaseBuried();
-    std::vector<Component*> ComponentSnapshot() const;
+    // Every component of the live objects, as the pass begins, into `out`.
+    void ComponentSnapshot(std::vector<Component*>& out) const;
     template <class Fn>
     void ForEachActiveComponent(Fn&& fn);
 
@@ -138,6 +175,8 @@ private:
     std::uint64_t objectsCreated = 0;
     std::vector<Handle<Component>> pendingStart;
     std::vector<Subsystem*> subsystems;
+    SnapshotPool<Subsystem*> subsystemSnapshots;
+    SnapshotPool<Component*> componentSnapshots;
     // Removed while callbacks were running: their handles already answer "destroyed", and the
     // memory goes when the outermost pass has returned (the running callback may be theirs).
     std::vector<std::unique_ptr<SceneObject>> buriedObjects;

@@ -163,9 +163,11 @@ void Renderer::DrawWorld() {
     SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
     SDL_RenderFillRect(renderer, &clip);
     SDL_RenderSetClipRect(renderer, &clip);
-    for (const SpriteRenderer* sprite : SpriteRenderer::InDrawingOrder()) {
+    SpriteRenderer::InDrawingOrder(sprites);
+    for (const SpriteRenderer* sprite : sprites) {
         if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying()) sprite->Draw(*camera);
     }
+    sprites.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 

@@ -56,12 +56,17 @@ void SpriteRenderer::Unlist() {
 }
 
 std::vector<SpriteRenderer*> SpriteRenderer::InDrawingOrder() {
-    std::vector<SpriteRenderer*> order = Listed();
+    std::vector<SpriteRenderer*> order;
+    InDrawingOrder(order);
+    return order;
+}
+
+void SpriteRenderer::InDrawingOrder(std::vector<SpriteRenderer*>& order) {
+    order.assign(Listed().begin(), Listed().end());
     std::sort(order.begin(), order.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
                                                   : a->sequence < b->sequence;
     });
-    return order;
 }
 
 engine::Vec2 SpriteRenderer::WorldSize() const {
@@ -93,9 +98,16 @@ void SpriteRenderer::Draw(const Camera& camera) const {
     SDL_Rect previous{};
     SDL_RenderGetClipRect(sdl, &previous);
     if (clipRect && !ClipTo(camera, *clipRect, hadClip ? &previous : nullptr)) return;
-    // World rotation is counter-clockwise; on the screen, with y down, SDL turns clockwise.
-    SDL_RenderCopyExF(sdl, texture, &source, &target, -Owner().Rotation(), nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    // World rotation is counter-clockwise; on the screen, with y down, SDL turns clockwise. A
+    // sprite neither turned nor mirrored takes the plain copy: SDL's software renderer draws
+    // it straight, where the turning copy builds temporary surfaces for every draw.
+    const float angle = -Owner().Rotation();
+    if (angle == 0 && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(sdl, texture, &source, &target);
+    } else {
+        SDL_RenderCopyExF(sdl, texture, &source, &target, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
     if (clipRect) SDL_RenderSetClipRect(sdl, hadClip ? &previous : nullptr);
 }
 

@@ -45,6 +45,8 @@ public:
 
     // Every live renderer in drawing order (sorting order, then creation).
     static std::vector<SpriteRenderer*> InDrawingOrder();
+    // The same into `order` (a buffer kept by the caller: drawing a frame allocates nothing).
+    static void InDrawingOrder(std::vector<SpriteRenderer*>& order);
 
 private:
     void Unlist();
