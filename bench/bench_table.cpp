@@ -245,59 +245,6 @@ void PrintTable() {
         line(r.id, r.figure, r.measured, r.goal, r.verdict);
 }
 
-// ---- in-process figures on the busy game ----
-
-struct FrameSample {
-    double ms;
-    long allocations;
-    bool spawned, textChanged;
-};
-
-FrameSample TimedTick(bench::BusyGame& game) {
-    const std::uint64_t created = engine::Engine::Instance().ObjectsCreated();
-    const std::uint64_t texts = gui::TextField::ShownTextChanges();
-    allocations = 0;
-    siteCount = 0;
-    counting = true;
-    const auto start = Clock::now();
-    game.Tick();
-    const auto end = Clock::now();
-    counting = false;
-    return {Ms(end - start), allocations.load(), engine::Engine::Instance().ObjectsCreated() != created,
-            gui::TextField::ShownTextChanges() != texts};
-}
-
-void FrameFigures(bench::BusyGame& game) {
-    std::vector<double> ms;
-    std::vector<double> steadyAllocs, eventAllocs;
-    double wall = 0;
-    for (int i = 0; i < T1Frames; ++i) {
-        const FrameSample s = TimedTick(game);
-        ms.push_back(s.ms);
-        wall += s.ms;
-        ((s.spawned || s.textChanged) ? eventAllocs : steadyAllocs)
-            .push_back(static_cast<double>(s.allocations));
-    }
-    const double p50 = Percentile(ms, 0.5) / FrameMs * 100, p99 = Percentile(ms, 0.99) / FrameMs * 100;
-    Add("T1", "busy frame p50, share of 16.67 ms",
-        Fixed(p50) + "% (" + Fixed(Percentile(ms, 0.5) * 1000, 0) + " us)", "<= 2%", p50 <= 2);
-    Add("T1", "busy frame p99, share of 16.67 ms",
-        Fixed(p99) + "% (" + Fixed(Percentile(ms, 0.99) * 1000, 0) + " us)", "<= 6%", p99 <= 6);
-    const double speed = T1Frames / 60.0 / (wall / 1000);
-    Add("T3", "busy game, simulated s per wall s", Fixed(speed, 0), ">= 200", speed >= 200);
-    const auto worst = [](const std::vector<double>& v) {
-        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-    };
-    Add("T5", "allocations, steady frame (median/max of " + std::to_string(steadyAllocs.size()) + ")",
-        Fixed(Median(steadyAllocs), 0) + " / " + Fixed(worst(steadyAllocs), 0), "0",
-        worst(steadyAllocs) == 0 && !steadyAllocs.empty());
-    Add("T5",
-        "allocations, frame that spawns or changes a text (median of " + std::to_string(eventAllocs.size()) +
-            ")",
-        Fixed(Median(eventAllocs), 0) + " (p90 " + Fixed(Percentile(eventAllocs, 0.9), 0) + ")", "<= 8",
-        Median(eventAllocs) <= 8);
-}
-
 // The callers of the kept allocations, most frequent first, as addr2line names them.
 void PrintSites(const char* what) {
     if (!keepSites) return;
@@ -340,6 +287,63 @@ void PrintSites(const char* what) {
         std::fprintf(stderr, "\n");
     }
     siteCount = 0;
+}
+
+// ---- in-process figures on the busy game ----
+
+struct FrameSample {
+    double ms;
+    long allocations;
+    bool spawned, textChanged;
+};
+
+FrameSample TimedTick(bench::BusyGame& game) {
+    const std::uint64_t created = engine::Engine::Instance().ObjectsCreated();
+    const std::uint64_t removed = engine::Engine::Instance().ObjectsRemoved();
+    const std::uint64_t texts = gui::TextField::ShownTextChanges();
+    allocations = 0;
+    siteCount = 0;
+    counting = true;
+    const auto start = Clock::now();
+    game.Tick();
+    const auto end = Clock::now();
+    counting = false;
+    return {Ms(end - start), allocations.load(),
+            engine::Engine::Instance().ObjectsCreated() != created ||
+                engine::Engine::Instance().ObjectsRemoved() != removed,
+            gui::TextField::ShownTextChanges() != texts};
+}
+
+void FrameFigures(bench::BusyGame& game) {
+    std::vector<double> ms;
+    std::vector<double> steadyAllocs, eventAllocs;
+    double wall = 0;
+    for (int i = 0; i < T1Frames; ++i) {
+        const FrameSample s = TimedTick(game);
+        ms.push_back(s.ms);
+        wall += s.ms;
+        ((s.spawned || s.textChanged) ? eventAllocs : steadyAllocs)
+            .push_back(static_cast<double>(s.allocations));
+        if (s.allocations > 0 && !s.spawned && !s.textChanged) PrintSites("a steady frame");
+    }
+    const double p50 = Percentile(ms, 0.5) / FrameMs * 100, p99 = Percentile(ms, 0.99) / FrameMs * 100;
+    Add("T1", "busy frame p50, share of 16.67 ms",
+        Fixed(p50) + "% (" + Fixed(Percentile(ms, 0.5) * 1000, 0) + " us)", "<= 2%", p50 <= 2);
+    Add("T1", "busy frame p99, share of 16.67 ms",
+        Fixed(p99) + "% (" + Fixed(Percentile(ms, 0.99) * 1000, 0) + " us)", "<= 6%", p99 <= 6);
+    const double speed = T1Frames / 60.0 / (wall / 1000);
+    Add("T3", "busy game, simulated s per wall s", Fixed(speed, 0), ">= 200", speed >= 200);
+    const auto worst = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    Add("T5", "allocations, steady frame (median/max of " + std::to_string(steadyAllocs.size()) + ")",
+        Fixed(Median(steadyAllocs), 0) + " / " + Fixed(worst(steadyAllocs), 0), "0",
+        worst(steadyAllocs) == 0 && !steadyAllocs.empty());
+    Add("T5",
+        "allocations, frame that spawns or removes an object or changes a text (median of " +
+            std::to_string(eventAllocs.size()) + ")",
+        Fixed(Median(eventAllocs), 0) + " (p90 " + Fixed(Percentile(eventAllocs, 0.9), 0) + ")", "<= 8",
+        Median(eventAllocs) <= 8);
 }
 
 // The calibration: the same draws from one texture, unmodulated, in the same renderer.
@@ -677,16 +681,20 @@ int main(int, char** argv) {
              " column rows, boss " + (busy.BossFighting() ? "fighting" : "not up") + ", " +
              std::to_string(busy.FloatingAmounts()) + " floating amounts, " + std::to_string(busy.Tips()) +
              " tips queued, after " + std::to_string(busy.Frames()) + " frames");
-    FrameFigures(busy);
+    // CAVE_BENCH_PARTS (a closer look at some figures under a profiler): any of "frame",
+    // "draw", "growth", "physics", "processes"; all when unset.
+    const char* parts = std::getenv("CAVE_BENCH_PARTS");
+    const auto part = [parts](const char* name) { return !parts || std::strstr(parts, name); };
+    if (part("frame")) FrameFigures(busy);
     busy.PlayUntilBusy(60 * 60);
-    DrawFigures(busy);
-    GrowthFigures(busy);
+    if (part("draw")) DrawFigures(busy);
+    if (part("growth")) GrowthFigures(busy);
     busy.Stop();
 
     std::fprintf(stderr, "physics...\n");
-    PhysicsFigure(dir);
+    if (part("physics")) PhysicsFigure(dir);
     std::fprintf(stderr, "child processes...\n");
-    ProcessFigures(dir, game);
+    if (part("processes")) ProcessFigures(dir, game);
 
     std::printf("\n");
     PrintTable();

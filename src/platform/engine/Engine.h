@@ -73,6 +73,7 @@ public:
     // Scene objects created since the start of the process (benchmarks tell frames that spawn
     // something from steady ones).
     std::uint64_t ObjectsCreated() const { return objectsCreated; }
+    std::uint64_t ObjectsRemoved() const { return objectsRemoved; }
     // Marks the object and its children; they are removed at the end of the frame.
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
@@ -173,6 +174,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::uint64_t objectsCreated = 0;
+    std::uint64_t objectsRemoved = 0;
     std::vector<Handle<Component>> pendingStart;
     std::vector<Subsystem*> subsystems;
     SnapshotPool<Subsystem*> subsystemSnapshots;
@@ -181,6 +183,12 @@ private:
     // memory goes when the outermost pass has returned (the running callback may be theirs).
     std::vector<std::unique_ptr<SceneObject>> buriedObjects;
     std::vector<std::unique_ptr<Component>> buriedComponents;
+    // The lists being released, and the buffer of the destroy callbacks' list (kept so that a
+    // frame that removes objects allocates no lists).
+    std::vector<std::unique_ptr<SceneObject>> releasedObjects;
+    std::vector<std::unique_ptr<Component>> releasedComponents;
+    std::vector<Handle<Component>> dyingBuffer;
+    bool releasing = false;
     int passDepth = 0;
     bool flushing = false;
     float fixedAccumulator = 0;
