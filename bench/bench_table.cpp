@@ -126,9 +126,29 @@ namespace {
 struct Draw {
     enum Kind { Clear, Fill, Copy } kind;
     SDL_FRect dst;
+    double us = 0;  // with CAVE_BENCH_DRAW_COSTS: how long the call took (batching off)
+    int srcW = 0, srcH = 0;
+    double angle = 0;
+    Uint8 alpha = 255, red = 255;
+    Uint32 format = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
 };
 bool recording = false;
 std::vector<Draw> recorded;
+bool costing = false;
+double CallStart() {
+    return costing ? std::chrono::duration<double, std::micro>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count()
+                   : 0;
+}
+void Took(double start) {
+    if (costing && recording && !recorded.empty())
+        recorded.back().us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+                .count() -
+            start;
+}
 long textRenders = 0;
 
 template <class Fn>
@@ -138,13 +158,32 @@ Fn Next(const char* name) {
 void Record(Draw::Kind kind, const SDL_FRect* dst) {
     if (recording) recorded.push_back({kind, dst ? *dst : SDL_FRect{0, 0, 0, 0}});
 }
+void Describe(SDL_Texture* texture, const SDL_Rect* src, double angle) {
+    if (!recording || recorded.empty()) return;
+    Draw& d = recorded.back();
+    if (src) {
+        d.srcW = src->w;
+        d.srcH = src->h;
+    } else {
+        SDL_QueryTexture(texture, nullptr, nullptr, &d.srcW, &d.srcH);
+    }
+    d.angle = angle;
+    SDL_QueryTexture(texture, &d.format, nullptr, nullptr, nullptr);
+    SDL_GetTextureBlendMode(texture, &d.blend);
+    Uint8 g = 0, b = 0;
+    SDL_GetTextureAlphaMod(texture, &d.alpha);
+    SDL_GetTextureColorMod(texture, &d.red, &g, &b);
+}
 }  // namespace
 
 extern "C" {
 int SDL_RenderClear(SDL_Renderer* renderer) {
     static auto next = Next<int (*)(SDL_Renderer*)>("SDL_RenderClear");
     Record(Draw::Clear, nullptr);
-    return next(renderer);
+    const double t = CallStart();
+    const int r = next(renderer);
+    Took(t);
+    return r;
 }
 int SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
     static auto next = Next<int (*)(SDL_Renderer*, const SDL_Rect*)>("SDL_RenderFillRect");
@@ -157,20 +196,31 @@ int SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
 int SDL_RenderFillRectF(SDL_Renderer* renderer, const SDL_FRect* rect) {
     static auto next = Next<int (*)(SDL_Renderer*, const SDL_FRect*)>("SDL_RenderFillRectF");
     if (rect) Record(Draw::Fill, rect);
-    return next(renderer, rect);
+    const double t = CallStart();
+    const int r = next(renderer, rect);
+    Took(t);
+    return r;
 }
 int SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst) {
     static auto next =
         Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*)>("SDL_RenderCopyF");
     Record(Draw::Copy, dst);
-    return next(renderer, texture, src, dst);
+    Describe(texture, src, 0);
+    const double t = CallStart();
+    const int r = next(renderer, texture, src, dst);
+    Took(t);
+    return r;
 }
 int SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst,
                       const double angle, const SDL_FPoint* centre, const SDL_RendererFlip flip) {
     static auto next = Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*, double,
                                     const SDL_FPoint*, SDL_RendererFlip)>("SDL_RenderCopyExF");
     Record(Draw::Copy, dst);
-    return next(renderer, texture, src, dst, angle, centre, flip);
+    Describe(texture, src, angle);
+    const double t = CallStart();
+    const int r = next(renderer, texture, src, dst, angle, centre, flip);
+    Took(t);
+    return r;
 }
 SDL_Surface* TTF_RenderUTF8_Blended(TTF_Font* font, const char* text, SDL_Color colour) {
     static auto next = Next<SDL_Surface* (*)(TTF_Font*, const char*, SDL_Color)>("TTF_RenderUTF8_Blended");
@@ -346,6 +396,27 @@ void FrameFigures(bench::BusyGame& game) {
         Median(eventAllocs) <= 8);
 }
 
+void PrintDrawCosts() {
+    std::vector<Draw> sorted = recorded;
+    std::sort(sorted.begin(), sorted.end(), [](const Draw& a, const Draw& b) { return a.us > b.us; });
+    double total = 0;
+    for (const Draw& d : sorted)
+        total += d.us;
+    std::fprintf(stderr, "draw calls of a busy frame, batching off (%zu calls, %.0f us):\n", sorted.size(),
+                 total);
+    for (std::size_t i = 0; i < std::min<std::size_t>(sorted.size(), 30); ++i) {
+        const Draw& d = sorted[i];
+        std::fprintf(
+            stderr,
+            "  %6.0f us  %s %4.0fx%-4.0f at %4.0f,%4.0f from %dx%d angle %.0f mod %d/%d %s blend %d\n", d.us,
+            d.kind == Draw::Copy   ? "copy"
+            : d.kind == Draw::Fill ? "fill"
+                                   : "clear",
+            d.dst.w, d.dst.h, d.dst.x, d.dst.y, d.srcW, d.srcH, d.angle, d.red, d.alpha,
+            SDL_GetPixelFormatName(d.format), int(d.blend));
+    }
+}
+
 // The calibration: the same draws from one texture, unmodulated, in the same renderer.
 double Calibrate(SDL_Renderer* renderer, SDL_Texture* texture, const std::vector<Draw>& draws) {
     const auto start = Clock::now();
@@ -404,6 +475,7 @@ void DrawFigures(bench::BusyGame& game) {
         (textChanged ? rastersChanged : rastersUnchanged) += textRenders - rasters;
         if (!textChanged) ++unchangedFrames;
         draws += recorded.size();
+        if (costing && i == 0) PrintDrawCosts();
         calibrationMs.push_back(Calibrate(renderer, texture, recorded));
         // The same picture again: nothing changed, so nothing may be rasterised or allocated.
         const long before = textRenders;
@@ -665,6 +737,8 @@ void ProcessFigures(const std::filesystem::path& dir, const std::filesystem::pat
 int main(int, char** argv) {
     mainThread = pthread_self();
     keepSites = std::getenv("CAVE_BENCH_ALLOCATION_SITES") != nullptr;
+    costing = std::getenv("CAVE_BENCH_DRAW_COSTS") != nullptr;
+    if (costing) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
     const std::filesystem::path dir = std::filesystem::canonical("/proc/self/exe").parent_path();
     const std::filesystem::path game = dir.parent_path() / "cave-merge";
     const auto began = Clock::now();

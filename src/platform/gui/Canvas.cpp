@@ -88,7 +88,9 @@ void Canvas::Send(const Command& c) {
     ++drawCalls;
     if (!renderer) return;
     if (!c.texture) {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        // An opaque rectangle blended is the same rectangle written: SDL fills it on its
+        // plain path, several times as fast as its blending one.
+        SDL_SetRenderDrawBlendMode(renderer, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(renderer, &c.dst);
         return;
