@@ -670,7 +670,8 @@ void PhysicsFigure(const std::filesystem::path& dir) {
         const double ratio = doc.at("benchmarks").at(0).at("ratio").get<double>();
         const double allocs = doc.at("benchmarks").at(0).at("allocs_per_step").get<double>();
         Add("T2",
-            "physics step / bare Box2D, same bodies and inputs (" + Fixed(allocs, 0) + " allocations a step)",
+            "physics step / bare Box2D, same dig scene and inputs (" + Fixed(allocs, 0) +
+                " allocations a step)",
             Fixed(ratio), "<= 1.1", ratio <= 1.1);
     } catch (const std::exception&) {
         Skip("T2", "physics step / bare Box2D", "<= 1.1", "physics_step gave no figure");
