@@ -98,10 +98,14 @@ void SpriteRenderer::Draw(const Camera& camera) const {
     SDL_Rect previous{};
     SDL_RenderGetClipRect(sdl, &previous);
     if (clipRect && !ClipTo(camera, *clipRect, hadClip ? &previous : nullptr)) return;
+    const float angle = -Owner().Rotation();
+    if (!Visible(sdl, target, angle)) {
+        if (clipRect) SDL_RenderSetClipRect(sdl, hadClip ? &previous : nullptr);
+        return;
+    }
     // World rotation is counter-clockwise; on the screen, with y down, SDL turns clockwise. A
     // sprite neither turned nor mirrored takes the plain copy: SDL's software renderer draws
     // it straight, where the turning copy builds temporary surfaces for every draw.
-    const float angle = -Owner().Rotation();
     if (angle == 0 && flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(sdl, texture, &source, &target);
     } else {
@@ -109,6 +113,27 @@ void SpriteRenderer::Draw(const Camera& camera) const {
                           static_cast<SDL_RendererFlip>(flip));
     }
     if (clipRect) SDL_RenderSetClipRect(sdl, hadClip ? &previous : nullptr);
+}
+
+// Whether any of the sprite can land inside the clip (or the output): a sprite wholly outside
+// is not handed to SDL, whose software renderer would still scale it into a temporary surface
+// (the dig column reaches far below the screen). A turned sprite is bounded by the circle
+// around it; the margin covers SDL's rounding of the target.
+bool SpriteRenderer::Visible(SDL_Renderer* sdl, const SDL_FRect& target, float angle) {
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_RenderIsClipEnabled(sdl) == SDL_TRUE) {
+        SDL_RenderGetClipRect(sdl, &area);
+    } else if (SDL_GetRendererOutputSize(sdl, &area.w, &area.h) != 0) {
+        return true;
+    }
+    constexpr float Margin = 2;
+    float halfW = target.w * 0.5f, halfH = target.h * 0.5f;
+    if (angle != 0) halfW = halfH = std::sqrt(halfW * halfW + halfH * halfH);
+    const float cx = target.x + target.w * 0.5f, cy = target.y + target.h * 0.5f;
+    return cx + halfW + Margin > static_cast<float>(area.x) &&
+           cx - halfW - Margin < static_cast<float>(area.x + area.w) &&
+           cy + halfH + Margin > static_cast<float>(area.y) &&
+           cy - halfH - Margin < static_cast<float>(area.y + area.h);
 }
 
 bool SpriteRenderer::ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within) {

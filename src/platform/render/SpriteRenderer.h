@@ -53,6 +53,7 @@ private:
     // Limits drawing to the world rectangle (and to `within`, the clip already set); false when
     // nothing of it is on the output.
     static bool ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within);
+    static bool Visible(SDL_Renderer* sdl, const SDL_FRect& target, float angle);
     unsigned long sequence;
     bool listed = false;
 };
