@@ -44,8 +44,9 @@ package: build
 package-check: deps
 	@JOBS=$(JOBS) bash scripts/package-check
 
+# One table of every performance figure with its goal (bench/bench_table.cpp); a few minutes.
 bench: build
-	@for b in build/bench/*; do echo "== $$b"; $$b; done
+	@./build/bench/bench_table
 
 # The autoplayer plays HOURS hours of game time headless (one hour takes some 5 s) while the
 # invariants a player relies on are checked every minute and memory is watched; a report at the end.

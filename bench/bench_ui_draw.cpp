@@ -1,36 +1,35 @@
-// How long one frame of the main screen's UI takes to draw with the software renderer (what
-// headless runs and screenshots use), once its texts and shapes are cached.
+// How long one frame of the busy game (bench/fixture) takes to draw with the software
+// renderer (what headless runs and screenshots use): the world's sprites and the UI, once
+// the texts and shapes are cached. The picture is the same every iteration.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "platform/gui/Stage.h"
-#include "platform/gui/Texture.h"
-#include "ui/GameBinder.h"
-#include "ui/UI_Bindings.h"
+#include "BusyGame.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
-void BM_DrawMainScreen(benchmark::State& state) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    GameBinder::AddPackage();
-    GameBinder::BindAll();
-    auto window = std::make_unique<gui::Window>();
-    window->SetContentPane(UI_GameMainPanel::CreateInstance());
-    gui::Stage::Instance().ShowWindow(std::move(window));
-    gui::Stage::Instance().Draw(renderer);  // fills the caches
-    for (auto _ : state) {
-        gui::Stage::Instance().Draw(renderer);
-        SDL_RenderFlush(renderer);
-    }
-    gui::Stage::Instance().Clear();
-    gui::Device::Release();
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+// One frame drawn and flushed (its own function, so that a profiler can pick it out).
+[[gnu::noinline]] void DrawOnce(render::Renderer& out) {
+    out.RenderFrame();
+    SDL_RenderFlush(out.Sdl());
 }
-BENCHMARK(BM_DrawMainScreen)->Unit(benchmark::kMillisecond);
+
+void BM_DrawBusyFrame(benchmark::State& state) {
+    bench::BusyGame game;
+    std::string error;
+    if (!game.Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto& out = render::Renderer::Instance();
+    out.SetDrawOnDemand(false);
+    out.RenderFrame();  // fills the caches
+    for (auto _ : state)
+        DrawOnce(out);
+    game.Stop();
+}
+BENCHMARK(BM_DrawBusyFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,8 @@ public:
     static constexpr float TipInterval = 0.67f;
     // Queues a tip; the per-frame step shows it.
     void AddTip(const std::string& tip);
+    // Tips queued and not yet shown.
+    std::size_t Waiting() const { return tips.size(); }
 
 protected:
     void OnInit() override;

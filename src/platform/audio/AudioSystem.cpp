@@ -73,10 +73,17 @@ int ToMixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Sample frames per mixing pass of a sound card. SDL's device that plays nothing sleeps one
+// pass between passes and two more when it closes, so it gets short passes: closing it then
+// takes a few milliseconds instead of some 70 (start-up and shutdown would wait for them).
+constexpr int DeviceChunk = 1024;
+constexpr int NullDeviceChunk = 128;
+
 bool OpenMixer(const char* driver) {
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    const bool nothingPlays = driver && std::string_view(driver) == "dummy";
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, nothingPlays ? NullDeviceChunk : DeviceChunk) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -21,6 +21,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     SceneObject& ref = *object;
     ref.sceneId = activeScene;
     objects.push_back(std::move(object));
+    ++objectsCreated;
     if (parent) ref.SetParent(parent, false);
     return ref;
 }
@@ -64,20 +65,20 @@ void Engine::RunPendingStarts() {
 
 // Every component of the live objects, as the pass begins: what is created during the pass
 // waits for the next one.
-std::vector<Component*> Engine::ComponentSnapshot() const {
-    std::vector<Component*> snapshot;
+void Engine::ComponentSnapshot(std::vector<Component*>& out) const {
     for (auto& o : objects) {
         if (o->destroying) continue;
         for (auto& c : o->components)
-            snapshot.push_back(c.get());
+            out.push_back(c.get());
     }
-    return snapshot;
 }
 
 template <class Fn>
 void Engine::ForEachActiveComponent(Fn&& fn) {
     CallbackPass pass(*this);
-    for (Component* c : ComponentSnapshot()) {
+    SnapshotLease<Component*> snapshot(componentSnapshots);
+    ComponentSnapshot(*snapshot);
+    for (Component* c : *snapshot) {
         // Checked at its turn: an earlier callback may have destroyed or deactivated it.
         if (c->started && c->enabled && !c->destroying && !c->owner->destroying &&
             c->owner->ActiveInHierarchy())
@@ -153,7 +154,8 @@ void Engine::FlushDestroyed() {
 // create, destroy or load more; only the components collected here are called in this round.
 // True when any callback ran.
 bool Engine::RunDestroyCallbacks() {
-    std::vector<Handle<Component>> dying;
+    std::vector<Handle<Component>> dying = std::move(dyingBuffer);  // its room is kept
+    dying.clear();
     for (auto& o : objects) {
         for (auto& c : o->components) {
             if (c->awoken && (c->destroying || o->destroying)) dying.emplace_back(c.get());
@@ -165,7 +167,10 @@ bool Engine::RunDestroyCallbacks() {
         c->awoken = false;
         c->OnDestroy();
     }
-    return !dying.empty();
+    const bool called = !dying.empty();
+    dying.clear();
+    dyingBuffer = std::move(dying);
+    return called;
 }
 
 // A child placed under an object after that object's Destroy call goes with it.
@@ -190,7 +195,9 @@ void Engine::RemoveDestroyed() {
         std::erase(o->components, nullptr);
     }
     for (auto& o : objects) {
-        if (o->destroying) Bury(std::move(o));
+        if (!o->destroying) continue;
+        Bury(std::move(o));
+        ++objectsRemoved;
     }
     std::erase(objects, nullptr);
 }
@@ -208,18 +215,23 @@ void Engine::Bury(std::unique_ptr<Component> component) {
 }
 
 void Engine::ReleaseBuried() {
-    // Taken out first: a destructor that touches the engine finds consistent lists.
-    auto components = std::move(buriedComponents);
-    auto sceneObjects = std::move(buriedObjects);
-    buriedComponents.clear();
-    buriedObjects.clear();
-    components.clear();
-    sceneObjects.clear();
+    // A destructor that ends a pass of its own leaves what it buried for the next release.
+    if (releasing) return;
+    releasing = true;
+    // Taken out first: a destructor that touches the engine finds consistent lists. The
+    // lists trade places with emptied ones, so that their room is kept from frame to frame.
+    std::swap(buriedComponents, releasedComponents);
+    std::swap(buriedObjects, releasedObjects);
+    releasedComponents.clear();
+    releasedObjects.clear();
+    releasing = false;
 }
 
 void Engine::DispatchApplicationQuit() {
     CallbackPass pass(*this);
-    for (Component* c : ComponentSnapshot()) {
+    SnapshotLease<Component*> snapshot(componentSnapshots);
+    ComponentSnapshot(*snapshot);
+    for (Component* c : *snapshot) {
         if (!c->destroying && !c->owner->destroying && c->awoken) c->OnApplicationQuit();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,40 @@ public:
     virtual void EngineReset() {}
 };
 
+// The copies that a pass iterates over (so that what the pass changes waits for the next one),
+// kept from frame to frame so that a frame allocates nothing: one buffer per nesting level, as
+// a pass may run inside another. A lease takes the next level's buffer, empty, for its scope.
+template <class T>
+class SnapshotPool {
+public:
+    std::vector<T>& Acquire() {
+        if (depth == buffers.size()) buffers.push_back(std::make_unique<std::vector<T>>());
+        std::vector<T>& buffer = *buffers[depth++];
+        buffer.clear();
+        return buffer;
+    }
+    void Release() { buffers[--depth]->clear(); }
+
+private:
+    std::vector<std::unique_ptr<std::vector<T>>> buffers;
+    std::size_t depth = 0;
+};
+
+template <class T>
+class SnapshotLease {
+public:
+    explicit SnapshotLease(SnapshotPool<T>& from) : pool(from), buffer(from.Acquire()) {}
+    ~SnapshotLease() { pool.Release(); }
+    SnapshotLease(const SnapshotLease&) = delete;
+    SnapshotLease& operator=(const SnapshotLease&) = delete;
+    std::vector<T>* operator->() const { return &buffer; }
+    std::vector<T>& operator*() const { return buffer; }
+
+private:
+    SnapshotPool<T>& pool;
+    std::vector<T>& buffer;
+};
+
 // Owns every scene object and runs the frame. One per process, reached through Instance().
 class Engine {
 public:
@@ -35,6 +70,10 @@ public:
 
     // Creates an empty scene object in the active scene (or under `parent`).
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Scene objects created since the start of the process (benchmarks tell frames that spawn
+    // something from steady ones).
+    std::uint64_t ObjectsCreated() const { return objectsCreated; }
+    std::uint64_t ObjectsRemoved() const { return objectsRemoved; }
     // Marks the object and its children; they are removed at the end of the frame.
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
@@ -86,7 +125,9 @@ public:
     // Over a copy: a subsystem may join or leave while the others run.
     template <class Fn>
     void ForEachSubsystem(Fn&& fn) {
-        for (auto* s : std::vector<Subsystem*>(subsystems))
+        SnapshotLease<Subsystem*> copy(subsystemSnapshots);
+        copy->assign(subsystems.begin(), subsystems.end());
+        for (auto* s : *copy)
             fn(*s);
     }
     void RemoveSubsystem(Subsystem& subsystem);
@@ -129,17 +170,28 @@ private:
     void Bury(std::unique_ptr<SceneObject> object);
     void Bury(std::unique_ptr<Component> component);
     void ReleaseBuried();
-    std::vector<Component*> ComponentSnapshot() const;
+    // Every component of the live objects, as the pass begins, into `out`.
+    void ComponentSnapshot(std::vector<Component*>& out) const;
     template <class Fn>
     void ForEachActiveComponent(Fn&& fn);
 
     std::vector<std::unique_ptr<SceneObject>> objects;
+    std::uint64_t objectsCreated = 0;
+    std::uint64_t objectsRemoved = 0;
     std::vector<Handle<Component>> pendingStart;
     std::vector<Subsystem*> subsystems;
+    SnapshotPool<Subsystem*> subsystemSnapshots;
+    SnapshotPool<Component*> componentSnapshots;
     // Removed while callbacks were running: their handles already answer "destroyed", and the
     // memory goes when the outermost pass has returned (the running callback may be theirs).
     std::vector<std::unique_ptr<SceneObject>> buriedObjects;
     std::vector<std::unique_ptr<Component>> buriedComponents;
+    // The lists being released, and the buffer of the destroy callbacks' list (kept so that a
+    // frame that removes objects allocates no lists).
+    std::vector<std::unique_ptr<SceneObject>> releasedObjects;
+    std::vector<std::unique_ptr<Component>> releasedComponents;
+    std::vector<Handle<Component>> dyingBuffer;
+    bool releasing = false;
     int passDepth = 0;
     bool flushing = false;
     float fixedAccumulator = 0;

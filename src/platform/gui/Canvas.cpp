@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace gui {
 namespace {
@@ -17,6 +16,16 @@ SDL_Color WithAlpha(Color c, float alpha) {
 Canvas::~Canvas() {
     while (batchDepth > 0)
         EndBatch();
+}
+
+void Canvas::Restart(SDL_Renderer* target) {
+    while (batchDepth > 0)
+        EndBatch();
+    renderer = target;
+    lastTexture = nullptr;
+    anySent = false;
+    drawCalls = 0;
+    textureSwitches = 0;
 }
 
 void Canvas::DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color tint,
@@ -49,15 +58,18 @@ void Canvas::EndBatch() {
     if (batchDepth == 0) return;
     if (--batchDepth > 0) return;
     // Grouped by texture, keeping the order within a group; the first appearance of each
-    // texture decides the order of the groups.
-    std::map<SDL_Texture*, int> firstSeen;
-    for (const Command& c : batch)
-        firstSeen.emplace(c.texture, static_cast<int>(firstSeen.size()));
-    std::stable_sort(batch.begin(), batch.end(), [&](const Command& a, const Command& b) {
-        return firstSeen[a.texture] < firstSeen[b.texture];
-    });
-    for (const Command& c : batch)
-        Send(c);
+    // texture decides the order of the groups. A batch holds few textures, so the groups are
+    // found by scanning (the buffers are kept: a frame allocates nothing for them).
+    textures.clear();
+    for (const Command& c : batch) {
+        if (std::find(textures.begin(), textures.end(), c.texture) == textures.end())
+            textures.push_back(c.texture);
+    }
+    for (SDL_Texture* texture : textures) {
+        for (const Command& c : batch) {
+            if (c.texture == texture) Send(c);
+        }
+    }
     batch.clear();
 }
 
@@ -76,7 +88,9 @@ void Canvas::Send(const Command& c) {
     ++drawCalls;
     if (!renderer) return;
     if (!c.texture) {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        // An opaque rectangle blended is the same rectangle written: SDL fills it on its
+        // plain path, several times as fast as its blending one.
+        SDL_SetRenderDrawBlendMode(renderer, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
         SDL_RenderFillRectF(renderer, &c.dst);
         return;

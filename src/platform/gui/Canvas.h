@@ -27,6 +27,8 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     SDL_Renderer* Renderer() const { return renderer; }
+    // A new frame on `target`: the counts start again; the buffers are kept.
+    void Restart(SDL_Renderer* target);
 
     // `dst` in output pixels; `src` null for the whole texture.
     void DrawTexture(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color tint,
@@ -55,6 +57,7 @@ private:
     SDL_Renderer* renderer;
     int batchDepth = 0;
     std::vector<Command> batch;
+    std::vector<SDL_Texture*> textures;  // EndBatch's groups
     SDL_Texture* lastTexture = nullptr;
     bool anySent = false;
     int drawCalls = 0;

@@ -436,16 +436,29 @@ bool Stage::HandleSdlEvent(const SDL_Event& event) {
 }
 
 void Stage::Update(float unscaledDelta) {
-    for (Window* w : Windows()) {
-        engine::Handle<Widget> alive(w);
-        if (alive.Get() && w->IsShowing()) w->OnUpdate();
+    // The lists are kept from frame to frame (taken out while in use, so that an update run
+    // from inside this one gets lists of its own): a frame allocates nothing for them.
+    std::vector<engine::Handle<Widget>> windows = std::move(windowBuffer);
+    windows.clear();
+    for (int i = 0; i < root->NumChildren(); ++i) {
+        if (auto* w = dynamic_cast<Window*>(root->GetChildAt(i)); w && !w->IsDisposed())
+            windows.emplace_back(w);
     }
-    std::vector<engine::Handle<Widget>> all;
+    for (const auto& h : windows) {
+        auto* w = static_cast<Window*>(h.Get());
+        if (w && w->IsShowing()) w->OnUpdate();
+    }
+    windows.clear();
+    windowBuffer = std::move(windows);
+    std::vector<engine::Handle<Widget>> all = std::move(treeBuffer);
+    all.clear();
     CollectTree(*root, all);
     for (const auto& h : all) {
         Widget* w = h.Get();
         if (w && !w->IsDisposed()) w->Advance(unscaledDelta);
     }
+    all.clear();
+    treeBuffer = std::move(all);
     FlushGraveyard();
 }
 
@@ -456,7 +469,8 @@ void Stage::LateUpdate() {
 void Stage::Draw(SDL_Renderer* renderer) {
     Sync();
     Device::Attach(renderer);
-    Canvas canvas(renderer);
+    // One canvas for every frame: its buffers are kept, so drawing allocates nothing for them.
+    canvas.Restart(renderer);
     SDL_Rect clip{static_cast<int>(viewport.x), static_cast<int>(viewport.y),
                   static_cast<int>(viewport.w + 0.5f), static_cast<int>(viewport.h + 0.5f)};
     if (renderer) SDL_RenderSetClipRect(renderer, &clip);

@@ -159,6 +159,8 @@ private:
     WorldToScreenFn worldToScreen;
     int lastDrawCalls = 0;
     int lastTextureSwitches = 0;
+    std::vector<engine::Handle<Widget>> windowBuffer, treeBuffer;  // Update's lists
+    Canvas canvas{nullptr};
 };
 
 }  // namespace gui

@@ -83,6 +83,7 @@ std::vector<TextRun> ParseMarkup(const std::string& markup, Color base, Color li
 TextField::~TextField() = default;
 
 void TextField::SetText(std::string value) {
+    if (value != text) ++shownTextChanges;
     text = std::move(value);
     Invalidate();
 }
@@ -93,6 +94,7 @@ TextField& TextField::SetVar(const std::string& varName, const std::string& valu
 }
 
 void TextField::FlushVars() {
+    if (shownVars != vars) ++shownTextChanges;
     shownVars = vars;
     Invalidate();
 }
@@ -116,20 +118,26 @@ TextStyle TextField::Style(float pixelsPerUnit) const {
     return style;
 }
 
-// Everything that changes the rendered pixels: a text whose key is unchanged is not rendered again.
-std::string TextField::LayoutKey(float pixelsPerUnit) const {
+TextField::RenderKey TextField::KeyFor(float pixelsPerUnit) const {
     const TextStyle s = Style(pixelsPerUnit);
-    std::string key = DisplayedText();
-    key += '\x1f' + std::to_string(s.pixelSize) + ':' + std::to_string(static_cast<int>(s.wrapWidth)) + ':' +
-           std::to_string(s.outline) + ':' + std::to_string(static_cast<int>(align)) + ':' +
-           std::to_string(static_cast<int>(s.lineSpacing * 10)) + (bold ? "b" : "") + color.Key() + ':' +
-           strokeColor.Key();
+    RenderKey key;
+    key.revision = revision;
+    key.templated = templateVars;
+    key.pixelSize = s.pixelSize;
+    key.wrapWidth = static_cast<int>(s.wrapWidth);
+    key.outline = s.outline;
+    key.align = static_cast<int>(align);
+    key.lineSpacing10 = static_cast<int>(s.lineSpacing * 10);
+    key.bold = bold;
+    key.color = color;
+    key.strokeColor = strokeColor;
+    key.valid = true;
     return key;
 }
 
 const TextLayout& TextField::Layout(float pixelsPerUnit) const {
-    const std::string key = LayoutKey(pixelsPerUnit);
-    if (key != layoutKey) {
+    const RenderKey key = KeyFor(pixelsPerUnit);
+    if (!(key == layoutKey)) {
         layout = LayoutText(Runs(), Style(pixelsPerUnit));
         layoutKey = key;
     }
@@ -148,8 +156,8 @@ void TextField::Draw(const DrawContext& context) const {
     if (ppu <= 0) return;
     const TextLayout& l = Layout(ppu);
     if (l.lines.empty() || l.width <= 0) return;
-    const std::string key = layoutKey;
-    if (!rendered || !rendered->Get() || renderedKey != key) {
+    const RenderKey& key = layoutKey;
+    if (!rendered || !rendered->Get() || !(renderedKey == key)) {
         rendered.reset();
         if (SDL_Surface* surface = RenderText(l, Style(ppu), strokeColor)) {
             rendered = Device::Upload(surface);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ public:
     TextField& SetVar(const std::string& varName, const std::string& value);
     // Shows the variables set since the last call.
     void FlushVars();
+    // How many times any text field's shown text has changed in this process (benchmarks
+    // check that a frame that changes no text renders none).
+    static std::uint64_t ShownTextChanges() { return shownTextChanges; }
 
     float fontSize = 28;
     Color color{255, 255, 255, 255};
@@ -48,18 +52,31 @@ protected:
     explicit TextField(ObjectKind kind_) : Widget(kind_) {}
     void Draw(const DrawContext& context) const override;
     virtual std::vector<TextRun> Runs() const;
-    void Invalidate() { layoutKey.clear(); }
+    void Invalidate() { ++revision; }
 
 private:
-    std::string LayoutKey(float pixelsPerUnit) const;
+    // Everything that changes the rendered pixels; compared without building a text, so that
+    // an unchanged text costs no allocation a frame.
+    struct RenderKey {
+        std::uint64_t revision = 0;  // of the text and the shown variables
+        bool templated = false;
+        int pixelSize = 0, wrapWidth = 0, outline = 0, align = 0, lineSpacing10 = 0;
+        bool bold = false;
+        Color color, strokeColor;
+        bool valid = false;
+        bool operator==(const RenderKey&) const = default;
+    };
+    RenderKey KeyFor(float pixelsPerUnit) const;
     TextStyle Style(float pixelsPerUnit) const;
 
+    static inline std::uint64_t shownTextChanges = 0;
     std::string text;
     std::map<std::string, std::string> vars;
     std::map<std::string, std::string> shownVars;
-    mutable std::string layoutKey;
+    std::uint64_t revision = 1;
+    mutable RenderKey layoutKey;
     mutable TextLayout layout;
-    mutable std::string renderedKey;
+    mutable RenderKey renderedKey;
     mutable std::shared_ptr<NativeTexture> rendered;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/render/ImageFile.h"
+#include "platform/render/TextureAsset.h"
 
 namespace gui {
 namespace {
@@ -57,7 +58,7 @@ SDL_Renderer* Device::Renderer() {
 std::shared_ptr<NativeTexture> Device::Upload(SDL_Surface* surface) {
     SDL_Renderer* r = State().renderer;
     if (!r || !surface) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, surface);
+    SDL_Texture* t = render::CreateFrameTexture(r, surface);
     if (!t) {
         engine::Log::Error(std::string("gui: cannot make a texture: ") + SDL_GetError());
         return nullptr;

@@ -27,11 +27,14 @@ void Graph::Draw(const DrawContext& context) const {
     }
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     if (w <= 0 || h <= 0) return;
-    const std::string key =
-        std::to_string(w) + "x" + std::to_string(h) + (shape == ShapeType::Ellipse ? "e" : "r") +
-        std::to_string(std::lround(cornerRadius * k * 10)) + ":" +
-        std::to_string(std::lround(lineSize * k * 10)) + ":" + fillColor.Key() + ":" + lineColor.Key();
-    if (!picture || !picture->Get() || key != pictureKey) {
+    const PictureKey key{w,
+                         h,
+                         shape == ShapeType::Ellipse,
+                         std::lround(cornerRadius * k * 10),
+                         std::lround(lineSize * k * 10),
+                         fillColor,
+                         lineColor};
+    if (!picture || !picture->Get() || !(key == pictureKey)) {
         picture.reset();
         if (SDL_Surface* s = RasterizeShape(w, h, shape == ShapeType::Ellipse, cornerRadius * k, lineSize * k,
                                             fillColor, lineColor)) {

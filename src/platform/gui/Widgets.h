@@ -26,8 +26,15 @@ protected:
 
 private:
     // The shape drawn once at its output size and kept until its look or size changes.
+    struct PictureKey {
+        int width = 0, height = 0;
+        bool ellipse = false;
+        long radius10 = 0, line10 = 0;  // in tenths of an output pixel
+        Color fill, line;
+        bool operator==(const PictureKey&) const = default;
+    };
     mutable std::shared_ptr<NativeTexture> picture;
-    mutable std::string pictureKey;
+    mutable PictureKey pictureKey;
 };
 
 // A picture of the UI art; without a texture it fills its box with its colour (when opaque).

@@ -31,6 +31,12 @@ SDL_Point FirstWindowSize() {
 // The window's icon: the game's digger, the art the desktop's icons are drawn after.
 constexpr const char* WindowIconAsset = "sprites/Tools/digger_05.png";
 
+// Whether the rectangle, as DrawWorld rounds it, covers the whole output.
+bool Covers(const SDL_FRect& area, int width, int height) {
+    const long x = std::lround(area.x), y = std::lround(area.y);
+    return x <= 0 && y <= 0 && x + std::lround(area.w) >= width && y + std::lround(area.h) >= height;
+}
+
 SDL_Surface* NewFrameSurface(int width, int height) {
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
 }
@@ -204,24 +210,33 @@ void Renderer::DrawWorld() {
     SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
     SDL_RenderFillRect(renderer, &clip);
     SDL_RenderSetClipRect(renderer, &clip);
-    for (const SpriteRenderer* sprite : SpriteRenderer::InDrawingOrder()) {
+    SpriteRenderer::InDrawingOrder(sprites);
+    for (const SpriteRenderer* sprite : sprites) {
         if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying()) sprite->Draw(*camera);
     }
+    sprites.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 void Renderer::DrawFrame() {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // The camera's background fills its area; the clear is needed only around it (the whole
+    // screen is filled once a frame, not twice).
+    const Camera* camera = Camera::Main();
+    if (!camera || !Covers(camera->PixelRect(), OutputWidth(), OutputHeight())) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     DrawWorld();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    // An overlay may add or remove overlays while it draws; the frame runs the ones it began with.
-    const std::vector<Overlay> running = overlays;
+    // An overlay may add or remove overlays while it draws; the frame runs the ones it began
+    // with (copied into a buffer kept between frames, so that a frame allocates nothing).
+    running.assign(overlays.begin(), overlays.end());
     for (const Overlay& overlay : running) {
         overlay.draw(renderer);
         SDL_RenderSetClipRect(renderer, nullptr);
     }
+    running.clear();
 }
 
 void Renderer::RenderFrame() {

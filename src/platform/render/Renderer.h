@@ -100,6 +100,8 @@ private:
         std::function<void(SDL_Renderer*)> draw;
     };
     std::vector<Overlay> overlays;
+    std::vector<Overlay> running;                // the overlays of the frame being drawn
+    std::vector<class SpriteRenderer*> sprites;  // the world's sprites of the frame being drawn
     int nextOverlayId = 1;
 };
 

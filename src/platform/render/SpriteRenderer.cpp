@@ -56,12 +56,17 @@ void SpriteRenderer::Unlist() {
 }
 
 std::vector<SpriteRenderer*> SpriteRenderer::InDrawingOrder() {
-    std::vector<SpriteRenderer*> order = Listed();
+    std::vector<SpriteRenderer*> order;
+    InDrawingOrder(order);
+    return order;
+}
+
+void SpriteRenderer::InDrawingOrder(std::vector<SpriteRenderer*>& order) {
+    order.assign(Listed().begin(), Listed().end());
     std::sort(order.begin(), order.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
                                                   : a->sequence < b->sequence;
     });
-    return order;
 }
 
 engine::Vec2 SpriteRenderer::WorldSize() const {
@@ -93,10 +98,42 @@ void SpriteRenderer::Draw(const Camera& camera) const {
     SDL_Rect previous{};
     SDL_RenderGetClipRect(sdl, &previous);
     if (clipRect && !ClipTo(camera, *clipRect, hadClip ? &previous : nullptr)) return;
-    // World rotation is counter-clockwise; on the screen, with y down, SDL turns clockwise.
-    SDL_RenderCopyExF(sdl, texture, &source, &target, -Owner().Rotation(), nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    const float angle = -Owner().Rotation();
+    if (!Visible(sdl, target, angle)) {
+        if (clipRect) SDL_RenderSetClipRect(sdl, hadClip ? &previous : nullptr);
+        return;
+    }
+    // World rotation is counter-clockwise; on the screen, with y down, SDL turns clockwise. A
+    // sprite neither turned nor mirrored takes the plain copy: SDL's software renderer draws
+    // it straight, where the turning copy builds temporary surfaces for every draw.
+    if (angle == 0 && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(sdl, texture, &source, &target);
+    } else {
+        SDL_RenderCopyExF(sdl, texture, &source, &target, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
     if (clipRect) SDL_RenderSetClipRect(sdl, hadClip ? &previous : nullptr);
+}
+
+// Whether any of the sprite can land inside the clip (or the output): a sprite wholly outside
+// is not handed to SDL, whose software renderer would still scale it into a temporary surface
+// (the dig column reaches far below the screen). A turned sprite is bounded by the circle
+// around it; the margin covers SDL's rounding of the target.
+bool SpriteRenderer::Visible(SDL_Renderer* sdl, const SDL_FRect& target, float angle) {
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_RenderIsClipEnabled(sdl) == SDL_TRUE) {
+        SDL_RenderGetClipRect(sdl, &area);
+    } else if (SDL_GetRendererOutputSize(sdl, &area.w, &area.h) != 0) {
+        return true;
+    }
+    constexpr float Margin = 2;
+    float halfW = target.w * 0.5f, halfH = target.h * 0.5f;
+    if (angle != 0) halfW = halfH = std::sqrt(halfW * halfW + halfH * halfH);
+    const float cx = target.x + target.w * 0.5f, cy = target.y + target.h * 0.5f;
+    return cx + halfW + Margin > static_cast<float>(area.x) &&
+           cx - halfW - Margin < static_cast<float>(area.x + area.w) &&
+           cy + halfH + Margin > static_cast<float>(area.y) &&
+           cy - halfH - Margin < static_cast<float>(area.y + area.h);
 }
 
 bool SpriteRenderer::ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within) {

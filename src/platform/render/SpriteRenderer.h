@@ -45,12 +45,15 @@ public:
 
     // Every live renderer in drawing order (sorting order, then creation).
     static std::vector<SpriteRenderer*> InDrawingOrder();
+    // The same into `order` (a buffer kept by the caller: drawing a frame allocates nothing).
+    static void InDrawingOrder(std::vector<SpriteRenderer*>& order);
 
 private:
     void Unlist();
     // Limits drawing to the world rectangle (and to `within`, the clip already set); false when
     // nothing of it is on the output.
     static bool ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within);
+    static bool Visible(SDL_Renderer* sdl, const SDL_FRect& target, float angle);
     unsigned long sequence;
     bool listed = false;
 };

@@ -5,6 +5,16 @@
 
 namespace render {
 
+SDL_Texture* CreateFrameTexture(SDL_Renderer* renderer, SDL_Surface* pixels) {
+    if (!pixels || pixels->format->format == SDL_PIXELFORMAT_ARGB8888)
+        return SDL_CreateTextureFromSurface(renderer, pixels);
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!converted) return SDL_CreateTextureFromSurface(renderer, pixels);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, converted);
+    SDL_FreeSurface(converted);
+    return texture;
+}
+
 std::shared_ptr<TextureAsset> TextureAsset::FromSurface(SDL_Surface* pixels, std::string name) {
     std::shared_ptr<TextureAsset> asset(new TextureAsset());
     asset->pixels = pixels;
@@ -37,7 +47,7 @@ SDL_Texture* TextureAsset::Texture() const {
     if (!renderer.IsOpen() || !pixels) return nullptr;
     if (generation == renderer.Generation()) return texture;
     generation = renderer.Generation();
-    texture = SDL_CreateTextureFromSurface(renderer.Sdl(), pixels);
+    texture = CreateFrameTexture(renderer.Sdl(), pixels);
     if (!texture) {
         engine::Log::Error(name + ": no texture could be made (" + SDL_GetError() + ")");
         return nullptr;

@@ -7,6 +7,12 @@
 
 namespace render {
 
+// A texture of `pixels` for `renderer`, in the frame's own pixel format (32-bit ARGB): SDL's
+// software renderer blends a texture of that format on its fast path, one of another channel
+// order (a PNG's RGBA) on a generic one that costs several times as much per pixel. Null (with
+// SDL's error) when it cannot be made.
+SDL_Texture* CreateFrameTexture(SDL_Renderer* renderer, SDL_Surface* pixels);
+
 // The pixels of one image and their texture on the open renderer. The pixels stay in memory,
 // so the texture is made on first use and made again after the renderer has been reopened;
 // an image loads (and its sprite can be measured) before any renderer exists.

@@ -1,0 +1,779 @@
+// The performance table: every figure of the game's frame, drawing, memory and start-up,
+// each printed with its goal and "pass" or "miss". Figures are measured side by side in one
+// run as ratios where the goal is a ratio, because the machines are shared and noisy; the
+// absolute times are printed too.
+//
+// In this process (the busy game of bench/fixture, headless):
+//   T1 the frame (game tick, physics, UI update; nothing drawn, as a headless run has it) as a
+//      share of the 16.67 ms frame, p50 and p99 over 3000 frames
+//   T3 simulated seconds per wall second of those frames
+//   T4 drawing a busy frame with the software renderer at 750 x 1334, against a calibration
+//      loop drawing the same number of same-size rectangles from one texture; text renders on
+//      frames whose texts did not change
+//   T5 heap allocations per frame, counted by the malloc family interposed below
+//   T8 the frame at 6, 60 and 600 column rows and with 0, 9 and 18 weapons
+// In child processes: T2 (physics_step), T3 an hour of autoplay, T6 peak memory, T7 start-up
+// (windowed figures in an X server: DISPLAY, else an Xvfb started here, else skipped).
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BusyGame.h"
+#include "gameplay/GameMainManager.h"
+#include "gameplay/StoneMachineStates.h"
+#include "gameplay/WeaponEntity.h"
+#include "platform/engine/Engine.h"
+#include "platform/gui/TextField.h"
+#include "platform/render/Renderer.h"
+
+// ---- the malloc family, counted on the main thread while `counting` is on ----
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+pthread_t mainThread;
+
+// With CAVE_BENCH_ALLOCATION_SITES set, the callers of the counted allocations are kept and
+// printed (a closer look at where a frame allocates).
+bool keepSites = false;
+bool inSite = false;
+constexpr int SiteDepth = 8;
+struct Site {
+    void* frames[SiteDepth];
+    int depth;
+};
+Site sites[4096];
+int siteCount = 0;
+
+inline void Count() {
+    if (!counting.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), mainThread)) return;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (keepSites && !inSite && siteCount < 4096) {
+        inSite = true;
+        sites[siteCount].depth = backtrace(sites[siteCount].frames, SiteDepth);
+        ++siteCount;
+        inSite = false;
+    }
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t size) {
+    Count();
+    return __libc_malloc(size);
+}
+void* calloc(size_t n, size_t size) {
+    Count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t size) {
+    Count();
+    return __libc_realloc(p, size);
+}
+void* memalign(size_t alignment, size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    Count();
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) {
+    __libc_free(p);
+}
+}
+
+// ---- the draws of a frame, recorded while `recording` is on; text renders counted ----
+
+namespace {
+struct Draw {
+    enum Kind { Clear, Fill, Copy } kind;
+    SDL_FRect dst;
+    double us = 0;  // with CAVE_BENCH_DRAW_COSTS: how long the call took (batching off)
+    int srcW = 0, srcH = 0;
+    double angle = 0;
+    Uint8 alpha = 255, red = 255;
+    Uint32 format = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+};
+bool recording = false;
+std::vector<Draw> recorded;
+bool costing = false;
+double CallStart() {
+    return costing ? std::chrono::duration<double, std::micro>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count()
+                   : 0;
+}
+void Took(double start) {
+    if (costing && recording && !recorded.empty())
+        recorded.back().us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch())
+                .count() -
+            start;
+}
+long textRenders = 0;
+
+template <class Fn>
+Fn Next(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+void Record(Draw::Kind kind, const SDL_FRect* dst) {
+    if (recording) recorded.push_back({kind, dst ? *dst : SDL_FRect{0, 0, 0, 0}});
+}
+void Describe(SDL_Texture* texture, const SDL_Rect* src, double angle) {
+    if (!recording || recorded.empty()) return;
+    Draw& d = recorded.back();
+    if (src) {
+        d.srcW = src->w;
+        d.srcH = src->h;
+    } else {
+        SDL_QueryTexture(texture, nullptr, nullptr, &d.srcW, &d.srcH);
+    }
+    d.angle = angle;
+    SDL_QueryTexture(texture, &d.format, nullptr, nullptr, nullptr);
+    SDL_GetTextureBlendMode(texture, &d.blend);
+    Uint8 g = 0, b = 0;
+    SDL_GetTextureAlphaMod(texture, &d.alpha);
+    SDL_GetTextureColorMod(texture, &d.red, &g, &b);
+}
+}  // namespace
+
+extern "C" {
+int SDL_RenderClear(SDL_Renderer* renderer) {
+    static auto next = Next<int (*)(SDL_Renderer*)>("SDL_RenderClear");
+    Record(Draw::Clear, nullptr);
+    const double t = CallStart();
+    const int r = next(renderer);
+    Took(t);
+    return r;
+}
+int SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
+    static auto next = Next<int (*)(SDL_Renderer*, const SDL_Rect*)>("SDL_RenderFillRect");
+    if (rect) {
+        const SDL_FRect f{float(rect->x), float(rect->y), float(rect->w), float(rect->h)};
+        Record(Draw::Fill, &f);
+    }
+    return next(renderer, rect);
+}
+int SDL_RenderFillRectF(SDL_Renderer* renderer, const SDL_FRect* rect) {
+    static auto next = Next<int (*)(SDL_Renderer*, const SDL_FRect*)>("SDL_RenderFillRectF");
+    if (rect) Record(Draw::Fill, rect);
+    const double t = CallStart();
+    const int r = next(renderer, rect);
+    Took(t);
+    return r;
+}
+int SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst) {
+    static auto next =
+        Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*)>("SDL_RenderCopyF");
+    Record(Draw::Copy, dst);
+    Describe(texture, src, 0);
+    const double t = CallStart();
+    const int r = next(renderer, texture, src, dst);
+    Took(t);
+    return r;
+}
+int SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst,
+                      const double angle, const SDL_FPoint* centre, const SDL_RendererFlip flip) {
+    static auto next = Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*, double,
+                                    const SDL_FPoint*, SDL_RendererFlip)>("SDL_RenderCopyExF");
+    Record(Draw::Copy, dst);
+    Describe(texture, src, angle);
+    const double t = CallStart();
+    const int r = next(renderer, texture, src, dst, angle, centre, flip);
+    Took(t);
+    return r;
+}
+SDL_Surface* TTF_RenderUTF8_Blended(TTF_Font* font, const char* text, SDL_Color colour) {
+    static auto next = Next<SDL_Surface* (*)(TTF_Font*, const char*, SDL_Color)>("TTF_RenderUTF8_Blended");
+    ++textRenders;
+    return next(font, text, colour);
+}
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double FrameMs = 1000.0 / 60.0;
+constexpr int T1Frames = 3000;
+constexpr int T4Frames = 300;
+constexpr int T8Frames = 300;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto i = static_cast<std::size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
+    return values[i];
+}
+double Median(std::vector<double> values) {
+    return Percentile(std::move(values), 0.5);
+}
+std::string Fixed(double v, int digits = 2) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", digits, v);
+    return text;
+}
+
+// ---- the table ----
+
+struct Row {
+    std::string id, figure, measured, goal, verdict;
+};
+std::vector<Row> table;
+
+void Add(std::string id, std::string figure, std::string measured, std::string goal, bool pass) {
+    table.push_back(
+        {std::move(id), std::move(figure), std::move(measured), std::move(goal), pass ? "pass" : "miss"});
+    std::fprintf(stderr, "  %s %s: %s\n", table.back().id.c_str(), table.back().figure.c_str(),
+                 table.back().measured.c_str());
+}
+void Skip(std::string id, std::string figure, std::string goal, std::string why) {
+    table.push_back({std::move(id), std::move(figure), "-", std::move(goal), "skipped (" + why + ")"});
+}
+void Note(std::string id, std::string figure, std::string measured) {
+    table.push_back({std::move(id), std::move(figure), std::move(measured), "", ""});
+}
+
+void PrintTable() {
+    std::size_t w[4] = {2, 6, 8, 4};
+    for (const Row& r : table) {
+        w[0] = std::max(w[0], r.id.size());
+        w[1] = std::max(w[1], r.figure.size());
+        w[2] = std::max(w[2], r.measured.size());
+        w[3] = std::max(w[3], r.goal.size());
+    }
+    const auto line = [&](const std::string& a, const std::string& b, const std::string& c,
+                          const std::string& d, const std::string& e) {
+        std::printf("| %-*s | %-*s | %-*s | %-*s | %s |\n", int(w[0]), a.c_str(), int(w[1]), b.c_str(),
+                    int(w[2]), c.c_str(), int(w[3]), d.c_str(), e.c_str());
+    };
+    line("", "figure", "measured", "goal", "verdict");
+    line(std::string(w[0], '-'), std::string(w[1], '-'), std::string(w[2], '-'), std::string(w[3], '-'),
+         "---");
+    for (const Row& r : table)
+        line(r.id, r.figure, r.measured, r.goal, r.verdict);
+}
+
+// The callers of the kept allocations, most frequent first, as addr2line names them.
+void PrintSites(const char* what) {
+    if (!keepSites) return;
+    std::map<std::string, int> counts;
+    for (int i = 0; i < siteCount; ++i) {
+        std::string chain;
+        for (int f = 2; f < sites[i].depth; ++f) {
+            Dl_info info{};
+            if (dladdr(sites[i].frames[f], &info) == 0 || !info.dli_fname) continue;
+            char where[512];
+            std::snprintf(where, sizeof where, "%s+%#lx", info.dli_fname,
+                          static_cast<unsigned long>(static_cast<char*>(sites[i].frames[f]) -
+                                                     static_cast<char*>(info.dli_fbase) - 1));
+            chain += std::string(where) + " ";
+        }
+        ++counts[chain];
+    }
+    std::vector<std::pair<int, std::string>> sorted;
+    for (auto& [chain, n] : counts)
+        sorted.emplace_back(n, chain);
+    std::sort(sorted.rbegin(), sorted.rend());
+    std::fprintf(stderr, "allocation sites of %s (%d):\n", what, siteCount);
+    for (std::size_t i = 0; i < std::min<std::size_t>(sorted.size(), 25); ++i) {
+        std::fprintf(stderr, "%5d:", sorted[i].first);
+        std::string rest = sorted[i].second;
+        while (!rest.empty()) {
+            const auto space = rest.find(' ');
+            const std::string item = rest.substr(0, space);
+            rest = space == std::string::npos ? "" : rest.substr(space + 1);
+            const auto plus = item.rfind('+');
+            const std::string cmd = "addr2line -f -C -s -e " + item.substr(0, plus) + " " +
+                                    item.substr(plus + 1) + " 2>/dev/null | head -1 | cut -c1-60";
+            if (std::FILE* p = popen(cmd.c_str(), "r")) {
+                char name[128] = {};
+                if (std::fgets(name, sizeof name, p)) name[std::strcspn(name, "\n")] = 0;
+                pclose(p);
+                std::fprintf(stderr, " <- %s", name);
+            }
+        }
+        std::fprintf(stderr, "\n");
+    }
+    siteCount = 0;
+}
+
+// ---- in-process figures on the busy game ----
+
+struct FrameSample {
+    double ms;
+    long allocations;
+    bool spawned, textChanged;
+};
+
+FrameSample TimedTick(bench::BusyGame& game) {
+    const std::uint64_t created = engine::Engine::Instance().ObjectsCreated();
+    const std::uint64_t removed = engine::Engine::Instance().ObjectsRemoved();
+    const std::uint64_t texts = gui::TextField::ShownTextChanges();
+    allocations = 0;
+    siteCount = 0;
+    counting = true;
+    const auto start = Clock::now();
+    game.Tick();
+    const auto end = Clock::now();
+    counting = false;
+    return {Ms(end - start), allocations.load(),
+            engine::Engine::Instance().ObjectsCreated() != created ||
+                engine::Engine::Instance().ObjectsRemoved() != removed,
+            gui::TextField::ShownTextChanges() != texts};
+}
+
+void FrameFigures(bench::BusyGame& game) {
+    std::vector<double> ms;
+    std::vector<double> steadyAllocs, eventAllocs;
+    double wall = 0;
+    for (int i = 0; i < T1Frames; ++i) {
+        const FrameSample s = TimedTick(game);
+        ms.push_back(s.ms);
+        wall += s.ms;
+        ((s.spawned || s.textChanged) ? eventAllocs : steadyAllocs)
+            .push_back(static_cast<double>(s.allocations));
+        if (s.allocations > 0 && !s.spawned && !s.textChanged) PrintSites("a steady frame");
+    }
+    const double p50 = Percentile(ms, 0.5) / FrameMs * 100, p99 = Percentile(ms, 0.99) / FrameMs * 100;
+    Add("T1", "busy frame p50, share of 16.67 ms",
+        Fixed(p50) + "% (" + Fixed(Percentile(ms, 0.5) * 1000, 0) + " us)", "<= 2%", p50 <= 2);
+    Add("T1", "busy frame p99, share of 16.67 ms",
+        Fixed(p99) + "% (" + Fixed(Percentile(ms, 0.99) * 1000, 0) + " us)", "<= 6%", p99 <= 6);
+    const double speed = T1Frames / 60.0 / (wall / 1000);
+    Add("T3", "busy game, simulated s per wall s", Fixed(speed, 0), ">= 200", speed >= 200);
+    const auto worst = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    Add("T5", "allocations, steady frame (median/max of " + std::to_string(steadyAllocs.size()) + ")",
+        Fixed(Median(steadyAllocs), 0) + " / " + Fixed(worst(steadyAllocs), 0), "0",
+        worst(steadyAllocs) == 0 && !steadyAllocs.empty());
+    Add("T5",
+        "allocations, frame that spawns or removes an object or changes a text (median of " +
+            std::to_string(eventAllocs.size()) + ")",
+        Fixed(Median(eventAllocs), 0) + " (p90 " + Fixed(Percentile(eventAllocs, 0.9), 0) + ")", "<= 8",
+        Median(eventAllocs) <= 8);
+}
+
+void PrintDrawCosts() {
+    std::vector<Draw> sorted = recorded;
+    std::sort(sorted.begin(), sorted.end(), [](const Draw& a, const Draw& b) { return a.us > b.us; });
+    double total = 0;
+    for (const Draw& d : sorted)
+        total += d.us;
+    std::fprintf(stderr, "draw calls of a busy frame, batching off (%zu calls, %.0f us):\n", sorted.size(),
+                 total);
+    for (std::size_t i = 0; i < std::min<std::size_t>(sorted.size(), 30); ++i) {
+        const Draw& d = sorted[i];
+        std::fprintf(
+            stderr,
+            "  %6.0f us  %s %4.0fx%-4.0f at %4.0f,%4.0f from %dx%d angle %.0f mod %d/%d %s blend %d\n", d.us,
+            d.kind == Draw::Copy   ? "copy"
+            : d.kind == Draw::Fill ? "fill"
+                                   : "clear",
+            d.dst.w, d.dst.h, d.dst.x, d.dst.y, d.srcW, d.srcH, d.angle, d.red, d.alpha,
+            SDL_GetPixelFormatName(d.format), int(d.blend));
+    }
+}
+
+// The calibration: the same draws from one texture, unmodulated, in the same renderer.
+double Calibrate(SDL_Renderer* renderer, SDL_Texture* texture, const std::vector<Draw>& draws) {
+    const auto start = Clock::now();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    for (const Draw& d : draws) {
+        if (d.kind == Draw::Clear) SDL_RenderClear(renderer);
+        if (d.kind == Draw::Fill) SDL_RenderFillRectF(renderer, &d.dst);
+        if (d.kind == Draw::Copy) {
+            // A part of the texture of the sprite's own size: drawn 1:1.
+            const SDL_Rect part{0, 0, std::max(1, int(std::lround(d.dst.w))),
+                                std::max(1, int(std::lround(d.dst.h)))};
+            SDL_RenderCopyF(renderer, texture, &part, &d.dst);
+        }
+    }
+    SDL_RenderFlush(renderer);
+    return Ms(Clock::now() - start);
+}
+
+SDL_Texture* CalibrationTexture(SDL_Renderer* renderer) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+        0, render::Renderer::DesignWidth, render::Renderer::DesignHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            row[x] = ((x + y) % 3 == 0 ? 0x80u : 0xFFu) << 24 | 0x00806040u;  // some see-through pixels
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+void DrawFigures(bench::BusyGame& game) {
+    auto& out = render::Renderer::Instance();
+    SDL_Renderer* renderer = out.Sdl();
+    SDL_Texture* texture = CalibrationTexture(renderer);
+    std::vector<double> frameMs, calibrationMs, redrawAllocs;
+    long rastersUnchanged = 0, unchangedFrames = 0, rastersChanged = 0;
+    std::size_t draws = 0;
+    out.SetDrawOnDemand(false);
+    for (int i = 0; i < T4Frames; ++i) {
+        out.SetDrawOnDemand(true);
+        const std::uint64_t texts = gui::TextField::ShownTextChanges();
+        game.Tick();
+        out.SetDrawOnDemand(false);
+        const bool textChanged = gui::TextField::ShownTextChanges() != texts;
+        recorded.clear();
+        recording = true;
+        const long rasters = textRenders;
+        const auto start = Clock::now();
+        out.RenderFrame();
+        SDL_RenderFlush(renderer);
+        frameMs.push_back(Ms(Clock::now() - start));
+        recording = false;
+        (textChanged ? rastersChanged : rastersUnchanged) += textRenders - rasters;
+        if (!textChanged) ++unchangedFrames;
+        draws += recorded.size();
+        if (costing && i == 0) PrintDrawCosts();
+        calibrationMs.push_back(Calibrate(renderer, texture, recorded));
+        // The same picture again: nothing changed, so nothing may be rasterised or allocated.
+        const long before = textRenders;
+        allocations = 0;
+        siteCount = 0;
+        counting = true;
+        out.RenderFrame();
+        counting = false;
+        redrawAllocs.push_back(static_cast<double>(allocations.load()));
+        if (i == 0) PrintSites("drawing an unchanged frame");
+        rastersUnchanged += textRenders - before;
+        ++unchangedFrames;
+    }
+    out.SetDrawOnDemand(true);
+    SDL_DestroyTexture(texture);
+    const double frame = Median(frameMs), calibration = Median(calibrationMs);
+    const double ratio = frame / calibration;
+    Add("T4", "software busy frame / calibration (" + Fixed(double(draws) / T4Frames, 0) + " draws)",
+        Fixed(ratio) + " (" + Fixed(frame) + " / " + Fixed(calibration) + " ms)", "<= 1.3", ratio <= 1.3);
+    Add("T4", "software busy frame, share of 16.67 ms", Fixed(frame / FrameMs * 100, 1) + "%", "<= 25%",
+        frame / FrameMs * 100 <= 25);
+    Add("T4",
+        "texts rasterised on frames with no text change (" + std::to_string(unchangedFrames) + " frames)",
+        std::to_string(rastersUnchanged) + " (" + std::to_string(rastersChanged) + " on changing frames)",
+        "0", rastersUnchanged == 0);
+    Add("T5", "allocations, drawing an unchanged frame (median/max)",
+        Fixed(Median(redrawAllocs), 0) + " / " +
+            Fixed(*std::max_element(redrawAllocs.begin(), redrawAllocs.end()), 0),
+        "0", *std::max_element(redrawAllocs.begin(), redrawAllocs.end()) == 0);
+}
+
+// The p50 frame of the next `frames` frames, and the mean of `measure` over them.
+std::pair<double, double> P50Over(bench::BusyGame& game, int frames, const std::function<double()>& measure) {
+    std::vector<double> ms;
+    double sum = 0;
+    for (int i = 0; i < frames; ++i) {
+        ms.push_back(TimedTick(game).ms);
+        sum += measure();
+    }
+    return {Percentile(ms, 0.5), sum / frames};
+}
+
+int BlockCount(GameMainManager& mgr) {
+    engine::SceneObject* root = mgr.digBlockRoot;
+    return root ? static_cast<int>(root->Children().size()) : 0;
+}
+
+// Waits for a fresh dig (its six rows just built, the diggers just dropped).
+bool NextDigStart(bench::BusyGame& game) {
+    GameMainManager& mgr = game.Manager();
+    for (int i = 0; i < 60 * 120; ++i) {
+        const bool ready = mgr.stoneMachine->CurState() == mgr.readyState.get();
+        game.Tick();
+        if (ready && mgr.stoneMachine->CurState() == mgr.startDig.get()) return true;
+    }
+    return false;
+}
+
+void GrowthFigures(bench::BusyGame& game) {
+    GameMainManager& mgr = game.Manager();
+    const auto rowsNow = [&] { return BlockCount(mgr) / 6.0; };
+    std::vector<double> columnP50;
+    std::string columnText;
+    for (int target : {6, 60, 600}) {
+        if (!NextDigStart(game)) {
+            Skip("T8", "frame by column rows", "<= 1.5x", "no dig started");
+            return;
+        }
+        if (target > mgr.blockHeight) {
+            BuildBlockRows(mgr, mgr.blockHeight, target - mgr.blockHeight);
+            mgr.blockHeight = target;
+        }
+        const auto [p50, held] = P50Over(game, T8Frames, rowsNow);
+        columnP50.push_back(p50);
+        columnText += (columnText.empty() ? "" : ", ") + Fixed(p50 * 1000, 0) + " us at " + Fixed(held, 0);
+    }
+    const double growth = columnP50.back() / columnP50.front();
+    Add("T8", "p50 frame, 6 / 60 / 600 column rows (rows held on average)", columnText, "", true);
+    table.back().goal = "";
+    table.back().verdict = "";
+    Add("T8", "column 600 rows / 6 rows", Fixed(growth) + "x", "<= 1.5x", growth <= 1.5);
+
+    // Weapons: all 18, then 9, then none (taken off the grid).
+    const auto firing = [&] {
+        double n = 0;
+        for (const auto& cell : mgr.weapons)
+            n += cell.Get() ? 1 : 0;
+        return n;
+    };
+    std::string weaponText;
+    std::vector<double> weaponP50;
+    for (int keep : {18, 9, 0}) {
+        for (int i = keep; i < GameMainManager::GridSize; ++i) {
+            if (WeaponEntity* unit = mgr.weapons[static_cast<std::size_t>(i)].Get())
+                engine::Destroy(unit->Owner());
+            mgr.weapons[static_cast<std::size_t>(i)].Reset();
+        }
+        if (!NextDigStart(game)) return;
+        const auto [p50, n] = P50Over(game, T8Frames, firing);
+        weaponP50.push_back(p50);
+        weaponText += (weaponText.empty() ? "" : ", ") + Fixed(p50 * 1000, 0) + " us at " + Fixed(n, 0);
+    }
+    Note("T8", "p50 frame, 18 / 9 / 0 weapons", weaponText);
+    Note("T8", "18 weapons / 0 weapons", Fixed(weaponP50.front() / weaponP50.back()) + "x");
+}
+
+// ---- child processes ----
+
+struct Run {
+    int status = -1;
+    double wallMs = 0;
+    long peakKb = 0;
+};
+
+Run Spawn(const std::vector<std::string>& argv, const std::optional<std::string>& display) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (display) setenv("DISPLAY", display->c_str(), 1);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    Run run;
+    int status = 0;
+    rusage usage{};
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        run.wallMs = Ms(Clock::now() - start);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peakKb = usage.ru_maxrss;
+    }
+    return run;
+}
+
+// An X server for the windowed figures: DISPLAY when set, else an Xvfb of our own.
+struct Display {
+    std::optional<std::string> name;
+    pid_t xvfb = -1;
+
+    void Open() {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            name = d;
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        xvfb = fork();
+        if (xvfb == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 1);
+            dup2(null, 2);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                   "1280x1024x24", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[16] = {};
+        const ssize_t n = xvfb > 0 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
+        close(fds[0]);
+        if (n > 0) name = ":" + std::string(buffer, static_cast<std::size_t>(n - (buffer[n - 1] == '\n')));
+    }
+    void Close() {
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+};
+
+std::string Folder(const std::string& name) {
+    return bench::BusyGame::CopyFixture(name).string();
+}
+
+void PhysicsFigure(const std::filesystem::path& dir) {
+    const std::string out =
+        (std::filesystem::temp_directory_path() / "cave-merge-bench-physics.json").string();
+    Spawn({(dir / "physics_step").string(), "--benchmark_out=" + out, "--benchmark_out_format=json"},
+          std::nullopt);
+    try {
+        std::FILE* f = std::fopen(out.c_str(), "r");
+        if (!f) throw std::runtime_error("no output");
+        const nlohmann::json doc = nlohmann::json::parse(f);
+        std::fclose(f);
+        const double ratio = doc.at("benchmarks").at(0).at("ratio").get<double>();
+        const double allocs = doc.at("benchmarks").at(0).at("allocs_per_step").get<double>();
+        Add("T2",
+            "physics step / bare Box2D, same dig scene and inputs (" + Fixed(allocs, 0) +
+                " allocations a step)",
+            Fixed(ratio), "<= 1.1", ratio <= 1.1);
+    } catch (const std::exception&) {
+        Skip("T2", "physics step / bare Box2D", "<= 1.1", "physics_step gave no figure");
+    }
+}
+
+void ProcessFigures(const std::filesystem::path& dir, const std::filesystem::path& game) {
+    const std::string exe = game.string();
+    // T3: an hour of autoplay.
+    const Run hour = Spawn(
+        {exe, "--headless", "--autoplay", "--frames", "216000", "--data-dir", Folder("hour")}, std::nullopt);
+    const double speed = 3600.0 / (hour.wallMs / 1000);
+    Add("T3", "hour of --autoplay, simulated s per wall s (" + Fixed(hour.wallMs / 1000, 1) + " s)",
+        Fixed(speed, 0), ">= 200", hour.status == 0 && speed >= 200);
+
+    // T6 headless: the busy game for 6000 frames.
+    const Run busy =
+        Spawn({exe, "--headless", "--frames", "6000", "--data-dir", Folder("memory")}, std::nullopt);
+    Add("T6", "peak memory, headless busy run (6000 frames)", Fixed(busy.peakKb / 1024.0, 1) + " MB",
+        "<= 48 MB", busy.status == 0 && busy.peakKb <= 48 * 1024);
+
+    // T7 headless: exec to the end of a one-frame run (the first frame presented, then the
+    // quitting flow and shutdown): an upper bound of exec to the first presented frame.
+    std::vector<double> starts;
+    for (int i = 0; i < 7; ++i)
+        starts.push_back(
+            Spawn({exe, "--headless", "--frames", "1", "--data-dir", Folder("start")}, std::nullopt).wallMs);
+    const double start = Median(starts);
+    Add("T7", "exec to first frame, headless (whole 1-frame run, median of 7)", Fixed(start, 1) + " ms",
+        "<= 60 ms", start <= 60);
+
+    Display display;
+    display.Open();
+    if (!display.name) {
+        Skip("T6", "peak memory, window / minimal SDL program", "<= 1.5x", "no display");
+        Skip("T7", "exec to first frame, window / minimal SDL program", "<= 2x", "no display");
+        return;
+    }
+    const std::string minimal = (dir / "minimal_sdl").string();
+    const Run windowed = Spawn({exe, "--frames", "120", "--data-dir", Folder("window")}, display.name);
+    const Run small = Spawn({minimal, "subsystems", "120"}, display.name);
+    const double memory = double(windowed.peakKb) / double(std::max(1L, small.peakKb));
+    Add("T6", "peak memory, window / minimal SDL program",
+        Fixed(memory) + " (" + Fixed(windowed.peakKb / 1024.0, 0) + " / " + Fixed(small.peakKb / 1024.0, 0) +
+            " MB)",
+        "<= 1.5x", windowed.status == 0 && memory <= 1.5);
+    std::vector<double> ratios, gameMs, minimalMs;
+    for (int i = 0; i < 5; ++i) {
+        const double g = Spawn({exe, "--frames", "1", "--data-dir", Folder("window")}, display.name).wallMs;
+        const double m = Spawn({minimal, "present"}, display.name).wallMs;
+        gameMs.push_back(g);
+        minimalMs.push_back(m);
+        ratios.push_back(g / m);
+    }
+    const double ratio = Median(ratios);
+    Add("T7", "exec to first frame, window / minimal SDL program (whole 1-frame runs, median of 5)",
+        Fixed(ratio) + " (" + Fixed(Median(gameMs), 0) + " / " + Fixed(Median(minimalMs), 0) + " ms)",
+        "<= 2x", ratio <= 2);
+    display.Close();
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    mainThread = pthread_self();
+    keepSites = std::getenv("CAVE_BENCH_ALLOCATION_SITES") != nullptr;
+    costing = std::getenv("CAVE_BENCH_DRAW_COSTS") != nullptr;
+    if (costing) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
+    const std::filesystem::path dir = std::filesystem::canonical("/proc/self/exe").parent_path();
+    const std::filesystem::path game = dir.parent_path() / "cave-merge";
+    const auto began = Clock::now();
+
+    std::fprintf(stderr, "the busy game...\n");
+    bench::BusyGame busy;
+    std::string error;
+    if (!busy.Start(error)) {
+        std::fprintf(stderr, "%s: the busy game did not start: %s\n", argv[0], error.c_str());
+        return 1;
+    }
+    Note("", "busy game at the start",
+         std::to_string(busy.Diggers()) + " diggers, " + std::to_string(busy.ColumnRows()) +
+             " column rows, boss " + (busy.BossFighting() ? "fighting" : "not up") + ", " +
+             std::to_string(busy.FloatingAmounts()) + " floating amounts, " + std::to_string(busy.Tips()) +
+             " tips queued, after " + std::to_string(busy.Frames()) + " frames");
+    // CAVE_BENCH_PARTS (a closer look at some figures under a profiler): any of "frame",
+    // "draw", "growth", "physics", "processes"; all when unset.
+    const char* parts = std::getenv("CAVE_BENCH_PARTS");
+    const auto part = [parts](const char* name) { return !parts || std::strstr(parts, name); };
+    if (part("frame")) FrameFigures(busy);
+    busy.PlayUntilBusy(60 * 60);
+    if (part("draw")) DrawFigures(busy);
+    if (part("growth")) GrowthFigures(busy);
+    busy.Stop();
+
+    std::fprintf(stderr, "physics...\n");
+    if (part("physics")) PhysicsFigure(dir);
+    std::fprintf(stderr, "child processes...\n");
+    if (part("processes")) ProcessFigures(dir, game);
+
+    std::printf("\n");
+    PrintTable();
+    std::printf("\n(%s, %.0f s)\n", "make bench",
+                std::chrono::duration<double>(Clock::now() - began).count());
+    return 0;
+}
