@@ -445,6 +445,13 @@ const std::vector<Hostile>& Cases() {
              const json saved = json::parse(ReadFile(Settings(s)));
              EXPECT_EQ(saved["globalVolume"], 0.5) << "the default is used and written back";
          }},
+        {"Settings100MB",
+         [](const Scratch& s) {
+             WriteFile(Settings(s), R"({"soundVolume": 0.5, "x": )" + NumberArray(50'000'000, "0") + "}");
+         },
+         Outcome::Starts,
+         {"settings.json", "too large (", " bytes; settings are at most 1048576); set aside"},
+         SettingsKeptAsideAndDefaults},
         {"SettingsInvalidUtf8",
          [](const Scratch& s) { WriteFile(Settings(s), "{\"privacy_cooldown\": \"\xc3\x28\"}"); },
          Outcome::Starts,
@@ -459,7 +466,7 @@ const std::vector<Hostile>& Cases() {
          SettingsKeptAsideAndDefaults},
         {"SettingsHugeArray",
          [](const Scratch& s) {
-             WriteFile(Settings(s), R"({"soundVolume": )" + NumberArray(1'000'000, "0") + "}");
+             WriteFile(Settings(s), R"({"soundVolume": )" + NumberArray(300'000, "0") + "}");
          },
          Outcome::Starts,
          {"settings.json", "\"soundVolume\" holds an array, not a number; using 1"},

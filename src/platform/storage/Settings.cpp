@@ -112,6 +112,11 @@ void Settings::Load(const std::filesystem::path& file) {
     state.reported.clear();
     std::error_code ec;
     if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found) return;
+    // The game writes a few hundred bytes; a file far larger is not read (reading and parsing
+    // it would take its size in memory several times over).
+    if (const std::uintmax_t bytes = std::filesystem::file_size(file, ec); !ec && bytes > MaxFileBytes)
+        return SetAside(file, "too large (" + std::to_string(bytes) + " bytes; settings are at most " +
+                                  std::to_string(MaxFileBytes) + ")");
     std::string error;
     auto text = Files::ReadAllText(file, &error);
     if (!text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ namespace engine {
 // value of the wrong kind says so in one line (once per key and load) and gives the fallback.
 class Settings {
 public:
+    // The largest file read as settings; a larger one is set aside unread.
+    static constexpr std::uintmax_t MaxFileBytes = 1 << 20;
     // Reads the file. A file that is not valid JSON (or not one object) is renamed aside with a
     // log line and the settings start empty. A file that cannot be read or renamed aside is left
     // as it is and never overwritten by this run.
