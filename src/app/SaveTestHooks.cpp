@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gameplay/GameMainManager.h"
+#include "platform/engine/Numbers.h"
 #include "platform/storage/Files.h"
 
 namespace app {
@@ -20,9 +21,8 @@ constexpr double DefaultPauseMicroseconds = 300;
 std::optional<double> NumberFromEnvironment(const char* name) {
     const char* text = std::getenv(name);
     if (!text || !*text) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (*end != '\0' || value < 0) return std::nullopt;
+    const std::optional<double> value = engine::ParseNumber<double>(text);
+    if (!value || *value < 0) return std::nullopt;
     return value;
 }
 

@@ -46,17 +46,7 @@ std::filesystem::path BrokenName(const std::filesystem::path& file) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = file.string() + ".broken-" + stamp;
-    std::filesystem::path candidate = base;
-    // A name that cannot even be looked at is taken as free; the rename then reports why.
-    const auto taken = [](const std::filesystem::path& path) {
-        std::error_code ec;
-        const auto type = std::filesystem::symlink_status(path, ec).type();
-        return !ec && type != std::filesystem::file_type::not_found;
-    };
-    for (int n = 2; taken(candidate); ++n)
-        candidate = base + "-" + std::to_string(n);
-    return candidate;
+    return engine::Files::FreeName(file.string() + ".broken-" + stamp);
 }
 
 // A file's read error without the file name that the platform puts in front of it.

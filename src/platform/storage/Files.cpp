@@ -224,6 +224,18 @@ bool Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::str
 // Only the non-throwing forms: a folder whose status cannot be read (a parent without search
 // permission, a name over 255 bytes, a path over 4096 bytes, a symbolic link loop) is an error
 // to report, not an exception.
+std::filesystem::path Files::FreeName(const std::string& base) {
+    const auto taken = [](const std::filesystem::path& path) {
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(path, ec).type();
+        return !ec && type != std::filesystem::file_type::not_found;
+    };
+    std::filesystem::path candidate = base;
+    for (int n = 2; taken(candidate); ++n)
+        candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
 bool Files::CreateDirectory(const std::filesystem::path& path, std::string* error) {
     std::error_code ec;
     const auto type = std::filesystem::status(path, ec).type();

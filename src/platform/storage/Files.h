@@ -25,6 +25,10 @@ public:
     static bool WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,
                                    std::string* error = nullptr);
     static bool CreateDirectory(const std::filesystem::path& path, std::string* error = nullptr);
+    // `base`, or when something already stands there "<base>-2", "<base>-3", ...: the name for
+    // a file set aside, so that an earlier one is never replaced. A name that cannot even be
+    // looked at counts as free (the rename that follows then says why).
+    static std::filesystem::path FreeName(const std::string& base);
 
     // The steps of an atomic write, in order.
     enum class WriteStep { Create, Write, Flush, Rename, FlushFolder, Done };

@@ -37,16 +37,7 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
     const auto stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    const std::string base = file.string() + ".broken-" + std::to_string(stamp);
-    std::filesystem::path candidate = base;
-    const auto taken = [](const std::filesystem::path& path) {
-        std::error_code ec;
-        const auto type = std::filesystem::symlink_status(path, ec).type();
-        return !ec && type != std::filesystem::file_type::not_found;
-    };
-    for (int n = 2; taken(candidate); ++n)
-        candidate = base + "-" + std::to_string(n);
-    return candidate;
+    return Files::FreeName(file.string() + ".broken-" + std::to_string(stamp));
 }
 
 void SetAside(const std::filesystem::path& file, const std::string& problem) {
