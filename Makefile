@@ -2,7 +2,7 @@
 ARGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test asan tsan bench format clean
+.PHONY: deps configure build run test asan tsan bench fuzz format clean
 
 deps:
 	@bash scripts/deps
@@ -30,6 +30,16 @@ tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS) -R '(^|/)Ad[A-Z]|Tsan'
 
+# Every fuzz target (clang, libFuzzer, AddressSanitizer and UBSan) for FUZZ_SECONDS each,
+# FUZZ_PARALLEL at a time; fails on a crash, a sanitizer report or an input slower than 1 s.
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 2
+fuzz:
+	@bash scripts/deps fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	bash fuzz/run.sh --seconds $(FUZZ_SECONDS) --parallel $(FUZZ_PARALLEL)
+
 bench: build
 	@for b in build/bench/*; do echo "== $$b"; $$b; done
 
@@ -37,4 +47,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -113,7 +113,7 @@ std::optional<PlayerProfile> PlayerProfile::Read(const std::string& json, std::s
     Json document;
     try {
         document = Json::parse(json);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double (1e999)
         SetError(error, std::string("不是有效的 JSON（") + e.what() + "）");
         return std::nullopt;
     }

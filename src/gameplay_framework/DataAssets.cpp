@@ -283,7 +283,7 @@ DataAsset& DataAssetRegistry::ReadNew(const std::string& path) {
     json document;
     try {
         document = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number beyond a double (1e999)
         throw engine::AssetError(path + ": not valid JSON: " + e.what());
     }
     if (!document.is_object()) throw engine::AssetError(path + ": a data asset must be a JSON object");

@@ -226,7 +226,7 @@ std::unique_ptr<Template> Template::FromFile(std::string_view relativePath) {
     json document;
     try {
         document = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number beyond a double (1e999)
         throw AssetError(file + ": invalid JSON: " + e.what());
     }
     return FromJson(document, file);

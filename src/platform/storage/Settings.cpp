@@ -54,7 +54,7 @@ void Settings::Load(const std::filesystem::path& file) {
         for (auto& [key, value] : parsed.items()) {
             if (value.is_number() || value.is_string()) State().values[key] = value;
         }
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond a double
         SetAside(file, std::string("invalid JSON (") + e.what() + ")");
     }
 }
