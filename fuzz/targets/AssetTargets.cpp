@@ -78,15 +78,9 @@ int UiPackage(const std::uint8_t* data, std::size_t size) {
     WriteFile(root / "ui/Fuzz.json", data, size);
     // As the game starts: the package read, its items checked against the game's bindings,
     // then each item created as a window's content or a list's cell is.
-    // A package that does not fit the bindings is refused; it is read again without them, as
-    // a package of another name would be.
-    gui::Package* package = nullptr;
+    // (A package that does not fit the bindings is refused: the start ends there.)
     if (GameBinder::AddPackage("ui/Fuzz.json")) {
-        package = gui::Package::GetItemByUrl(UI_GameMainPanel::URL)->owner;
-    } else {
-        package = gui::Package::AddPackage("ui/Fuzz.json");
-    }
-    if (package) {
+        const gui::Package* package = gui::Package::GetItemByUrl(UI_GameMainPanel::URL)->owner;
         for (const auto& item : package->Items())
             gui::Package::CreateObject(package->Name(), item->name);
     }

@@ -5,7 +5,11 @@
 #include "framework/TableDataUtils.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
+#include "platform/engine/Log.h"
+#include "platform/gui/Package.h"
 #include "platform/gui/Script.h"
+#include "platform/gui/Stage.h"
+#include "platform/gui/Window.h"
 
 namespace fuzz {
 namespace {
@@ -30,6 +34,33 @@ void ParseTable(const std::string& text) {
     }
 }
 
+// The stage a script's paths are resolved on: windows showing the real UI package's main
+// panel and a dialog, as in a game. Made once per process.
+void ShowWindows() {
+    static const bool shown = [] {
+        QuietLog();
+        if (!gui::Package::AddPackage("ui/Game.json")) Broken("the UI package of the assets does not load");
+        for (const char* item : {"GameMainPanel", "DialogPanel"}) {
+            auto content = gui::Package::CreateObject("Game", item);
+            if (!content) Broken(std::string("the UI package has no item ") + item);
+            auto window = std::make_unique<gui::Window>();
+            window->SetContentPane(
+                std::unique_ptr<gui::Component>(static_cast<gui::Component*>(content.release())));
+            gui::Stage::Instance().ShowWindow(std::move(window));
+        }
+        return true;
+    }();
+    (void)shown;
+}
+
+// A path names at most one widget, and the path of that widget names it again.
+void ResolvePath(const std::string& path) {
+    gui::Widget* widget = gui::ScriptRunner::Resolve(path);
+    if (!widget) return;
+    const std::string again = gui::ScriptRunner::PathOf(*widget);
+    if (gui::ScriptRunner::Resolve(again) != widget) Broken("the path of a widget names another: " + again);
+}
+
 }  // namespace
 
 int Table(const std::uint8_t* data, std::size_t size) {
@@ -50,9 +81,13 @@ int Script(const std::uint8_t* data, std::size_t size) {
         if (error.empty()) Broken("a refused script without a message");
         return 0;
     }
+    ShowWindows();
     for (const auto& command : script.commands) {
         if (!(command.seconds >= 0) || !std::isfinite(command.seconds) || command.frames < 0)
             Broken("a script command with a negative or non-finite amount");
+        // What the runner does with a click or a drag first: find the widgets it names.
+        if (!command.path.empty()) ResolvePath(command.path);
+        if (!command.path2.empty()) ResolvePath(command.path2);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/gui/Package.h"
 
+#include <cmath>
 #include <map>
 
 #include "platform/engine/Assets.h"
@@ -14,6 +15,8 @@ namespace {
 
 using nlohmann::json;
 constexpr int MaxNesting = 16;
+// The most pages, columns or list items an item may give (the game's largest list has 18).
+constexpr int MaxCount = 1000;
 
 std::vector<std::unique_ptr<Package>>& Packages() {
     static std::vector<std::unique_ptr<Package>> packages;
@@ -34,6 +37,18 @@ float Num(const json& spec, const char* key, float fallback, const std::string& 
     if (it == spec.end()) return fallback;
     if (!it->is_number()) Fail(where, std::string("'") + key + "' must be a number");
     return it->get<float>();
+}
+
+// A whole number from `min` to `max`: counts and indexes, which a float beyond an int (1e39)
+// or a count of millions would turn into undefined behaviour or a start that never ends.
+int Whole(const json& spec, const char* key, int fallback, int min, int max, const std::string& where) {
+    auto it = spec.find(key);
+    if (it == spec.end()) return fallback;
+    const double value = it->is_number() ? it->get<double>() : 0.5;
+    if (!(value >= min && value <= max) || value != std::floor(value))
+        Fail(where, std::string("'") + key + "' must be a whole number from " + std::to_string(min) + " to " +
+                        std::to_string(max));
+    return static_cast<int>(value);
 }
 
 bool Flag(const json& spec, const char* key, bool fallback, const std::string& where) {
@@ -209,7 +224,7 @@ private:
                 }
                 if (n.empty() || pages.empty()) Fail(where, "a controller needs a name and pages");
                 auto& added = c.AddController(std::make_unique<Controller>(n, pages));
-                added.SetSelectedIndex(static_cast<int>(Num(spec, "selected", 0, where)));
+                added.SetSelectedIndex(Whole(spec, "selected", 0, -1, MaxCount, where));
             }
         }
         if (auto it = def.find("children"); it != def.end()) {
@@ -426,7 +441,7 @@ private:
     // A list's layout and its item; with "numItems", that many items are made now.
     void ApplyList(List& list, const json& spec, const std::string& where) const {
         list.defaultItem = Str(spec, "item", list.defaultItem, where);
-        list.columns = static_cast<int>(Num(spec, "columns", static_cast<float>(list.columns), where));
+        list.columns = Whole(spec, "columns", list.columns, 1, MaxCount, where);
         list.columnGap = Num(spec, "columnGap", list.columnGap, where);
         list.lineGap = Num(spec, "lineGap", list.lineGap, where);
         if (!list.defaultItem.empty()) {
@@ -436,7 +451,7 @@ private:
             list.itemFactory = [pkg, item] { return Package::CreateObject(pkg, item); };
         }
         if (!spec.contains("numItems")) return;
-        const int n = static_cast<int>(Num(spec, "numItems", 0, where));
+        const int n = Whole(spec, "numItems", 0, 0, MaxCount, where);
         const PackageItem* item = package.GetItem(list.defaultItem);
         if (!item && n > 0) Fail(where, "a list with items needs its 'item'");
         while (list.NumChildren() > n)

@@ -179,7 +179,11 @@ Widget* ScriptRunner::Resolve(std::string_view path) {
         auto* c = dynamic_cast<Component*>(w);
         if (!c || parts[i].empty()) return nullptr;
         Widget* child = c->GetChild(parts[i]);
-        if (!child && AllDigits(parts[i])) child = c->GetChildAt(std::stoi(parts[i]));
+        if (!child && AllDigits(parts[i])) {
+            int index = -1;  // an index beyond an int names no child
+            std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), index);
+            child = c->GetChildAt(index);
+        }
         if (!child) return nullptr;
         w = child;
     }
