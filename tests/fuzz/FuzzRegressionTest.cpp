@@ -6,10 +6,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include "fuzz/FuzzTargets.h"
 #include "support/TestSupport.h"
+
+namespace fuzz {
+// Names the target in the test's description.
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
+}  // namespace fuzz
 
 namespace {
 

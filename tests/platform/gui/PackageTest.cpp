@@ -113,6 +113,11 @@ TEST_F(PackageTest, AuthoringFaultsFailTheLoadWithOneLineNamingThePlace) {
         {"/items/1/children/2/item", "Missing", "item 'Panel' child 2: the list's item 'Missing'"},
         {"/items/1/transitions/0/items/0/ease", "wobble",
          "item 'Panel' transition 't': unknown ease 'wobble'"},
+        // Counts and indexes: a float beyond an int, a fraction, millions of list items.
+        {"/items/1/controllers/0/selected", 1e39,
+         "item 'Panel': 'selected' must be a whole number from -1 to 1000"},
+        {"/items/1/children/2/columns", 1.5, "item 'Panel' child 2: 'columns' must be a whole number from 1"},
+        {"/items/1/children/2/numItems", 3000000, "item 'Panel' child 2: 'numItems' must be a whole number"},
     };
     for (const Case& c : cases) {
         json doc = Minimal();

@@ -80,7 +80,8 @@ TEST_F(ScriptTest, PathsNameChildrenByNameOrIndex) {
     EXPECT_EQ(gui::ScriptRunner::Resolve("Menu/ok"), menu->GetChild("ok"));
     EXPECT_EQ(gui::ScriptRunner::Resolve("Menu/list/3"), menu->GetChild<gui::List>("list")->GetChildAt(3));
     EXPECT_EQ(gui::ScriptRunner::Resolve("Menu/0"), menu->GetChildAt(0));
-    for (const char* bad : {"Nope", "Menu/nope", "Menu/list/9", "Menu/ok/0", "", "Menu//ok"})
+    for (const char* bad :
+         {"Nope", "Menu/nope", "Menu/list/9", "Menu/ok/0", "", "Menu//ok", "Menu/99999999999"})
         EXPECT_EQ(gui::ScriptRunner::Resolve(bad), nullptr) << bad;
 }
 
