@@ -26,18 +26,19 @@ std::span<const Target> Targets();
 
 // profile.txt: PlayerProfile::Read, and a profile it accepts written and read back unchanged.
 int Profile(const std::uint8_t* data, std::size_t size);
-// settings.json in a data folder: Settings::Load, the game's keys read, Flush and a reload.
+// settings.json in a data folder: Settings::Load, then the keys the game reads.
 int Settings(const std::uint8_t* data, std::size_t size);
 // A data asset file under a copy of the assets folder, loaded by a fresh registry.
 int DataAssets(const std::uint8_t* data, std::size_t size);
 // A scene file: SceneManager::LoadScene reads it and creates its objects and components; the
 // same reader serves object templates (one root object instead of "objects").
 int Scene(const std::uint8_t* data, std::size_t size);
-// A UI package file: Package::AddPackage, then every item created as the game's windows do.
+// A UI package file as the game starts with it: GameBinder::AddPackage (read, every item built,
+// the bound items checked), then every item created as the game's windows and lists do.
 int UiPackage(const std::uint8_t* data, std::size_t size);
 // Tab-separated tables: TableDataUtils::Parse in the column shapes the game uses.
 int Table(const std::uint8_t* data, std::size_t size);
-// An input script (--script): Script::Parse.
+// An input script (--script): Script::Parse, and each path it names resolved on the stage.
 int Script(const std::uint8_t* data, std::size_t size);
 // The command line: one argument per line, to app::ParseOptions.
 int Options(const std::uint8_t* data, std::size_t size);
