@@ -26,8 +26,13 @@ bin=build-fuzz/fuzz
 dict_of() { case "$1" in table|script|options) echo "$1" ;; *) echo json ;; esac; }
 max_len_of() { case "$1" in ui_package|data_assets|scene) echo 8192 ;; *) echo 4096 ;; esac; }
 # The targets that write their input as a file do so in memory when the machine has /dev/shm
-# (about four times as many inputs a second as on a disk).
-if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then export TMPDIR=/dev/shm; fi
+# (about four times as many inputs a second as on a disk), in a folder of this run: libFuzzer
+# ends its programs without their exit handlers, which would remove their folders.
+base=${TMPDIR:-/tmp}
+[[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]] && base=/dev/shm
+TMPDIR=$(mktemp -d "$base/cave-fuzz-run.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 run_one() {
   local t=$1 work=$bin/corpus/$1 found=$bin/findings/$1 log=$bin/logs/$1.log
