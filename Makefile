@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build run test asan tsan bench soak format clean install package package-check killtest
+.PHONY: deps configure build run test asan tsan bench soak fuzz format clean install package package-check killtest
 
 deps:
 	@bash scripts/deps
@@ -44,6 +44,16 @@ package: build
 package-check: deps
 	@JOBS=$(JOBS) bash scripts/package-check
 
+# Every fuzz target (clang, libFuzzer, AddressSanitizer and UBSan) for FUZZ_SECONDS each,
+# FUZZ_PARALLEL at a time; fails on a crash, a sanitizer report or an input slower than 1 s.
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 2
+fuzz:
+	@bash scripts/deps fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	bash fuzz/run.sh --seconds $(FUZZ_SECONDS) --parallel $(FUZZ_PARALLEL)
+
 # One table of every performance figure with its goal (bench/bench_table.cpp); a few minutes.
 bench: build
 	@./build/bench/bench_table
@@ -58,7 +68,7 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
 
 # The save kill harness: kills the game with SIGKILL at random moments of its saves and checks
 # every file afterwards (tests/killtest). TRIALS=N, LANES=N (data folders in parallel).

@@ -34,11 +34,11 @@ int WeaponDamageBonus(const GameMainManager* mgr) {
 }  // namespace
 
 // A weapon merged away (or otherwise gone) ends its bullets at their next contact, without a hit.
-const ::BulletFilter WeaponEntity::BulletFilter = [](BulletEntity& bullet, Entity& hit) {
-    if (FiredByWeapon(bullet)) {
-        WeaponEntity* weapon = FiringWeapon(bullet);
+const ::BulletFilter WeaponEntity::BulletFilter = [](BulletEntity& shot, Entity& hit) {
+    if (FiredByWeapon(shot)) {
+        WeaponEntity* weapon = FiringWeapon(shot);
         if (!weapon || weapon->Owner().IsDestroying()) {
-            bullet.DoDestroy();
+            shot.DoDestroy();
             return false;
         }
     }
@@ -46,8 +46,8 @@ const ::BulletFilter WeaponEntity::BulletFilter = [](BulletEntity& bullet, Entit
 };
 
 // The damage follows the weapon's level at the moment of the hit.
-const ::BulletOnHit WeaponEntity::BulletOnHit = [](BulletEntity& bullet, Entity& hit) {
-    WeaponEntity* weapon = FiringWeapon(bullet);
+const ::BulletOnHit WeaponEntity::BulletOnHit = [](BulletEntity& shot, Entity& hit) {
+    WeaponEntity* weapon = FiringWeapon(shot);
     if (!weapon || !weapon->info) return;
     const int damage = weapon->info->damage + WeaponDamageBonus(weapon->mgr());
     hit.TakeDamage(static_cast<float>(damage));

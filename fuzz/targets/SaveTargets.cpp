@@ -1,0 +1,66 @@
+// The readers of the player's files in the data folder: profile.txt and settings.json.
+#include <array>
+
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzTargets.h"
+#include "gameplay/PlayerProfile.h"
+#include "platform/storage/Settings.h"
+
+namespace fuzz {
+namespace {
+
+bool SameProfile(const PlayerProfile& a, const PlayerProfile& b) {
+    if (a.enhanceSavePairs.size() != b.enhanceSavePairs.size()) return false;
+    for (std::size_t i = 0; i < a.enhanceSavePairs.size(); ++i) {
+        if (a.enhanceSavePairs[i].saveKey != b.enhanceSavePairs[i].saveKey ||
+            a.enhanceSavePairs[i].level != b.enhanceSavePairs[i].level)
+            return false;
+    }
+    return a.stone == b.stone && a.money == b.money && a.weapons == b.weapons && a.tools == b.tools &&
+           a.weaponExp == b.weaponExp && a.toolExp == b.toolExp && a.weaponInfoLevel == b.weaponInfoLevel &&
+           a.toolInfoLevel == b.toolInfoLevel && a.caveIndex == b.caveIndex && a.seconds == b.seconds &&
+           a.targetIndex == b.targetIndex && a.targetPay == b.targetPay;
+}
+
+// The keys the game reads from its settings.
+constexpr std::array FloatKeys{"globalVolume", "soundVolume", "bgmVolume"};
+constexpr std::array StringKeys{"privacy_cooldown"};
+
+}  // namespace
+
+int Profile(const std::uint8_t* data, std::size_t size) {
+    std::string error;
+    const auto profile = PlayerProfile::Read(Text(data, size), &error);
+    if (!profile) {
+        if (error.empty()) Broken("a refused profile without a reason");
+        return 0;
+    }
+    // What the game saves, the next start reads back unchanged.
+    for (bool pretty : {false, true}) {
+        const auto again = PlayerProfile::Read(profile->Write(pretty), &error);
+        if (!again) Broken("a written profile does not read back: " + error);
+        if (!SameProfile(*profile, *again)) Broken("a written profile reads back different");
+    }
+    return 0;
+}
+
+int Settings(const std::uint8_t* data, std::size_t size) {
+    QuietLog();
+    const std::filesystem::path folder = Workspace() / "settings";
+    const std::filesystem::path file = folder / "settings.json";
+    WriteFile(file, data, size);
+    engine::Settings::Load(file);
+    // What the game reads.
+    for (const char* key : FloatKeys)
+        engine::Settings::GetFloat(key, -1);
+    for (const char* key : StringKeys)
+        engine::Settings::GetString(key, "none");
+    // Writing them back is left out: the atomic write syncs the disk, a thousand times slower
+    // than the read (the save tests cover it).
+    engine::Settings::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);  // the broken files set aside
+    return 0;
+}
+
+}  // namespace fuzz
