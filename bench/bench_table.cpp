@@ -536,7 +536,9 @@ bool NextDigStart(bench::BusyGame& game) {
 
 void GrowthFigures(bench::BusyGame& game) {
     GameMainManager& mgr = game.Manager();
-    const auto rowsNow = [&] { return BlockCount(mgr) / 6.0; };
+    // Rows the column holds: its blocks', and the rows built below the diggers' reach that
+    // wait to be placed as blocks.
+    const auto rowsNow = [&] { return BlockCount(mgr) / 6.0 + UnplacedBlockRows(mgr); };
     std::vector<double> columnP50;
     std::string columnText;
     for (int target : {6, 60, 600}) {
