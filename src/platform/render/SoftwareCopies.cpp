@@ -64,11 +64,14 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
 bool Make(SDL_Renderer* renderer, Copy& c) {
     const bool turned = c.angle != 0 || c.flip != SDL_FLIP_NONE;
     if (turned) {
-        // Room for the turned rectangle whatever the angle.
-        const int diagonal = static_cast<int>(std::ceil(std::hypot(c.width, c.height))) + 4;
-        c.copyWidth = c.copyHeight = diagonal;
-        c.offsetX = (diagonal - c.width) / 2;
-        c.offsetY = (diagonal - c.height) / 2;
+        // Room for the turned rectangle (its bounds at this angle, and a margin for SDL's
+        // rounding): every pixel of the copy is blitted on every draw.
+        const double radians = c.angle * M_PI / 180.0;
+        const double cosine = std::fabs(std::cos(radians)), sine = std::fabs(std::sin(radians));
+        c.copyWidth = static_cast<int>(std::ceil(c.width * cosine + c.height * sine)) + 6;
+        c.copyHeight = static_cast<int>(std::ceil(c.width * sine + c.height * cosine)) + 6;
+        c.offsetX = (c.copyWidth - c.width) / 2;
+        c.offsetY = (c.copyHeight - c.height) / 2;
     } else {
         c.copyWidth = c.width;
         c.copyHeight = c.height;
