@@ -37,9 +37,11 @@ struct Store {
     int generation = -1;
 };
 
+// Never destroyed: textures are forgotten from static destructors too (the sprite cache),
+// whose order against this one's is not known.
 Store& TheStore() {
-    static Store store;
-    return store;
+    static Store* const store = new Store;
+    return *store;
 }
 
 std::size_t BytesOf(const Copy& c) {
