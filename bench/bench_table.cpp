@@ -47,6 +47,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/gui/TextField.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SoftwareCopies.h"
 
 // ---- the malloc family, counted on the main thread while `counting` is on ----
 
@@ -67,7 +68,7 @@ pthread_t mainThread;
 // printed (a closer look at where a frame allocates).
 bool keepSites = false;
 bool inSite = false;
-constexpr int SiteDepth = 8;
+constexpr int SiteDepth = 14;
 struct Site {
     void* frames[SiteDepth];
     int depth;
@@ -219,6 +220,25 @@ int SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
     Describe(texture, src, angle);
     const double t = CallStart();
     const int r = next(renderer, texture, src, dst, angle, centre, flip);
+    Took(t);
+    return r;
+}
+// A quad of two triangles (a turned sprite on the software renderer): recorded as the copy it
+// stands for, its size, centre and angle read from its first three corners.
+int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int count,
+                       const int* indices, int indexCount) {
+    static auto next = Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Vertex*, int, const int*, int)>(
+        "SDL_RenderGeometry");
+    if (recording && texture && count == 4) {
+        const SDL_FPoint a = vertices[0].position, b = vertices[1].position, c = vertices[2].position;
+        const float w = std::hypot(b.x - a.x, b.y - a.y), h = std::hypot(c.x - b.x, c.y - b.y);
+        const float cx = (a.x + c.x) / 2, cy = (a.y + c.y) / 2;
+        const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+        Record(Draw::Copy, &dst);
+        Describe(texture, nullptr, std::atan2(b.y - a.y, b.x - a.x) * 180 / M_PI);
+    }
+    const double t = CallStart();
+    const int r = next(renderer, texture, vertices, count, indices, indexCount);
     Took(t);
     return r;
 }
@@ -505,6 +525,9 @@ void DrawFigures(bench::BusyGame& game) {
         Fixed(Median(redrawAllocs), 0) + " / " +
             Fixed(*std::max_element(redrawAllocs.begin(), redrawAllocs.end()), 0),
         "0", *std::max_element(redrawAllocs.begin(), redrawAllocs.end()) == 0);
+    Note("T4", "scaled and turned pictures drawn from copies made ahead (kept after the frames)",
+         std::to_string(render::SoftwareCopies::Count()) + " copies, " +
+             Fixed(double(render::SoftwareCopies::Bytes()) / (1 << 20), 1) + " MB");
 }
 
 // The p50 frame of the next `frames` frames, and the mean of `measure` over them.
@@ -536,7 +559,9 @@ bool NextDigStart(bench::BusyGame& game) {
 
 void GrowthFigures(bench::BusyGame& game) {
     GameMainManager& mgr = game.Manager();
-    const auto rowsNow = [&] { return BlockCount(mgr) / 6.0; };
+    // Rows the column holds: its blocks', and the rows built below the diggers' reach that
+    // wait to be placed as blocks.
+    const auto rowsNow = [&] { return BlockCount(mgr) / 6.0 + UnplacedBlockRows(mgr); };
     std::vector<double> columnP50;
     std::string columnText;
     for (int target : {6, 60, 600}) {

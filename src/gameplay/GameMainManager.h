@@ -56,7 +56,12 @@ public:
     engine::Handle<MobEntity> mobBoss;
     float spawnMobTimer = 0;
     int blockHeight = 0;  // rows built in the current dig column
-    int seconds = 0;      // play time, whole seconds
+    // Rows built below the diggers' reach: their blocks' kinds, six a row from row
+    // `firstUnplacedRow` down, placed as blocks when the row comes within reach (see
+    // PlaceRowsWithinReach).
+    std::vector<const DigBlockInfo*> unplacedBlocks;
+    int firstUnplacedRow = 0;
+    int seconds = 0;  // play time, whole seconds
     int tarIndex = 0;
     int tarHasSend = 0;
     const WeaponBuyInfo* weaponBuyInfo = nullptr;

@@ -27,19 +27,72 @@ void GameMainState::ChangeState(const std::string& name, std::any stateData) {
     mgr()->stoneMachine->ChangeState(name, std::move(stateData), true);
 }
 
+namespace {
+// How far below the dig ground's bottom edge (or the lowest digger) blocks exist as blocks. A
+// growing column builds its new rows at most three and a half rows below the bottom edge, so
+// every row a dig grows into is placed at once; only rows built far ahead (a column built
+// deep in one go) wait as kinds. No digger reaches them, and none is drawn (blocks show only
+// inside the dig ground), but as blocks each would cost a box in the physics world, moved
+// with the column on every step.
+constexpr float ReachRows = 4;
+
+// The dig ground's bottom edge in the column's frame.
+float GroundBottomLocal(const GameMainManager& mgr, const engine::SceneObject& root) {
+    const WorldData& world = *mgr.worldData;
+    return root.InverseTransformPoint({0, world.blockSpawnPos.y - world.blockHeight * WorldPerUi, 0}).y;
+}
+
+bool WithinReach(const GameMainManager& mgr, int row, float lowestLocal) {
+    const float hunit = mgr.worldData->hunit;
+    return -hunit * static_cast<float>(row) >= lowestLocal - ReachRows * hunit;  // the row's top edge
+}
+
+// `kinds` null: drawn block by block as the blocks are made.
+void PlaceRow(GameMainManager& mgr, engine::SceneObject& root, const engine::Template& prefab, int row,
+              const DigBlockInfo* const* kinds) {
+    for (int column = 0; column < ColumnWidth; ++column) {
+        engine::SceneObject* block = engine::Instantiate(prefab, &root);
+        if (!block) continue;  // the copy's fault is already logged
+        block->SetLocalPosition(mgr.worldData->GetBlockLocalPos(column, row));
+        if (auto* entity = block->GetComponent<DigBlockEntity>())
+            entity->SetInfo(kinds ? kinds[column] : mgr.GetDigBlockInfo(row));
+    }
+}
+}  // namespace
+
 void BuildBlockRows(GameMainManager& mgr, int first, int count) {
     engine::SceneObject* root = mgr.digBlockRoot;
     const engine::Template* prefab = mgr.so->digDataSO->prefabRoot;
     if (!root || !prefab) return;
+    const float bottom = GroundBottomLocal(mgr, *root);
     for (int row = first; row < first + count; ++row) {
-        for (int column = 0; column < ColumnWidth; ++column) {
-            engine::SceneObject* block = engine::Instantiate(*prefab, root);
-            if (!block) continue;  // the copy's fault is already logged
-            block->SetLocalPosition(mgr.worldData->GetBlockLocalPos(column, row));
-            if (auto* entity = block->GetComponent<DigBlockEntity>())
-                entity->SetInfo(mgr.GetDigBlockInfo(row));
+        if (mgr.unplacedBlocks.empty() && WithinReach(mgr, row, bottom)) {
+            PlaceRow(mgr, *root, *prefab, row, nullptr);
+            continue;
         }
+        // Deeper rows wait below this one. Their kinds are drawn now, as for a placed row.
+        if (mgr.unplacedBlocks.empty()) mgr.firstUnplacedRow = row;
+        for (int column = 0; column < ColumnWidth; ++column)
+            mgr.unplacedBlocks.push_back(mgr.GetDigBlockInfo(row));
     }
+}
+
+void PlaceRowsWithinReach(GameMainManager& mgr, float lowestLocal) {
+    engine::SceneObject* root = mgr.digBlockRoot;
+    const engine::Template* prefab = mgr.so->digDataSO->prefabRoot;
+    if (!root || !prefab) return;
+    std::size_t placed = 0;
+    for (; placed < mgr.unplacedBlocks.size() && WithinReach(mgr, mgr.firstUnplacedRow, lowestLocal);
+         placed += ColumnWidth) {
+        PlaceRow(mgr, *root, *prefab, mgr.firstUnplacedRow, mgr.unplacedBlocks.data() + placed);
+        ++mgr.firstUnplacedRow;
+    }
+    mgr.unplacedBlocks.erase(mgr.unplacedBlocks.begin(),
+                             mgr.unplacedBlocks.begin() + static_cast<std::ptrdiff_t>(placed));
+}
+
+int UnplacedBlockRows(const GameMainManager& mgr) {
+    return static_cast<int>(mgr.unplacedBlocks.size()) / ColumnWidth;
 }
 
 // Blocks that the column has carried wholly above the dig ground are out of sight (they are
@@ -68,6 +121,7 @@ void ReadyState::OnEnter() {
             engine::Destroy(*block);
         root->SetPosition(m.worldData->blockSpawnPos);
     }
+    m.unplacedBlocks.clear();
     m.blockHeight = FreshRows;
     BuildBlockRows(m, 0, FreshRows);
 }
@@ -143,9 +197,16 @@ void StartDig::OnUpdate(float delta) {
         // 5. Scroll up at twice the depth of the lowest digger below the top edge, per second.
         if (min < top) root->SetPosition(root->Position() + engine::Vec3{0, (top - min) * 2 * delta, 0});
         RemoveRowsAboveTheGround(*root, top, world.hunit);
+
+        // 6. Rows built ahead that the scroll or a digger has come near become blocks.
+        if (!m.unplacedBlocks.empty()) {
+            float lowest = GroundBottomLocal(m, *root);
+            if (!digEntities.empty()) lowest = std::min(lowest, root->InverseTransformPoint({0, min, 0}).y);
+            PlaceRowsWithinReach(m, lowest);
+        }
     }
 
-    // 6. The last digger is gone: wait, then start over.
+    // 7. The last digger is gone: wait, then start over.
     if (digEntities.empty()) {
         waitTimer -= delta;
         if (waitTimer <= 0) ChangeState("ReadyState", {});

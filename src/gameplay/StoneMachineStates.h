@@ -50,5 +50,13 @@ private:
 }  // namespace StoneMachineStates
 
 // Builds rows `first` and `first + 1 ... first + count - 1` of the column under the manager's
-// digBlockRoot: six blocks each, placed by the column geometry, of kinds chosen per row.
+// digBlockRoot: six blocks each, placed by the column geometry, of kinds chosen per row. Rows
+// that lie deeper than a digger can reach yet keep only their kinds until they come near
+// (PlaceRowsWithinReach); `first` continues the column (the rows after those built so far).
 void BuildBlockRows(GameMainManager& mgr, int first, int count);
+// Places the built rows that have come within reach: every row whose top lies no deeper than
+// a few rows below `lowestLocal` (the lower of the dig ground's bottom edge and the lowest
+// digger, in the column's frame).
+void PlaceRowsWithinReach(GameMainManager& mgr, float lowestLocal);
+// Rows built but not placed as blocks yet.
+int UnplacedBlockRows(const GameMainManager& mgr);

@@ -231,6 +231,55 @@ TEST_F(DigCycleTest, TheColumnGrowsTwoRowsWhenTheGroundsBottomPassesItsThirdRowF
     EXPECT_LT(columnBottom, spawn.y - ground);
 }
 
+// A column built deep in one go keeps the rows below the diggers' reach as kinds only: as the
+// column scrolls up they become blocks, each row once, in its own cells, so that the blocks
+// always reach four rows below the ground's bottom edge (or the lowest digger) and no further.
+TEST_F(DigCycleTest, RowsBuiltFarBelowTheGroundBecomeBlocksAsTheyComeWithinReach) {
+    const WorldData& w = *mgr->worldData;
+    Override().dig.autoDigTime = 0.1f;
+    EnterReady();
+    FramesUntil([&] { return Digging(); }, 20);
+    ASSERT_TRUE(Digging());
+    StoneMachineStates::StartDig& dig = *mgr->startDig;
+    dig.OnUpdate(0);
+    constexpr int Rows = 200;
+    BuildBlockRows(*mgr, mgr->blockHeight, Rows - mgr->blockHeight);
+    mgr->blockHeight = Rows;
+
+    const engine::Vec3 spawn = w.blockSpawnPos;
+    const float ground = w.blockHeight * 0.01f;
+    for (float scroll = 0; scroll < 40 * w.hunit; scroll += 0.3f * w.hunit) {
+        mgr->digBlockRoot->SetPosition(spawn + engine::Vec3{0, scroll, 0});
+        dig.OnUpdate(0);
+        // Where the reach ends in the column's frame (the update saw the same positions).
+        float lowest = -ground - scroll;
+        for (ToolDigEntity* digger : engine::Engine::Instance().FindObjectsOfType<ToolDigEntity>())
+            lowest = std::min(lowest, digger->Owner().Position().y - spawn.y - scroll);
+        const float reach = lowest - 4 * w.hunit;
+        std::map<std::pair<int, int>, int> cells;
+        int shallowest = Rows, deepest = -1;
+        for (DigBlockEntity* b : Blocks()) {
+            const engine::Vec3 local = b->Owner().LocalPosition();
+            const int column = static_cast<int>(std::floor(local.x / w.wunit));
+            const int row = static_cast<int>(std::floor(-local.y / w.hunit));
+            ASSERT_EQ((++cells[{column, row}]), 1) << "one block per cell, scroll " << scroll;
+            ASSERT_NE(b->info, nullptr);
+            shallowest = std::min(shallowest, row);
+            deepest = std::max(deepest, row);
+        }
+        ASSERT_GE(deepest, 0) << scroll;
+        // Every row from the top one left to the deepest placed one is whole (nothing broke).
+        EXPECT_EQ(cells.size(), static_cast<std::size_t>(6 * (deepest - shallowest + 1))) << scroll;
+        EXPECT_GE(-w.hunit * static_cast<float>(deepest), reach - 1e-4f) << scroll;
+        EXPECT_LT(-w.hunit * static_cast<float>(deepest + 1), reach + 1e-4f) << scroll;
+        EXPECT_EQ(UnplacedBlockRows(*mgr), Rows - 1 - deepest) << scroll;
+    }
+    // The next column starts afresh: nothing waits from the old one.
+    EnterReady();
+    EXPECT_EQ(UnplacedBlockRows(*mgr), 0);
+    EXPECT_EQ(Blocks().size(), 36u);
+}
+
 // Diggers of every tool cell, in the real physics with the shipped data and the dig ground of
 // the main screen: whatever happens to them, the dig ends and the ready state comes back.
 struct EndCase {

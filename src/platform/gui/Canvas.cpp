@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/SoftwareCopies.h"
+
 namespace gui {
 namespace {
 
@@ -95,9 +97,21 @@ void Canvas::Send(const Command& c) {
         SDL_RenderFillRectF(renderer, &c.dst);
         return;
     }
-    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(c.texture, c.color.a);
-    SDL_RenderCopyF(renderer, c.texture, c.wholeTexture ? nullptr : &c.src, &c.dst);
+    // SDL's software renderer scales through temporary surfaces on every draw: a scaled
+    // picture comes from a copy made ahead at its size, drawn 1:1.
+    SDL_Texture* texture = c.texture;
+    const SDL_Rect* src = c.wholeTexture ? nullptr : &c.src;
+    const SDL_FRect* dst = &c.dst;
+    const render::SoftwareCopies::Use copy =
+        render::SoftwareCopies::For(renderer, c.texture, src, c.dst, 0, SDL_FLIP_NONE);
+    if (copy.texture) {
+        texture = copy.texture;
+        src = nullptr;
+        dst = &copy.at;
+    }
+    SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(texture, c.color.a);
+    SDL_RenderCopyF(renderer, texture, src, dst);
 }
 
 }  // namespace gui

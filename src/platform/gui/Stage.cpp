@@ -98,11 +98,16 @@ void Stage::Bury(std::unique_ptr<Widget> widget) {
 
 void Stage::FlushGraveyard() {
     // Destroying a widget can bury more (its handlers run no code, but be safe).
+    // The two lists trade places and keep their room: a frame that removes a widget allocates
+    // nothing for them.
+    // A flush asked for from a widget's destruction is the loop below going on.
+    if (flushingGraveyard) return;
+    flushingGraveyard = true;
     while (!graveyard.empty()) {
-        auto doomed = std::move(graveyard);
-        graveyard.clear();
-        doomed.clear();
+        std::swap(graveyard, flushing);
+        flushing.clear();
     }
+    flushingGraveyard = false;
 }
 
 void Stage::SetOutput(SDL_FRect newViewport, float pixelsPerUnit) {

@@ -145,6 +145,8 @@ private:
 
     std::unique_ptr<Component> root;
     std::vector<std::unique_ptr<Widget>> graveyard;
+    std::vector<std::unique_ptr<Widget>> flushing;  // FlushGraveyard's list being destroyed
+    bool flushingGraveyard = false;
     std::vector<Touch> touches;
     int currentTouch = 0;
     mutable SDL_FRect viewport{0, 0, DesignWidth, DesignHeight};

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/render/ImageFile.h"
+#include "platform/render/SoftwareCopies.h"
 #include "platform/render/TextureAsset.h"
 
 namespace gui {
@@ -23,7 +24,9 @@ DeviceState& State() {
 }  // namespace
 
 NativeTexture::~NativeTexture() {
-    if (texture) SDL_DestroyTexture(texture);
+    if (!texture) return;
+    render::SoftwareCopies::Forget(texture);
+    SDL_DestroyTexture(texture);
 }
 
 void Device::Attach(SDL_Renderer* renderer) {
@@ -35,6 +38,7 @@ void Device::Attach(SDL_Renderer* renderer) {
 void Device::Release() {
     for (auto& weak : State().made) {
         if (auto t = weak.lock(); t && t->texture) {
+            render::SoftwareCopies::Forget(t->texture);
             SDL_DestroyTexture(t->texture);
             t->texture = nullptr;
         }
@@ -123,7 +127,10 @@ std::shared_ptr<Texture> Texture::Region(const std::shared_ptr<Texture>& root, S
 
 Texture::~Texture() {
     if (surface) SDL_FreeSurface(surface);
-    if (external && destroyMethod == DestroyMethod::Destroy && !parent) SDL_DestroyTexture(external);
+    if (external && destroyMethod == DestroyMethod::Destroy && !parent) {
+        render::SoftwareCopies::Forget(external);
+        SDL_DestroyTexture(external);
+    }
 }
 
 std::shared_ptr<Texture> Texture::Root() const {

@@ -17,6 +17,22 @@ using units::MinExtent;
 using units::ToB2;
 }  // namespace
 
+// ---- FixtureList ----
+
+void FixtureList::push_back(b2Fixture* fixture) {
+    if (count == capacity) {
+        auto grown = std::make_unique<b2Fixture*[]>(capacity * 2);
+        std::copy(begin(), end(), grown.get());
+        heap = std::move(grown);
+        capacity *= 2;
+    }
+    data()[count++] = fixture;
+}
+
+void FixtureList::Erase(const b2Fixture* fixture) {
+    count = static_cast<std::size_t>(std::remove(begin(), end(), fixture) - begin());
+}
+
 // ---- Collider2D ----
 
 void Collider2D::Read(const engine::FieldReader& fields) {

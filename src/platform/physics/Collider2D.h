@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -15,6 +17,37 @@ namespace physics {
 
 class Rigidbody2D;
 class World;
+
+// The Box2D shapes of a collider. Nearly every collider has one (a box, a circle), kept in
+// place: a collider placed in the world allocates nothing for its list (a new row of the dig
+// column places dozens at once). An edge of many segments moves its shapes to the heap.
+class FixtureList {
+public:
+    FixtureList() = default;
+    FixtureList(const FixtureList&) = delete;
+    FixtureList& operator=(const FixtureList&) = delete;
+
+    b2Fixture** begin() { return data(); }
+    b2Fixture** end() { return data() + count; }
+    b2Fixture* const* begin() const { return data(); }
+    b2Fixture* const* end() const { return data() + count; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    // Keeps the room it has.
+    void clear() { count = 0; }
+    void push_back(b2Fixture* fixture);
+    // Removes every entry of the fixture.
+    void Erase(const b2Fixture* fixture);
+
+private:
+    b2Fixture** data() { return heap ? heap.get() : &single; }
+    b2Fixture* const* data() const { return heap ? heap.get() : &single; }
+
+    b2Fixture* single = nullptr;
+    std::unique_ptr<b2Fixture*[]> heap;
+    std::size_t count = 0;
+    std::size_t capacity = 1;
+};
 
 // A collision shape on a scene object, placed by the object's world transform (position,
 // rotation and scale), so moving a parent moves its children's colliders. Its shapes join the
@@ -78,7 +111,7 @@ private:
     float density = 1;
 
 protected:
-    std::vector<b2Fixture*> fixtures;
+    FixtureList fixtures;
 };
 
 // A rectangle of "size" ([w, h], default [1, 1]) centred on the offset.

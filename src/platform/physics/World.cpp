@@ -640,7 +640,7 @@ void World::SayGoodbye(b2Joint* /*joint*/) {}
 
 void World::SayGoodbye(b2Fixture* fixture) {
     // Box2D destroys a body's fixtures with it; the collider must not keep them.
-    if (Collider2D* c = ColliderOf(fixture)) std::erase(c->fixtures, fixture);
+    if (Collider2D* c = ColliderOf(fixture)) c->fixtures.Erase(fixture);
 }
 
 void World::Dispatch() {

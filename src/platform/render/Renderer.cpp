@@ -12,6 +12,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PngFile.h"
+#include "platform/render/SoftwareCopies.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace render {
@@ -72,6 +73,7 @@ bool Renderer::Open(bool headless) {
     ++generation;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
+    software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     engine::Log::Info(std::string("renderer ") + (info.name ? info.name : "?") + ", " +
                       std::to_string(OutputWidth()) + " x " + std::to_string(OutputHeight()) +
                       (headless ? " (headless)" : ""));
@@ -145,6 +147,7 @@ std::optional<WindowPlacement> Renderer::CurrentPlacement() {
 void Renderer::Close() {
     engine::Engine::Instance().RemoveSubsystem(*frameStep);
     // Destroying the SDL renderer destroys every texture made for it.
+    SoftwareCopies::Clear();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);

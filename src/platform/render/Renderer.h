@@ -39,6 +39,8 @@ public:
     bool IsOpen() const { return renderer != nullptr; }
     bool IsHeadless() const { return surface != nullptr; }
     SDL_Renderer* Sdl() const { return renderer; }
+    // SDL's software renderer draws (always headless; in a window without acceleration).
+    bool IsSoftware() const { return software; }
     SDL_Window* Window() const { return window; }
     // Counts the openings; textures made for an earlier renderer are known to be gone.
     int Generation() const { return generation; }
@@ -92,6 +94,7 @@ private:
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     int generation = 0;
+    bool software = false;
     bool drawOnDemand = false;
     std::optional<WindowPlacement> wantedPlacement;
     WindowPlacement normalPlacement;  // the last placement seen while neither maximised nor minimised

@@ -8,6 +8,7 @@
 #include "platform/render/AuthoredFields.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SoftwareCopies.h"
 
 namespace render {
 namespace {
@@ -105,8 +106,15 @@ void SpriteRenderer::Draw(const Camera& camera) const {
     }
     // World rotation is counter-clockwise; on the screen, with y down, SDL turns clockwise. A
     // sprite neither turned nor mirrored takes the plain copy: SDL's software renderer draws
-    // it straight, where the turning copy builds temporary surfaces for every draw.
-    if (angle == 0 && flip == SDL_FLIP_NONE) {
+    // it straight, where the turning copy builds temporary surfaces for every draw. On that
+    // renderer a scaled or turned sprite is drawn from a copy made ahead at its size and turn.
+    if (const SoftwareCopies::Use copy =
+            SoftwareCopies::For(sdl, texture, &source, target, angle, static_cast<SDL_RendererFlip>(flip));
+        copy.texture) {
+        SDL_SetTextureColorMod(copy.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(copy.texture, tint.a);
+        SDL_RenderCopyF(sdl, copy.texture, nullptr, &copy.at);
+    } else if (angle == 0 && flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(sdl, texture, &source, &target);
     } else {
         SDL_RenderCopyExF(sdl, texture, &source, &target, angle, nullptr,

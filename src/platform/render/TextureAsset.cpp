@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SoftwareCopies.h"
 
 namespace render {
 
@@ -36,8 +37,10 @@ std::shared_ptr<TextureAsset> TextureAsset::Borrow(SDL_Texture* texture, std::st
 TextureAsset::~TextureAsset() {
     // A texture of an earlier renderer went with that renderer.
     if (!borrowed && texture && generation == Renderer::Instance().Generation() &&
-        Renderer::Instance().IsOpen())
+        Renderer::Instance().IsOpen()) {
+        SoftwareCopies::Forget(texture);
         SDL_DestroyTexture(texture);
+    }
     if (pixels) SDL_FreeSurface(pixels);
 }
 
