@@ -362,7 +362,9 @@ TEST_F(KeysAndFocusTest, TheGamePlaysOnWithoutTheFocus) {
     std::vector<bool> told;
     engine::Application::AddFocusListener([&told](bool focused) { told.push_back(focused); });
     const int seconds = mgr->seconds;
+    testsupport::LogCapture log;
     Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_EQ(log.Count("保存存档 "), 1) << "switching away saves the game";
     Send(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
     Frames(3 * 60);
     EXPECT_GE(mgr->seconds, seconds + 2) << "play time goes on in the background";
