@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "e2e/HeadlessRun.h"
 #include "platform/engine/Time.h"
 #include "support/GameProcess.h"
 
@@ -128,13 +129,7 @@ TEST_P(BrokenAssetTest, StartEndsWithOneLineNamingTheFileAndTheProblem) {
     }
 
     testsupport::LogCapture log;
-    engine::Log::SetStderrEnabled(false);
-    app::Options options;
-    options.headless = true;
-    options.frames = 30;
-    options.dataDir = data.Path();
-    options.assetsDir = assets.Path();
-    EXPECT_EQ(app::RunGame(options), 1);
+    EXPECT_EQ(testsupport::RunHeadlessInProcess(assets.Path(), data.Path(), 30), 1);
     ASSERT_EQ(log.Count(engine::LogLevel::Error) + log.Count(engine::LogLevel::Exception), 1);
     EXPECT_EQ(log.Count(std::filesystem::path(broken.file).filename().string()), 1);
     EXPECT_EQ(log.Count(broken.problem), 1);

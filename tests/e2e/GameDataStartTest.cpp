@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
+#include "e2e/HeadlessRun.h"
 #include "platform/engine/Log.h"
 #include "support/TestSupport.h"
 
@@ -37,15 +38,7 @@ protected:
         change(document);
         std::ofstream(path) << document.dump(2);
     }
-    int Run(long frames) {
-        engine::Log::SetStderrEnabled(false);
-        app::Options options;
-        options.headless = true;
-        options.frames = frames;
-        options.dataDir = data.Path();
-        options.assetsDir = assets.Path();
-        return app::RunGame(options);
-    }
+    int Run(long frames) { return testsupport::RunHeadlessInProcess(assets.Path(), data.Path(), frames); }
     testsupport::TempDir assets, data;
 };
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "gameplay/PlayerProfile.h"
 #include "support/GameProcess.h"
 #include "support/TestSupport.h"
 
@@ -69,19 +70,10 @@ protected:
 
     // A saved game in the file's own shape, every number 0 and both grids empty.
     static json EmptyProfile() {
-        return json{{"stone", 0},
-                    {"money", 0},
-                    {"weapons", Grid({})},
-                    {"tools", Grid({})},
-                    {"weaponExp", 0},
-                    {"toolExp", 0},
-                    {"weaponInfoLevel", 0},
-                    {"toolInfoLevel", 0},
-                    {"caveIndex", 0},
-                    {"seconds", 0},
-                    {"targetIndex", 0},
-                    {"targetPay", 0},
-                    {"enhanceSavePairs", json::array()}};
+        PlayerProfile profile;
+        profile.weapons = Grid({});
+        profile.tools = Grid({});
+        return json::parse(profile.Write());
     }
 
     testsupport::TempDir dir;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "gameplay/PlayerProfile.h"
 #include "support/GameProcess.h"
 #include "support/TestSupport.h"
 
@@ -33,21 +34,7 @@ protected:
     std::filesystem::path DataDir() const { return dir.Path() / "data"; }
     std::string Shot(const char* name) const { return (dir.Path() / name).string(); }
 
-    static json NewProfile() {
-        return json{{"stone", 0},
-                    {"money", 0},
-                    {"weapons", json::array()},
-                    {"tools", json::array()},
-                    {"weaponExp", 0},
-                    {"toolExp", 0},
-                    {"weaponInfoLevel", 0},
-                    {"toolInfoLevel", 0},
-                    {"caveIndex", 0},
-                    {"seconds", 0},
-                    {"targetIndex", 0},
-                    {"targetPay", 0},
-                    {"enhanceSavePairs", json::array()}};
-    }
+    static json NewProfile() { return json::parse(PlayerProfile{}.Write()); }
     void Seed(const json& profile) const { std::ofstream(DataDir() / "profile.txt") << profile.dump(); }
     json Saved() const {
         return json::parse(testsupport::ReadFile(DataDir() / "profile.txt"), nullptr, false);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "e2e/HeadlessRun.h"
 #include "platform/engine/Log.h"
 #include "support/TestSupport.h"
 
@@ -43,17 +44,7 @@ protected:
     void SetUp() override {
         std::filesystem::copy(CAVE_ASSETS_DIR, assets.Path(), std::filesystem::copy_options::recursive);
     }
-    int Run() {
-        engine::Log::SetStderrEnabled(false);
-        app::Options options;
-        options.headless = true;
-        options.frames = 30;
-        options.dataDir = data.Path();
-        options.assetsDir = assets.Path();
-        const int code = app::RunGame(options);
-        engine::Log::SetStderrEnabled(true);
-        return code;
-    }
+    int Run() { return testsupport::RunHeadlessInProcess(assets.Path(), data.Path(), 30); }
     testsupport::TempDir assets, data;
 };
 
