@@ -56,6 +56,7 @@ fuzz:
 
 # One table of every performance figure with its goal (bench/bench_table.cpp); a few minutes.
 bench: build
+	@bash scripts/deps bench
 	@./build/bench/bench_table
 
 # The autoplayer plays HOURS hours of game time headless (one hour takes some 5 s) while the

@@ -102,6 +102,7 @@ bool InitSdl(bool headless) {
 // The window's own events: its placement is kept in the settings as it changes, its focus is
 // told to the application's listeners (the game keeps running either way).
 void HandleWindowEvent(const SDL_WindowEvent& event) {
+    render::Renderer::Instance().HandleWindowEvent(event);  // what the player can see of it
     switch (event.event) {
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -129,6 +130,7 @@ void PumpEvents() {
 // The window (or the headless frame) and the audio output; false when nothing can be drawn.
 bool OpenOutputs(bool headless) {
     render::Renderer::Instance().SetWantedPlacement(WindowSettings::Load());
+    WindowSettings::ApplyDrawing();
     if (!render::Renderer::Instance().Open(headless)) return false;
     WindowSettings::StoreCurrent();  // where it opened, as the displays allowed
     // Headless, nobody looks at a frame that is not saved: draw only for screenshots, so a
@@ -158,9 +160,11 @@ void Shutdown() {
     SDL_Quit();
 }
 
-// Sleeps what is left of the frame so that a window runs at the target frame rate.
+// Sleeps what is left of the frame so that a window runs at the target frame rate, or at the
+// lower rate it shows frames at while unfocused (a hidden window plays on at the target rate).
 void Pace(std::chrono::steady_clock::time_point frameStart) {
-    const int fps = engine::Time::TargetFrameRate();
+    int fps = engine::Time::TargetFrameRate();
+    if (const int cap = render::Renderer::Instance().FrameRateCap(); cap > 0) fps = fps > 0 ? std::min(fps, cap) : cap;
     if (fps <= 0) return;
     const auto frame = std::chrono::microseconds(1000000 / fps);
     const auto elapsed = std::chrono::steady_clock::now() - frameStart;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/WindowPlacement.h"
@@ -65,6 +66,31 @@ public:
     int AddOverlay(std::function<void(SDL_Renderer*)> draw);
     void RemoveOverlay(int id);
 
+    // Which renderer a window gets. Automatic: the accelerated one, unless its OpenGL is a
+    // software rasteriser (Mesa's llvmpipe, softpipe or swrast), which fills pixels slower than
+    // SDL's own software renderer; then that one, drawing into the window. The other two force
+    // a choice. `source` says where the choice came from, for the start-up log line.
+    enum class Choice { Automatic, Software, Accelerated };
+    void SetChoice(Choice wanted, std::string source);
+    // "auto", "software" or "accelerated"; none for anything else.
+    static std::optional<Choice> ParseChoice(std::string_view text);
+    // Whether an OpenGL rasteriser's name (GL_RENDERER) is one that draws on the processor.
+    static bool IsSoftwareRasteriser(std::string_view glRenderer);
+    // Why the open window got the renderer it has (in the start-up log line).
+    const std::string& ChoiceReason() const { return choiceReason; }
+
+    // The window's events that change what the player can see of it: nothing is drawn while it
+    // is hidden or minimised (the game plays on), and without the input focus at most the
+    // unfocused frame rate.
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    void SetUnfocusedFrameRate(int fps) { unfocusedFrameRate = fps; }
+    // Whether a window is open that the player cannot see.
+    bool IsWindowHidden() const { return window != nullptr && windowHidden; }
+    // The most frames a second the window shows now (0: as many as the frame loop runs).
+    int FrameRateCap() const;
+    // Frames shown since the output opened.
+    long PresentedFrames() const { return presentedFrames; }
+
     // Draws and shows one frame (the engine calls it through the render step).
     void RenderFrame();
     // Headless runs that only need the pictures they save: frames are then drawn only for a
@@ -83,6 +109,8 @@ private:
     ~Renderer();
     bool OpenWindow();
     bool OpenHeadless();
+    void CreateWindowRenderer();
+    bool FrameIsDue();
     void DrawFrame();
     void DrawWorld();
     SDL_Surface* CaptureDesign();
@@ -96,6 +124,14 @@ private:
     int generation = 0;
     bool software = false;
     bool drawOnDemand = false;
+    Choice choice = Choice::Automatic;
+    std::string choiceSource = "default";
+    std::string choiceReason;
+    bool windowHidden = false;
+    bool windowFocused = true;
+    int unfocusedFrameRate = 30;
+    float sinceLastPresent = 0;  // unscaled seconds since the last frame shown, while capped
+    long presentedFrames = 0;
     std::optional<WindowPlacement> wantedPlacement;
     WindowPlacement normalPlacement;  // the last placement seen while neither maximised nor minimised
     struct Overlay {
