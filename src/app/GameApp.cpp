@@ -164,7 +164,8 @@ void Shutdown() {
 // lower rate it shows frames at while unfocused (a hidden window plays on at the target rate).
 void Pace(std::chrono::steady_clock::time_point frameStart) {
     int fps = engine::Time::TargetFrameRate();
-    if (const int cap = render::Renderer::Instance().FrameRateCap(); cap > 0) fps = fps > 0 ? std::min(fps, cap) : cap;
+    if (const int cap = render::Renderer::Instance().FrameRateCap(); cap > 0)
+        fps = fps > 0 ? std::min(fps, cap) : cap;
     if (fps <= 0) return;
     const auto frame = std::chrono::microseconds(1000000 / fps);
     const auto elapsed = std::chrono::steady_clock::now() - frameStart;

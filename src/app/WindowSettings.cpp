@@ -54,7 +54,8 @@ void WindowSettings::ApplyDrawing() {
     if (!choice)
         engine::Log::Error(engine::Settings::FilePath().string() + ": \"" + KeyRenderer + "\": \"" + wanted +
                            "\" is not a renderer (auto, software or accelerated); using auto");
-    output.SetChoice(choice.value_or(render::Renderer::Choice::Automatic), std::string("setting ") + KeyRenderer);
+    output.SetChoice(choice.value_or(render::Renderer::Choice::Automatic),
+                     std::string("setting ") + KeyRenderer);
 }
 
 void WindowSettings::StoreCurrent() {
