@@ -78,12 +78,15 @@ int ToMixVolume(float volume) {
 // takes a few milliseconds instead of some 70 (start-up and shutdown would wait for them).
 constexpr int DeviceChunk = 1024;
 constexpr int NullDeviceChunk = 128;
+// The silent backend of a window, which plays for hours: its device only decodes, so it wakes
+// some 21 times a second instead of hundreds (closing it waits up to three passes, 0.14 s).
+constexpr int SilentWindowChunk = 2048;
 
-bool OpenMixer(const char* driver) {
+bool OpenMixer(const char* driver, int nullDeviceChunk = NullDeviceChunk) {
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     const bool nothingPlays = driver && std::string_view(driver) == "dummy";
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, nothingPlays ? NullDeviceChunk : DeviceChunk) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, nothingPlays ? nullDeviceChunk : DeviceChunk) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -192,7 +195,7 @@ void AudioSystem::Open(bool headless) {
         }
     }
     // The silent backend still decodes through the mixer, on SDL's device that plays nothing.
-    if (!s.mixerOpen && !OpenMixer("dummy"))
+    if (!s.mixerOpen && !OpenMixer("dummy", headless ? NullDeviceChunk : SilentWindowChunk))
         engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
     s.backend = silent ? Backend::Silent : Backend::Mixer;
     ++s.generation;
