@@ -18,6 +18,7 @@
 #include "platform/render/PngFile.h"
 #include "platform/render/SoftwareCopies.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/StaticLayer.h"
 
 namespace render {
 namespace {
@@ -103,7 +104,7 @@ Renderer& Renderer::Instance() {
     return *instance;
 }
 
-Renderer::Renderer() : frameStep(std::make_unique<FrameStep>()) {}
+Renderer::Renderer() : frameStep(std::make_unique<FrameStep>()), backdrop(std::make_unique<StaticLayer>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -259,6 +260,7 @@ void Renderer::Close() {
     engine::Engine::Instance().RemoveSubsystem(*frameStep);
     // Destroying the SDL renderer destroys every texture made for it.
     SoftwareCopies::Clear();
+    backdrop->Release();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);
@@ -320,15 +322,14 @@ void Renderer::DrawWorld() {
     const SDL_FRect area = camera->PixelRect();
     const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
                         static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
-    const SDL_Color background = camera->backgroundColor.ToSdl();
-    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
-    SDL_RenderFillRect(renderer, &clip);
-    SDL_RenderSetClipRect(renderer, &clip);
     SpriteRenderer::InDrawingOrder(sprites);
+    drawable.clear();
     for (const SpriteRenderer* sprite : sprites) {
-        if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying()) sprite->Draw(*camera);
+        if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying()) drawable.push_back(sprite);
     }
     sprites.clear();
+    backdrop->Draw(renderer, *camera, clip, camera->backgroundColor.ToSdl(), drawable);
+    drawable.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 

@@ -14,6 +14,8 @@
 
 namespace render {
 
+class StaticLayer;
+
 // The output: a window with an SDL renderer (accelerated when there is one, software
 // otherwise), or, headless, a 750 x 1334 frame in memory drawn by the software renderer.
 // While open it takes part in every frame: it clears the output, draws every sprite renderer
@@ -88,6 +90,8 @@ public:
     bool IsWindowHidden() const { return window != nullptr && windowHidden; }
     // The most frames a second the window shows now (0: as many as the frame loop runs).
     int FrameRateCap() const;
+    // The world's backdrops, composited once while they do not change.
+    StaticLayer& Backdrop() { return *backdrop; }
     // Frames shown since the output opened.
     long PresentedFrames() const { return presentedFrames; }
 
@@ -139,8 +143,10 @@ private:
         std::function<void(SDL_Renderer*)> draw;
     };
     std::vector<Overlay> overlays;
-    std::vector<Overlay> running;                // the overlays of the frame being drawn
-    std::vector<class SpriteRenderer*> sprites;  // the world's sprites of the frame being drawn
+    std::vector<Overlay> running;                       // the overlays of the frame being drawn
+    std::vector<class SpriteRenderer*> sprites;         // the world's sprites of the frame being drawn
+    std::vector<const class SpriteRenderer*> drawable;  // those of them that draw
+    std::unique_ptr<class StaticLayer> backdrop;
     int nextOverlayId = 1;
 };
 
