@@ -29,6 +29,7 @@ void StaticLayer::Release() {
     owner = nullptr;
     failed = false;
     previous.clear();
+    still.clear();
     layered.clear();
 }
 
@@ -85,9 +86,13 @@ void StaticLayer::Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_R
     current.clear();
     for (const SpriteRenderer* sprite : order)
         current.push_back(sprite->LookThrough(camera));
-    // The leading sprites that look as they did in the frame before.
+    // How many frames each sprite has looked the same; the leading ones still long enough.
+    stillNext.clear();
+    for (std::size_t i = 0; i < current.size(); ++i)
+        stillNext.push_back(i < previous.size() && current[i] == previous[i] ? still[i] + 1 : 0);
+    still.swap(stillNext);
     std::size_t stable = 0;
-    while (stable < current.size() && stable < previous.size() && current[stable] == previous[stable])
+    while (stable < current.size() && still[stable] >= HoldFrames)
         ++stable;
     // A sprite of the layer changed: this frame is drawn directly, and the next composites
     // whatever then holds still (once per change, whether the sprite goes on changing or not).

@@ -11,13 +11,17 @@ namespace render {
 class Camera;
 
 // The bottom of the world's picture drawn once: the camera's background and the leading run of
-// sprites (in drawing order) that look as they did in the frame drawn before, composited into a
+// sprites (in drawing order) that have looked the same for HoldFrames frames, composited into a
 // texture of the output's size. While nothing in that run changes, a frame copies the texture
 // in one opaque draw instead of filling and blending the backdrops again; a change of any of
 // them (or of the output's size) composites it anew. The sprites after the run are drawn on top
 // as before, so the frame has the same pixels either way.
 class StaticLayer {
 public:
+    // Frames drawn without a change before a sprite joins the layer: what moves now and then
+    // stays out of it rather than making it composite again and again.
+    static constexpr int HoldFrames = 30;
+
     // Draws the background over `area` and `order` (drawable renderers in drawing order)
     // through `camera`, clipped to `area`.
     void Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area, SDL_Color background,
@@ -44,6 +48,7 @@ private:
     bool failed = false;  // the renderer cannot draw into textures: drawn directly
     // The looks of the last frame drawn and of this one; those the texture holds.
     std::vector<SpriteRenderer::Look> previous, current, layered;
+    std::vector<int> still, stillNext;  // frames each of `previous` had looked the same
     SDL_Rect layerArea{};
     SDL_Color layerBackground{};
     long composited = 0;

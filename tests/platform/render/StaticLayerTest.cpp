@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(StaticLayerTest, UnchangedBackdropsAreCompositedOnceAndTheFrameIsTheSame) {
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < render::StaticLayer::HoldFrames + 10; ++i)
         Step();
     EXPECT_EQ(Layer().Composited(), 1) << "composited once, when the backdrops first held still";
     EXPECT_EQ(Layer().Layered(), 2) << "the two backdrops; the moving sprite is drawn on top";
@@ -66,6 +66,9 @@ struct ChangeCase {
     std::function<void(engine::SceneObject& back, engine::SceneObject& band)> change;
     int x, y;  // an output pixel that shows the change
     Rgb after;
+    // Compositions until it holds still again: one, or two when the layer kept the sprites
+    // before the changed one meanwhile.
+    int composites;
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out) {
@@ -75,16 +78,17 @@ void PrintTo(const ChangeCase& c, std::ostream* out) {
 class LayerChangeTest : public StaticLayerTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(LayerChangeTest, AChangedBackdropIsCompositedAgain) {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < render::StaticLayer::HoldFrames + 5; ++i)
         Step();
     const long before = Layer().Composited();
+    ASSERT_EQ(before, 1) << "the layer held the two backdrops";
     GetParam().change(*back, *band);
     Step();
     EXPECT_EQ(Pixel(GetParam().x, GetParam().y), GetParam().after) << "shown in the frame of the change";
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < render::StaticLayer::HoldFrames + 5; ++i)
         Step();
     EXPECT_EQ(Pixel(GetParam().x, GetParam().y), GetParam().after);
-    EXPECT_EQ(Layer().Composited(), before + 1) << "composited again once it held still";
+    EXPECT_EQ(Layer().Composited(), before + GetParam().composites) << "composited again once it held still";
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, LayerChangeTest,
@@ -92,21 +96,21 @@ INSTANTIATE_TEST_SUITE_P(Changes, LayerChangeTest,
                                                       [](Object& b, Object&) {
                                                           b.SetPosition({1, 0, 0});
                                                       },
-                                                      200, 667, Black},
+                                                      200, 667, Black, 1},
                                            ChangeCase{"the backdrop is tinted",
                                                       [](Object& b, Object&) {
                                                           b.GetComponent<render::SpriteRenderer>()->color =
                                                               render::Color::Black();
                                                       },
-                                                      200, 667, Black},
+                                                      200, 667, Black, 1},
                                            ChangeCase{"the band is hidden",
                                                       [](Object&, Object& n) { n.SetActive(false); }, 300,
-                                                      567, Red},
+                                                      567, Red, 1},
                                            ChangeCase{"the band is mirrored",
                                                       [](Object&, Object& n) {
                                                           n.SetLocalScale({-1, 1, 1});
                                                       },
-                                                      300, 567, Blue}));
+                                                      300, 567, Blue, 2}));
 
 }  // namespace
 }  // namespace rendertest
