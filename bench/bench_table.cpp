@@ -940,7 +940,11 @@ int main(int, char** argv) {
     costing = std::getenv("CAVE_BENCH_DRAW_COSTS") != nullptr;
     if (costing) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
     const std::filesystem::path dir = std::filesystem::canonical("/proc/self/exe").parent_path();
-    const std::filesystem::path game = dir.parent_path() / "cave-merge";
+    // CAVE_BENCH_GAME: the game's program for the child-process figures (another build, to
+    // compare before and after a change); the one beside this bench otherwise.
+    const char* otherGame = std::getenv("CAVE_BENCH_GAME");
+    const std::filesystem::path game =
+        otherGame && *otherGame ? std::filesystem::path(otherGame) : dir.parent_path() / "cave-merge";
     const auto began = Clock::now();
 
     std::fprintf(stderr, "the busy game...\n");
