@@ -2198,8 +2198,10 @@ def missing_painters(series):
     for what, entries, _, _, _, tables in series:
         for name, table in tables.items():
             if len(entries) > len(table):
+                first, last = len(table), len(entries) - 1
+                todo = f"{what} {first}" if first == last else f"{what}s {first} to {last}"
                 faults.add(f"the game data has {len(entries)} {what}s but {name} draws {len(table)}: "
-                           f"add entries for {what} {len(table)} to {len(entries) - 1}")
+                           f"add what {todo} looks like")
     return sorted(faults)
 
 
