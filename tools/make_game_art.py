@@ -6,6 +6,10 @@ functions, painted back to front with a dark outline, shading and highlights by 
 artlib.py. Textures and scattered details come from generators seeded per picture, so a rerun
 writes byte-identical files. A contact sheet of everything goes to build/art-sheet.png.
 
+The sprites drawn are the ones the game data names (tools/make_game_data.py's tables: its cave
+levels, block kinds and unit levels), each by the entry of its kind or level in the tables of
+painters below; a kind or level without one stops the tool with a message saying what to add.
+
 Usage: python3 tools/make_game_art.py [--jobs N] [--only PREFIX]
 """
 import colorsys
@@ -1194,16 +1198,19 @@ def paint_bow(pen, acc, up, heavy):
 
 
 def paint_cannon(pen, acc, up, bronze):
-    """An iron cannon on a carriage, or a bigger bronze cannon with a pile of balls."""
+    """An iron cannon on a carriage, or a fat bronze siege cannon raised steeply, with a pile of
+    balls: a different outline, not only another metal."""
+    if bronze:
+        up = math.radians(-62)
     carriage = grow(poly([(34, 80), (90, 80), (84, 66), (60, 54), (40, 62)]), 2)
     pen.ink(carriage, wood_paint(DARK_WOOD if not bronze else (150, 60, 50), 52, 82), ink_of(DARK_WOOD))
     if bronze:
         pen.fill(inter(carriage, inter(below(72), above(75))), GOLD)
     colour = IRON if not bronze else BRONZE
     ax, ay = 40, 66
-    r0, r1 = (13, 10) if not bronze else (15, 11)
+    r0, r1 = (13, 10) if not bronze else (17, 13)
     pen.ink(circle(*along(ax, ay, up + pi, r0 - 1), 6), metal(colour, ay - 6, ay + 10), ink_of(colour))
-    draw_barrel(pen, ax, ay, up, 72 if not bronze else 78, r0, r1, colour,
+    draw_barrel(pen, ax, ay, up, 72 if not bronze else 64, r0, r1, colour,
                 bands=(0.12, 0.45) if not bronze else (0.1, 0.35, 0.6), band_colour=acc if not bronze else GOLD,
                 muzzle=1.3)
     if bronze:
@@ -1525,22 +1532,26 @@ FUR_LIGHT = (236, 196, 156)
 ROBOT_EYES = {"mint": (120, 255, 200), "amber": (255, 230, 90), "red": (255, 80, 80), "ice": (120, 230, 255)}
 
 # What each digger level wears, in the order of the data's levels: three moles, then robots.
-# body: "mole" or "robot"; hat: a hard hat ("hat"), one with a lamp ("lamp hat"), or on a robot
-# a head "lamp", an "antenna", horn "spikes", a "crown"; eyes and mouth of a robot; plates on
-# its sides ("dark" or "gold"); gold: golden trim and a crystal drill; and the extras of single levels.
+# Every level has its own outline, not only its own colour, so that a player tells two levels
+# apart at a glance in a grid cell: body: "mole", or a robot's shape ("round", "boxy",
+# "capsule", "octagon"); back: what stands out behind the body (a pick over the shoulder, a
+# pack, claw arms, exhaust pipes, thrusters, blade wings, floating orbs); hat: what it wears on
+# top, drawn in the order listed; eyes and mouth of a robot; plates on its sides ("dark" or
+# "gold"); gold: golden trim and a crystal drill; and the extras of single levels.
 DIGGER_TRAITS = [
-    dict(body="mole", hat=()),
-    dict(body="mole", hat=("hat",)),
-    dict(body="mole", hat=("lamp hat",)),
-    dict(body="robot", hat=("antenna",), eyes="mint", mouth="smile"),
-    dict(body="robot", hat=("lamp",), eyes="mint", mouth="smile"),
-    dict(body="robot", hat=("antenna",), eyes="mint", mouth="smile"),
-    dict(body="robot", hat=("lamp",), eyes="mint", mouth="smile", plates="dark"),
-    dict(body="robot", hat=("lamp", "spikes"), eyes="mint", mouth="grille", plates="dark", drill_spikes=True),
-    dict(body="robot", hat=("antenna",), eyes="amber", mouth="grille", plates="dark", flames=True),
-    dict(body="robot", hat=("lamp",), eyes="amber", mouth="grille", plates="dark", thrusters=True),
-    dict(body="robot", hat=("lamp",), eyes="red", mouth="grille", plates="gold", gold=True),
-    dict(body="robot", hat=("crown",), eyes="ice", mouth="grille", plates="dark", gold=True),
+    dict(body="mole", back=(), hat=()),
+    dict(body="mole", back=("pick",), hat=("hat",)),
+    dict(body="mole", back=("pack",), hat=("lamp hat",)),
+    dict(body="round", back=(), hat=("tall antenna",), eyes="mint", mouth="smile"),
+    dict(body="boxy", back=("claws",), hat=("lamp",), eyes="mint", mouth="smile"),
+    dict(body="capsule", back=(), hat=("twin antennas",), eyes="mint", mouth="smile"),
+    dict(body="octagon", back=(), hat=("lamp",), eyes="mint", mouth="smile", plates="dark", shoulders=True),
+    dict(body="round", back=("side spikes",), hat=("lamp", "spikes"), eyes="mint", mouth="grille", plates="dark",
+         drill_spikes=True),
+    dict(body="boxy", back=("pipes",), hat=("antenna",), eyes="amber", mouth="grille", plates="dark", flames=True),
+    dict(body="round", back=("thrusters",), hat=("fin",), eyes="amber", mouth="grille", plates="dark"),
+    dict(body="octagon", back=("wings",), hat=("lamp",), eyes="red", mouth="grille", plates="gold", gold=True),
+    dict(body="capsule", back=("orbs",), hat=("crown",), eyes="ice", mouth="grille", plates="dark", gold=True),
 ]
 
 
@@ -1624,14 +1635,85 @@ def draw_mound(pen, level, cx, tip):
     sparkle(pen, *spot(26, -16), 5.5, (255, 236, 150))
 
 
-def draw_thrusters(pen, cx, cy, r):
-    """Side thrusters with a little flame each."""
+def draw_thrusters(pen, level, cx, cy, r):
+    """Big side thrusters with a flame each."""
     for side in (-1, 1):
-        tx = cx + side * (r + 3)
-        pen.fill(grow(cone(tx, cy + 12, tx, cy + 26, 5, 1), 3), glow((255, 150, 40), 3, 0.8))
-        pen.ink(cone(tx, cy + 12, tx, cy + 24, 4.5, 1), vgrad((255, 240, 150), (255, 110, 30), cy + 12, cy + 24),
+        tx = cx + side * (r + 6)
+        pen.fill(grow(cone(tx, cy + 14, tx, cy + 34, 7, 1), 4), glow((255, 150, 40), 4, 0.8))
+        pen.ink(cone(tx, cy + 14, tx, cy + 32, 6.5, 1), vgrad((255, 240, 150), (255, 110, 30), cy + 14, cy + 32),
                 (150, 50, 20), ow=2)
-        pen.ink(box(tx, cy + 2, 5.5, 10, 3), metal(STEEL, cy - 8, cy + 12), ink_of(STEEL), ow=2.6)
+        pen.ink(box(tx, cy, 8, 15, 4), metal(STEEL, cy - 15, cy + 15), ink_of(STEEL), ow=2.6)
+        pen.fill(box(tx, cy - 6, 8, 1.6), dim(STEEL, 0.4))
+        pen.ink(seg(tx, cy - 2, cx + side * (r - 6), cy - 2, 3), metal(IRON, cy - 5, cy + 1), ink_of(IRON), ow=2)
+
+
+def draw_pick(pen, level, cx, cy, r):
+    """A pickaxe held over the right shoulder."""
+    handle = seg(cx + 14, cy + 22, cx + 40, cy - 30, 3)
+    pen.ink(handle, wood_paint(WOOD, cy - 30, cy + 22), ink_of(WOOD))
+    head = curve((cx + 20, cy - 30), (cx + 40, cy - 40), (cx + 58, cy - 22), 4.5, 1.5)
+    pen.ink(head, metal(STEEL, cy - 40, cy - 22), ink_of(STEEL))
+
+
+def draw_pack(pen, level, cx, cy, r):
+    """A canvas pack on the back, a rolled blanket on top of it."""
+    pack = box(cx - 28, cy + 2, 13, 19, 6)
+    pen.ink(pack, vgrad((150, 130, 90), (104, 88, 60), cy - 17, cy + 21), ink_of((120, 100, 70)))
+    pen.fill(box(cx - 28, cy + 6, 13, 2), (90, 70, 50))
+    roll = ellipse(cx - 30, cy - 20, 15, 7)
+    pen.ink(roll, vgrad((200, 90, 80), (140, 50, 50), cy - 27, cy - 13), ink_of((170, 70, 60)))
+    pen.fill(ring(ellipse(cx - 30, cy - 20, 7, 4), 0.8), (110, 40, 40))
+
+
+def draw_claws(pen, level, cx, cy, r):
+    """Two jointed arms ending in pincers, reaching out and down."""
+    for side in (-1, 1):
+        sx, ex = cx + side * 24, cx + side * 42
+        pen.ink(seg(sx, cy + 4, ex, cy + 14, 4), metal(STEEL, cy, cy + 18), ink_of(STEEL))
+        pen.ink(circle(ex, cy + 14, 5), metal(IRON, cy + 9, cy + 19), ink_of(IRON), ow=2.4)
+        pincer = union(curve((ex, cy + 16), (ex + side * 8, cy + 20), (ex + side * 4, cy + 30), 3, 1.2),
+                       curve((ex, cy + 16), (ex - side * 4, cy + 24), (ex + side * 1, cy + 32), 3, 1.2))
+        pen.ink(pincer, metal(STEEL, cy + 16, cy + 32), ink_of(STEEL), ow=2.2)
+
+
+def draw_side_spikes(pen, level, cx, cy, r):
+    """Three spikes along each side of the body."""
+    spikes = []
+    for ang in (-0.55, 0.0, 0.55):
+        for side in (-1, 1):
+            bx, by = cx + side * (r - 3) * cos(ang), cy + (r - 3) * sin(ang)
+            tx, ty = cx + side * (r + 13) * cos(ang), cy + (r + 13) * sin(ang)
+            nx, ny = -sin(ang) * 5, side * cos(ang) * 5
+            spikes.append(grow(poly([(bx - nx, by - ny), (tx, ty), (bx + nx, by + ny)]), 0.6))
+    pen.ink(union(*spikes), vgrad((240, 240, 248), (170, 170, 186), cy - r, cy + r), ow=2.2)
+
+
+def draw_pipes(pen, level, cx, cy, r):
+    """Two exhaust pipes behind the shoulders, smoking."""
+    for side in (-1, 1):
+        x = cx + side * 22
+        pen.ink(seg(x, cy, x + side * 4, cy - 44, 4.5), metal(DARK_IRON, cy - 44, cy), ink_of(DARK_IRON))
+        pen.ink(box(x + side * 4, cy - 44, 7, 3, 1.5), metal(IRON, cy - 47, cy - 41), ink_of(IRON), ow=2.2)
+        for k, (dx, dy, rr) in enumerate(((2, -54, 5), (6, -62, 4))):
+            pen.fill(circle(x + side * (4 + dx), cy + dy, rr), rgba((200, 196, 210), 0.75 - 0.2 * k))
+
+
+def draw_wings(pen, level, cx, cy, r):
+    """Golden blade wings sweeping up and out."""
+    for side in (-1, 1):
+        wing = poly([(cx + side * 20, cy - 8), (cx + side * 58, cy - 36), (cx + side * 50, cy - 18),
+                     (cx + side * 56, cy - 12), (cx + side * 44, cy + 2), (cx + side * 22, cy + 10)])
+        pen.ink(grow(wing, 1), lgrad(lit(GOLD, 0.4), dim(GOLD, 0.3), cx, cy - 36, cx + side * 50, cy + 8),
+                ink_of(GOLD))
+        pen.fill(seg(cx + side * 26, cy - 4, cx + side * 52, cy - 30, 1.2), rgba(WHITE, 0.6))
+
+
+def draw_orbs(pen, level, cx, cy, r):
+    """Two glowing orbs floating beside the body."""
+    for side in (-1, 1):
+        ox, oy = cx + side * 44, cy - 14
+        pen.fill(circle(ox, oy, 14), glow((140, 220, 255), 14, 0.7))
+        pen.ink(circle(ox, oy, 7.5), radial(WHITE, (80, 180, 255), ox - 2, oy - 2, 8), (20, 60, 110), ow=2.4)
 
 
 def draw_mole(pen, colour, cx, cy, r, body):
@@ -1649,6 +1731,11 @@ def draw_mole(pen, colour, cx, cy, r, body):
 
 def draw_robot(pen, traits, colour, cx, cy, r, body):
     gold = traits.get("gold", False)
+    if traits.get("shoulders"):
+        # Big shoulder guards, riveted.
+        guard = pair(ellipse(cx - r - 4, cy - 10, 14, 10, -0.35), cx)
+        pen.ink(guard, metal(dim(colour, 0.3), cy - 20, cy), ink_of(colour))
+        pen.fill(pair(circle(cx - r - 6, cy - 12, 2), cx), lit(colour, 0.5))
     if traits.get("plates"):
         plates = pair(ellipse(cx - r + 1, cy + 4, 9, 14, 0.15), cx)
         plate_c = GOLD if traits["plates"] == "gold" else dim(colour, 0.25)
@@ -1688,6 +1775,25 @@ def hat_antenna(pen, level, cx, cy, r):
     pen.ink(circle(cx + 12, cy - r - 11, 3.4), ACCENTS[level], ow=2)
 
 
+def hat_tall_antenna(pen, level, cx, cy, r):
+    pen.ink(seg(cx + 6, cy - r + 2, cx + 14, cy - r - 22, 1.8), STEEL, ow=2)
+    pen.fill(circle(cx + 14, cy - r - 24, 9), glow(ACCENTS[level], 9, 0.6))
+    pen.ink(circle(cx + 14, cy - r - 24, 5), ACCENTS[level], ow=2.2)
+
+
+def hat_twin_antennas(pen, level, cx, cy, r):
+    for side in (-1, 1):
+        pen.ink(seg(cx + side * 8, cy - r - 4, cx + side * 22, cy - r - 22, 1.8), STEEL, ow=2)
+        pen.ink(circle(cx + side * 22, cy - r - 23, 4.2), ACCENTS[level], ow=2.2)
+
+
+def hat_fin(pen, level, cx, cy, r):
+    """A swept fin along the top of the head."""
+    fin = grow(poly([(cx - 14, cy - r + 6), (cx - 6, cy - r - 22), (cx + 4, cy - r - 24), (cx + 14, cy - r + 6)]), 1)
+    pen.ink(fin, vgrad(lit(ACCENTS[level], 0.3), dim(ACCENTS[level], 0.25), cy - r - 24, cy - r + 6))
+    pen.fill(seg(cx - 6, cy - r - 18, cx - 9, cy - r + 2, 1.2), rgba(WHITE, 0.55))
+
+
 def hat_lamp(pen, level, cx, cy, r):
     pen.fill(circle(cx, cy - r - 1, 10), glow((255, 250, 190), 10, 0.6))
     pen.ink(box(cx, cy - r + 1, 7, 4.5, 2), metal(IRON, cy - r - 4, cy - r + 6), ink_of(IRON), ow=2.6)
@@ -1714,8 +1820,22 @@ def hat_crown(pen, level, cx, cy, r):
 
 # The painters of the headgear a digger's traits name, drawn in the order the traits list them.
 HEADGEAR = {"hat": hat_hard, "lamp hat": functools.partial(hat_hard, lamp=True), "antenna": hat_antenna,
+            "tall antenna": hat_tall_antenna, "twin antennas": hat_twin_antennas, "fin": hat_fin,
             "lamp": hat_lamp, "spikes": hat_spikes, "crown": hat_crown}
-BODIES = {"mole": lambda pen, traits, *rest: draw_mole(pen, *rest), "robot": draw_robot}
+# The painters of what stands out behind the body.
+BACK_GEAR = {"pick": draw_pick, "pack": draw_pack, "claws": draw_claws, "side spikes": draw_side_spikes,
+             "pipes": draw_pipes, "thrusters": draw_thrusters, "wings": draw_wings, "orbs": draw_orbs}
+
+
+def body_shape(kind, cx, cy, r):
+    """The outline of a digger's body; every one reaches down to the drill at cy + r - 3."""
+    if kind == "boxy":
+        return box(cx, cy, r - 1, r - 2, 9)
+    if kind == "capsule":
+        return box(cx, cy - 5, r - 7, r + 5, r - 8)
+    if kind == "octagon":
+        return ngon(cx, cy, r + 2.5, 8, pi / 8)
+    return circle(cx, cy, r)
 
 
 def draw_digger(cv, level, icon=False):
@@ -1729,9 +1849,12 @@ def draw_digger(cv, level, icon=False):
     drill_top = cy + r - 3
     if icon:
         draw_mound(pen, level, cx, drill_top + drill_len)
-    if traits.get("thrusters"):
-        draw_thrusters(pen, cx, cy, r)
-    BODIES[traits["body"]](pen, traits, colour, cx, cy, r, circle(cx, cy, r))
+    for gear in traits["back"]:
+        BACK_GEAR[gear](pen, level, cx, cy, r)
+    if traits["body"] == "mole":
+        draw_mole(pen, colour, cx, cy, r, circle(cx, cy, r))
+    else:
+        draw_robot(pen, traits, colour, cx, cy, r, body_shape(traits["body"], cx, cy, r))
     draw_drill(pen, level, cx, drill_top, drill_len, drill_r)
     for gear in traits["hat"]:
         HEADGEAR[gear](pen, level, cx, cy, r)
