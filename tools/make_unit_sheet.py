@@ -3,9 +3,9 @@
 shipped sprites (run tools/make_game_art.py first).
 
 Three rows: the weapons' grid icons, the diggers' grid icons and the diggers as they fall
-into the dig ground, each picture over a cell-coloured tile with its level ("LV 1" is the
-first level of the data's tables) under it, so a reader can check at a glance that no two
-levels look alike. Plain Python (standard library only); the labels use a small pixel font.
+into the dig ground, each picture over a cell-coloured tile with its level under it, counted as
+the game counts them ("LV 0" is the first entry of the data's tables, which the first purchase
+tier, "Lv.0", buys), so a reader can check at a glance that no two levels look alike. Plain Python (standard library only); the labels use a small pixel font.
 
 Usage: python3 tools/make_unit_sheet.py
 """
@@ -143,7 +143,7 @@ def main():
             x = PAD + k * (cell_w + PAD)
             sheet.rect(x, y, cell_w, cell_h, TILE)
             sheet.picture(x + (cell_w - w) // 2, y + (cell_h - h) // 2, w, h, px)
-            label = f"LV {k + 1}"
+            label = f"LV {k}"
             sheet.text(x + (cell_w - text_width(label)) // 2, y + cell_h + 6, label, TEXT)
         y += cell_h + LABEL_H + PAD
     sheet.write(OUT)
