@@ -21,7 +21,18 @@ void Fill(SDL_Renderer* renderer, const SDL_Rect& area, SDL_Color colour) {
     SDL_RenderFillRect(renderer, &area);
 }
 
+// Sprites a frame usually has at most: the buffers are made this large once, so that a frame
+// allocates nothing for them (a busier frame grows them once).
+constexpr std::size_t UsualSprites = 512;
+
 }  // namespace
+
+StaticLayer::StaticLayer() {
+    for (auto* looks : {&previous, &current, &layered})
+        looks->reserve(UsualSprites);
+    still.reserve(UsualSprites);
+    stillNext.reserve(UsualSprites);
+}
 
 void StaticLayer::Release() {
     if (texture) SDL_DestroyTexture(texture);

@@ -22,6 +22,8 @@ public:
     // stays out of it rather than making it composite again and again.
     static constexpr int HoldFrames = 30;
 
+    StaticLayer();
+
     // Draws the background over `area` and `order` (drawable renderers in drawing order)
     // through `camera`, clipped to `area`.
     void Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area, SDL_Color background,
