@@ -27,6 +27,12 @@ public:
     // cannot open. Tests drive the device path with it on SDL's dummy driver, which consumes
     // the sound in real time.
     static bool OpenDevice(const char* driver);
+    // The silent backend gives way to a sound card that has become usable (a browser allows
+    // sound only after the player's first touch): the mixer moves to the named driver (SDL's
+    // choice when null) in the same sample format, so decoded clips stay valid, and the voices
+    // still sounding start on its channels. True when sound now plays; false (still silent,
+    // nothing lost) when the device cannot open or the backend was not the silent one.
+    static bool SwitchToDevice(const char* driver = nullptr);
     static void Close();
     // Opens the silent backend unless something is open already (clips need an open output).
     static void EnsureOpen();

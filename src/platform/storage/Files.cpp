@@ -196,7 +196,16 @@ private:
     bool tempExists = false;
 };
 
+Files::CommitListener& Listener() {
+    static Files::CommitListener listener;
+    return listener;
+}
+
 }  // namespace
+
+void Files::SetCommitListener(CommitListener listener) {
+    Listener() = std::move(listener);
+}
 
 void Files::SetWriteHook(WriteHook hook, std::size_t chunkBytes) {
     Hook().hook = std::move(hook);
@@ -218,6 +227,7 @@ bool Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::str
         SetError(error, name + ": " + why);
         return false;
     }
+    if (Listener()) Listener()(*target);
     return true;
 }
 
