@@ -127,14 +127,15 @@ void PumpEvents() {
 }
 
 // The window (or the headless frame) and the audio output; false when nothing can be drawn.
-bool OpenOutputs(bool headless, bool silent) {
+// `soundAfterTouch`: the device opens, the game stays silent until the first touch.
+bool OpenOutputs(bool headless, bool soundAfterTouch) {
     render::Renderer::Instance().SetWantedPlacement(WindowSettings::Load());
     if (!render::Renderer::Instance().Open(headless)) return false;
     WindowSettings::StoreCurrent();  // where it opened, as the displays allowed
     // Headless, nobody looks at a frame that is not saved: draw only for screenshots, so a
     // headless run goes as fast as the game's own work allows.
     render::Renderer::Instance().SetDrawOnDemand(headless);
-    audio::AudioSystem::Open(headless || silent);
+    audio::AudioSystem::Open(headless, soundAfterTouch);
     return true;
 }
 

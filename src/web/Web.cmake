@@ -21,13 +21,14 @@ target_link_options(cave-merge-web PRIVATE
   # nlohmann-json reports a broken document by throwing; the game catches it.
   -fexceptions
   -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString']"
+  "--js-library=${web_page}/library.js"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','UTF8ToString','stringToUTF8','dynCall']"
   "-sEXPORTED_FUNCTIONS=['_main','_cave_page_hidden','_cave_page_shown','_cave_first_touch','_cave_page_state','_cave_widget_point']"
   "--pre-js=${web_page}/pre.js"
   # The whole content, one package the page downloads with a progress bar.
   "--preload-file=${CAVE_ASSETS_DIR}@/assets"
   "--exclude-file=*.md")
-set_property(TARGET cave-merge-web APPEND PROPERTY LINK_DEPENDS "${web_page}/pre.js")
+set_property(TARGET cave-merge-web APPEND PROPERTY LINK_DEPENDS "${web_page}/pre.js" "${web_page}/library.js")
 # The data package follows the assets: any change of one relinks.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${CAVE_ASSETS_DIR}/*")
 set_property(TARGET cave-merge-web APPEND PROPERTY LINK_DEPENDS ${web_assets})

@@ -10,6 +10,9 @@
 #include "platform/engine/Log.h"
 #include "web/PageHooks.h"
 
+// web/page/library.js: links the JavaScript helpers SDL calls.
+extern "C" void cave_link_sdl_helpers();
+
 namespace {
 
 std::string QueryString() {
@@ -20,6 +23,7 @@ std::string QueryString() {
 }  // namespace
 
 int main() {
+    cave_link_sdl_helpers();
     app::PageOptions page = app::ParsePageOptions(QueryString());
     for (const std::string& problem : page.problems)
         emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "cave-merge: %s (left out)", problem.c_str());

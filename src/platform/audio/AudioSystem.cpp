@@ -110,6 +110,9 @@ bool OpenMixer(const char* driver, bool sameFormat = false) {
 void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaErrors() {
+#if !defined(__linux__)  // ALSA is Linux's (the browser build has neither it nor dlopen)
+    (void)DropAlsaError;
+#else
     static bool done = false;
     if (done) return;
     done = true;
@@ -120,6 +123,7 @@ void SilenceAlsaErrors() {
     auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set) set(DropAlsaError);
     // Kept loaded: the handler must outlive every use SDL makes of the library.
+#endif
 }
 
 // A device that plays into nothing is no device: its timing is not the game's.
@@ -183,14 +187,14 @@ Voice* Find(AudioSystem::VoiceId id) {
 
 }  // namespace
 
-void AudioSystem::Open(bool headless) {
+void AudioSystem::Open(bool headless, bool held) {
     Close();
     State& s = S();
     bool silent = true;
     if (!headless) {
         SilenceAlsaErrors();
-        if (OpenMixer(nullptr)) {
-            silent = IsNullDriver();
+        if (OpenMixer(nullptr, held)) {
+            silent = held || IsNullDriver();
         } else {
             engine::Log::Info(std::string("no audio device (") + Mix_GetError() +
                               "); the game plays silently");
@@ -222,6 +226,7 @@ bool AudioSystem::OpenDevice(const char* driver) {
 bool AudioSystem::SwitchToDevice(const char* driver) {
     State& s = S();
     if (s.backend != Backend::Silent || !s.mixerOpen) return false;
+    if (!driver && !IsNullDriver()) return StartPlaying();  // held: the device is there already
     // The silent device goes; the decoded chunks stay (they belong to no device).
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -234,6 +239,12 @@ bool AudioSystem::SwitchToDevice(const char* driver) {
         if (!OpenMixer("dummy", true)) engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
         return false;
     }
+    return StartPlaying();
+}
+
+// The silent backend's voices go on through the device's channels.
+bool AudioSystem::StartPlaying() {
+    State& s = S();
     s.backend = Backend::Mixer;
     for (auto it = s.voices.begin(); it != s.voices.end();) {
         // A voice that no channel takes ends here, as one would that starts on a full mixer.

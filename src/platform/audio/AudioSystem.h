@@ -22,7 +22,9 @@ public:
     using VoiceId = std::uint64_t;
 
     // Opens the output; without a device it opens the silent backend. Always ends open.
-    static void Open(bool headless);
+    // `held`: the device opens but the game stays on the silent backend until SwitchToDevice
+    // (a browser has a device from the start but plays it only after the first touch).
+    static void Open(bool headless, bool held = false);
     // Plays through SDL_mixer on the named SDL audio driver, whatever it is; false when it
     // cannot open. Tests drive the device path with it on SDL's dummy driver, which consumes
     // the sound in real time.
@@ -71,6 +73,9 @@ public:
 
     // Once per frame: restarts voices that were asked to loop after they had started once.
     static void Update();
+
+private:
+    static bool StartPlaying();
 };
 
 // One-shot playback of a clip at a position with a volume.
