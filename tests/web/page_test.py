@@ -222,6 +222,20 @@ def screenshot(page, file):
     print(f'page_test: screenshot {file}')
 
 
+def side_by_side(page, files, out):
+    """One picture of the page at both sizes, drawn by the browser itself."""
+    images = ''.join(
+        f'<img style="height:844px;margin:8px" src="data:image/png;base64,'
+        f'{base64.b64encode(open(f, "rb").read()).decode()}">' for f in files)
+    page.call('Emulation.setDeviceMetricsOverride', width=390 + 1351 + 32, height=860,
+              deviceScaleFactor=1, mobile=False)
+    frame = page.call('Page.getFrameTree')['frameTree']['frame']['id']
+    page.call('Page.setDocumentContent', frameId=frame,
+              html=f'<body style="margin:0;background:#222;display:flex">{images}</body>')
+    page.pump(1)
+    screenshot(page, out)
+
+
 def buy(page, path, grid, touch):
     before = state(page)['game'][grid].count(-1)
     x, y = widget_point(page, path)
@@ -308,6 +322,8 @@ def run(site, screenshots, play_seconds):
         page.pump(2)
         screenshot(page, os.path.join(screenshots, 'desktop.png'))
         page.check_errors()
+        side_by_side(page, [os.path.join(screenshots, n) for n in ('phone.png', 'desktop.png')],
+                     os.path.join(screenshots, 'web.png'))
         print('page_test: frame work', json.dumps({k: state(page)[k] for k in ('frameMs', 'frames', 'steps')}))
     finally:
         browser.terminate()
