@@ -26,7 +26,8 @@ std::string Decode(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                   HexDigit(text[i + 2]) >= 0) {
             out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
             i += 2;
         } else {
@@ -76,7 +77,8 @@ PageOptions ParsePageOptions(std::string_view query) {
         const std::vector<std::string> args = Arguments(key, value);
         const ParsedOptions alone = ParseOptions(args);
         if (!alone.error.empty()) {
-            result.problems.push_back("page option '" + engine::QuotedLine(std::string(part)) + "': " + alone.error);
+            result.problems.push_back("page option '" + engine::QuotedLine(std::string(part)) +
+                                      "': " + alone.error);
             continue;
         }
         taken.insert(taken.end(), args.begin(), args.end());

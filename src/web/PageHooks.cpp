@@ -214,12 +214,9 @@ EMSCRIPTEN_KEEPALIVE int cave_first_touch() {
 // screen plays (null before), steps run, the median work of an animation frame.
 EMSCRIPTEN_KEEPALIVE const char* cave_page_state() {
     const web::Page& page = web::ThePage();
-    nlohmann::json state = {{"game", web::GameState()},
-                            {"steps", page.steps},
-                            {"finished", page.finished},
-                            {"sound", !audio::AudioSystem::IsSilent()},
-                            {"frameMs", web::MedianWorkMs()},
-                            {"frames", page.workMs.size()}};
+    nlohmann::json state = {{"game", web::GameState()},       {"steps", page.steps},
+                            {"finished", page.finished},      {"sound", !audio::AudioSystem::IsSilent()},
+                            {"frameMs", web::MedianWorkMs()}, {"frames", page.workMs.size()}};
     web::Answer() = state.dump();
     return web::Answer().c_str();
 }

@@ -122,7 +122,7 @@ void SilenceAlsaErrors() {
     using SetHandler = int (*)(Handler);
     auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set) set(DropAlsaError);
-    // Kept loaded: the handler must outlive every use SDL makes of the library.
+        // Kept loaded: the handler must outlive every use SDL makes of the library.
 #endif
 }
 
@@ -235,8 +235,10 @@ bool AudioSystem::SwitchToDevice(const char* driver) {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // the silent device's choice is no longer wanted
     bool opened = OpenMixer(driver, true);
     if (!opened) {
-        engine::Log::Info(std::string("no audio device (") + Mix_GetError() + "); the game plays on silently");
-        if (!OpenMixer("dummy", true)) engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
+        engine::Log::Info(std::string("no audio device (") + Mix_GetError() +
+                          "); the game plays on silently");
+        if (!OpenMixer("dummy", true))
+            engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
         return false;
     }
     return StartPlaying();
@@ -251,8 +253,8 @@ bool AudioSystem::StartPlaying() {
         it = StartChannel(it->first, it->second) ? std::next(it) : s.voices.erase(it);
     }
     const char* name = SDL_GetCurrentAudioDriver();
-    engine::Log::Info(std::string("audio output ") + (name ? name : "?") + ", " + std::to_string(s.frequency) +
-                      " Hz");
+    engine::Log::Info(std::string("audio output ") + (name ? name : "?") + ", " +
+                      std::to_string(s.frequency) + " Hz");
     return true;
 }
 

@@ -25,10 +25,12 @@ std::from_chars_result FloatFromChars(const char* begin, const char* end, T& val
     const char* p = begin;
     if (p != end && *p == '-') ++p;
     bool digits = false;
-    while (p != end && digit(*p)) ++p, digits = true;
+    while (p != end && digit(*p))
+        ++p, digits = true;
     if (p != end && *p == '.') {
         ++p;
-        while (p != end && digit(*p)) ++p, digits = true;
+        while (p != end && digit(*p))
+            ++p, digits = true;
     }
     if (!digits) return {begin, std::errc::invalid_argument};
     if (p != end && (*p == 'e' || *p == 'E')) {
@@ -36,7 +38,8 @@ std::from_chars_result FloatFromChars(const char* begin, const char* end, T& val
         if (e != end && (*e == '+' || *e == '-')) ++e;
         if (e != end && digit(*e)) {
             p = e;
-            while (p != end && digit(*p)) ++p;
+            while (p != end && digit(*p))
+                ++p;
         }
     }
     const std::string number(begin, p);
