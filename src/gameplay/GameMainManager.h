@@ -14,6 +14,7 @@
 #include "gameplay/StoneMachineStates.h"
 #include "gameplay/WorldData.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Subscription.h"
 
 class WeaponEntity;
 class ToolEntity;
@@ -159,8 +160,10 @@ private:
     void TickAutosave(float dt);
 
     float autosaveTimer = 0;
-    bool playing = false;   // between StartGame and EndGame: focus loss saves
-    int focusListener = 0;  // the application's id of the focus-loss save
+    bool playing = false;                // between StartGame and EndGame: focus loss saves
+    engine::Subscription focusLossSave;  // the application's focus listener that saves
+    // The bus's kill and block listeners; they go with the manager.
+    std::vector<engine::Subscription> subscriptions;
     // Set when a broken profile could not be moved aside: saving then leaves it in place
     // rather than destroy what may still be recovered from it.
     bool keepBrokenProfile = false;

@@ -73,9 +73,8 @@ void GameMainManager::StartGame() {
     LoadGame();
     playing = true;
     // Switching away from the window saves: a player may never come back to quit properly. The
-    // handler finds the manager through the locator, so it outlives no one.
-    if (focusListener != 0) engine::Application::RemoveFocusListener(focusListener);
-    focusListener = engine::Application::AddFocusListener([](bool focused) {
+    // subscription goes with the manager; a second start replaces the first one's.
+    focusLossSave = engine::Application::SubscribeFocus([](bool focused) {
         GameMainManager* m = GameLocator::LiveMainManager();
         if (!focused && m && m->playing) m->SaveGame();
     });

@@ -127,10 +127,8 @@ void GameMainPanel::OnInit() {
     view->m_conRes->SetBatchingEnabled(true);
 }
 
-GameMainPanel::~GameMainPanel() {
-    // A panel destroyed without Dispose (the stage torn down) must not stay subscribed.
-    UnregisterEvents();
-}
+// A panel destroyed without Dispose (the stage torn down) drops its subscriptions with them.
+GameMainPanel::~GameMainPanel() = default;
 
 void GameMainPanel::Dispose() {
     UnregisterEvents();
@@ -146,31 +144,20 @@ GameMainManager* GameMainPanel::mgr() const {
 
 void GameMainPanel::RegisterEvents() {
     EventManager* events = GameLocator::LiveEventManager();
-    if (!events || eventsRegistered) return;
+    if (!events || !subscriptions.empty()) return;
     using L = EventManager::PlainListener;
-    events->AddListener(GameEventType::OnWeaponAdded, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->AddListener(GameEventType::OnWeaponMerge, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->AddListener(GameEventType::OnWeaponMoved, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->AddListener(GameEventType::OnToolAdded, L::Of(this, &GameMainPanel::RefreshTool));
-    events->AddListener(GameEventType::OnToolMerge, L::Of(this, &GameMainPanel::RefreshTool));
-    events->AddListener(GameEventType::OnToolMoved, L::Of(this, &GameMainPanel::RefreshTool));
-    events->AddListener(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged));
-    eventsRegistered = true;
+    for (GameEventType type :
+         {GameEventType::OnWeaponAdded, GameEventType::OnWeaponMerge, GameEventType::OnWeaponMoved})
+        subscriptions.push_back(events->Subscribe(type, L::Of(this, &GameMainPanel::RefreshWeapon)));
+    for (GameEventType type :
+         {GameEventType::OnToolAdded, GameEventType::OnToolMerge, GameEventType::OnToolMoved})
+        subscriptions.push_back(events->Subscribe(type, L::Of(this, &GameMainPanel::RefreshTool)));
+    subscriptions.push_back(
+        events->Subscribe(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged)));
 }
 
 void GameMainPanel::UnregisterEvents() {
-    if (!eventsRegistered) return;
-    eventsRegistered = false;
-    EventManager* events = GameLocator::LiveEventManager();
-    if (!events) return;
-    using L = EventManager::PlainListener;
-    events->RemoveListener(GameEventType::OnWeaponAdded, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->RemoveListener(GameEventType::OnWeaponMerge, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->RemoveListener(GameEventType::OnWeaponMoved, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->RemoveListener(GameEventType::OnToolAdded, L::Of(this, &GameMainPanel::RefreshTool));
-    events->RemoveListener(GameEventType::OnToolMerge, L::Of(this, &GameMainPanel::RefreshTool));
-    events->RemoveListener(GameEventType::OnToolMoved, L::Of(this, &GameMainPanel::RefreshTool));
-    events->RemoveListener(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged));
+    subscriptions.clear();
 }
 
 void GameMainPanel::__OnCurrencyChanged() {

@@ -2,9 +2,11 @@
 
 #include <any>
 #include <array>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Subscription.h"
 #include "ui/BaseView.h"
 #include "ui/UI_Bindings.h"
 
@@ -90,5 +92,6 @@ private:
     // Hides the level-up price and disables the button of one side.
     static void ClearLevelUpButton(UI_BuyButton& button, UI_ResFloatText& price);
 
-    bool eventsRegistered = false;
+    // The bus's listeners of this panel; they go when it is disposed or destroyed.
+    std::vector<engine::Subscription> subscriptions;
 };
