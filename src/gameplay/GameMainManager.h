@@ -11,6 +11,7 @@
 #include "framework/GameSystemComponent.h"
 #include "framework/StateMachine.h"
 #include "gameplay/GameDataSO.h"
+#include "gameplay/ProfileFields.h"
 #include "gameplay/StoneMachineStates.h"
 #include "gameplay/WorldData.h"
 #include "platform/engine/Object.h"
@@ -130,6 +131,8 @@ public:
     int blocksBroken = 0;
 
 private:
+    // The save document's table names the counters the manager keeps, private ones too.
+    friend const ProfileFieldTable& ProfileFields();
     void LoadGame();
     void GetDataFromUI();
     void LoadFromProfile(const PlayerProfile& /*profile*/) {}
@@ -140,6 +143,8 @@ private:
     void ResetGameState();
     // The manager's state as the save file keeps it.
     PlayerProfile MakeProfile() const;
+    // Sets the counters the manager keeps as they are (ProfileFields names them) from `profile`.
+    void CopyCounters(const PlayerProfile& profile);
     // Moves a profile that cannot be used out of the way (one log line) so that the next save
     // does not replace it.
     // `newGame`: no backup could be loaded instead, which the line says.
