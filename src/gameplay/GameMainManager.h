@@ -132,7 +132,7 @@ public:
 
 private:
     // The save document's table names the counters the manager keeps, private ones too.
-    friend const ProfileFieldTable& ProfileFields();
+    friend std::span<const ProfileField> ProfileFields();
     void LoadGame();
     void GetDataFromUI();
     void LoadFromProfile(const PlayerProfile& /*profile*/) {}

@@ -5,7 +5,7 @@
 #include "gameplay/GameMainManager.h"
 #include "gameplay/PlayerProfile.h"
 
-const ProfileFieldTable& ProfileFields() {
+std::span<const ProfileField> ProfileFields() {
     using Kind = ProfileField::Kind;
     using P = PlayerProfile;
     using M = GameMainManager;
@@ -13,7 +13,7 @@ const ProfileFieldTable& ProfileFields() {
     // The purchase tiers are indexes into their tables, which bring them into range on load.
     constexpr int AnyLow = std::numeric_limits<int>::min();
     constexpr int AnyHigh = std::numeric_limits<int>::max();
-    static const ProfileFieldTable table{{
+    static const ProfileField table[] = {
         {"stone", Kind::Number, &P::stone, nullptr, &M::stone, 0, Max},
         {"money", Kind::Number, &P::money, nullptr, &M::money, 0, Max},
         {"weapons", Kind::Cells, nullptr, &P::weapons},
@@ -27,6 +27,6 @@ const ProfileFieldTable& ProfileFields() {
         {"targetIndex", Kind::Number, &P::targetIndex, nullptr, &M::tarIndex, 0, Max},
         {"targetPay", Kind::Number, &P::targetPay, nullptr, &M::tarHasSend, 0, Max},
         {"enhanceSavePairs", Kind::Enhancements, nullptr, nullptr, nullptr, 0, Max},
-    }};
+    };
     return table;
 }

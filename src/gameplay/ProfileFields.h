@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <span>
 #include <vector>
 
 class GameMainManager;
@@ -32,5 +32,4 @@ struct ProfileField {
     int high = 0;
 };
 
-using ProfileFieldTable = std::array<ProfileField, 13>;
-const ProfileFieldTable& ProfileFields();
+std::span<const ProfileField> ProfileFields();
