@@ -151,21 +151,15 @@ std::optional<std::string> PlayerProfile::OversizeProblem(const std::filesystem:
            " 字节）";
 }
 
-std::optional<PlayerProfile> PlayerProfile::Read(const std::string& json, std::string* error) {
-    std::string problem;
-    const std::optional<Json> parsed = engine::ParseJson(json, problem);
-    if (!parsed) {
-        SetError(error, "不是有效的 JSON（" + problem + "）");
-        return std::nullopt;
-    }
+engine::Result<PlayerProfile> PlayerProfile::Read(const std::string& json) {
+    const engine::Result<Json> parsed = engine::ParseJson(json);
+    if (!parsed) return engine::Status::Failure({}, "不是有效的 JSON（" + parsed.Reason() + "）");
     const Json& document = *parsed;
-    if (!document.is_object()) {
-        SetError(error, "不是 JSON 对象");
-        return std::nullopt;
-    }
+    if (!document.is_object()) return engine::Status::Failure({}, "不是 JSON 对象");
     PlayerProfile profile;
+    std::string problem;
     // In the document's order, so the first faulty key is the one reported.
     for (const ProfileField& field : ProfileFields())
-        if (!ReadField(document, field, profile, error)) return std::nullopt;
+        if (!ReadField(document, field, profile, &problem)) return engine::Status::Failure({}, problem);
     return profile;
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +88,7 @@ TEST(PlayerProfileTest, EveryNumberOfTheFieldTableHasItsOwnKeyAndMember) {
     for (const ProfileField& field : ProfileFields())
         if (field.kind == ProfileField::Kind::Number) profile.*field.number = ++value;
     const auto document = nlohmann::ordered_json::parse(profile.Write());
-    const std::optional<PlayerProfile> read = PlayerProfile::Read(profile.Write());
+    const auto read = PlayerProfile::Read(profile.Write());
     ASSERT_TRUE(read);
     value = 1000;
     for (const ProfileField& field : ProfileFields()) {
@@ -190,8 +189,9 @@ TEST(PlayerProfileTest, DocumentsThatAreNotAProfileAreRefusedWithTheReason) {
         {R"({"enhanceSavePairs": [{"saveKey": "a", "level": "2"}]})", "level"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(PlayerProfile::Read(c.text, &error).has_value()) << c.text;
+        const auto read = PlayerProfile::Read(c.text);
+        const std::string error = read.Reason();
+        EXPECT_FALSE(read.has_value()) << c.text;
         EXPECT_NE(error.find(c.reasonPart), std::string::npos) << c.text << " -> " << error;
     }
     EXPECT_FALSE(PlayerProfile::Read("{]").has_value()) << "the reason is optional";
