@@ -37,39 +37,44 @@ bool ReadInt(const Json& object, const char* key, int& out, std::string* error) 
     return true;
 }
 
-bool ReadIntArray(const Json& object, const char* key, std::vector<int>& out, std::string* error) {
+// Reads the array under `key`, one element at a time through `element` (which reads one into
+// its T, or sets `error` and answers false); the key's absence leaves `out` alone.
+template <class T, class Element>
+bool ReadArray(const Json& object, const char* key, std::vector<T>& out, std::string* error,
+               Element element) {
     auto it = object.find(key);
     if (it == object.end()) return true;
     if (!it->is_array()) {
         SetError(error, std::string("键 ") + key + " 不是数组");
         return false;
     }
-    std::vector<int> values;
+    std::vector<T> values;
     for (const auto& value : *it) {
-        if (!IsInt32(value)) {
-            SetError(error, std::string("键 ") + key + " 的元素不是 32 位整数");
-            return false;
-        }
-        values.push_back(value.get<int>());
+        T read{};
+        if (!element(value, read)) return false;
+        values.push_back(std::move(read));
     }
     out = std::move(values);
     return true;
 }
 
+bool ReadIntArray(const Json& object, const char* key, std::vector<int>& out, std::string* error) {
+    return ReadArray(object, key, out, error, [&](const Json& value, int& read) {
+        if (!IsInt32(value)) {
+            SetError(error, std::string("键 ") + key + " 的元素不是 32 位整数");
+            return false;
+        }
+        read = value.get<int>();
+        return true;
+    });
+}
+
 bool ReadPairs(const Json& object, const char* key, std::vector<EnhanceSavePair>& out, std::string* error) {
-    auto it = object.find(key);
-    if (it == object.end()) return true;
-    if (!it->is_array()) {
-        SetError(error, std::string("键 ") + key + " 不是数组");
-        return false;
-    }
-    std::vector<EnhanceSavePair> pairs;
-    for (const auto& entry : *it) {
+    return ReadArray(object, key, out, error, [&](const Json& entry, EnhanceSavePair& pair) {
         if (!entry.is_object()) {
             SetError(error, std::string("键 ") + key + " 的元素不是对象");
             return false;
         }
-        EnhanceSavePair pair;
         if (auto saveKey = entry.find("saveKey"); saveKey != entry.end()) {
             if (!saveKey->is_string()) {
                 SetError(error, std::string("键 ") + key + " 中的 saveKey 不是字符串");
@@ -77,11 +82,8 @@ bool ReadPairs(const Json& object, const char* key, std::vector<EnhanceSavePair>
             }
             pair.saveKey = saveKey->get<std::string>();
         }
-        if (!ReadInt(entry, "level", pair.level, error)) return false;
-        pairs.push_back(std::move(pair));
-    }
-    out = std::move(pairs);
-    return true;
+        return ReadInt(entry, "level", pair.level, error);
+    });
 }
 
 bool ReadField(const Json& object, const ProfileField& field, PlayerProfile& profile, std::string* error) {
