@@ -268,6 +268,7 @@ void Renderer::Close() {
     surface = nullptr;
     window = nullptr;
     drawOnDemand = false;
+    drawingSuspended = false;
 }
 
 int Renderer::OutputWidth() const {
@@ -387,7 +388,7 @@ bool Renderer::FrameIsDue() {
 }
 
 void Renderer::RenderFrame() {
-    if (!renderer || DrawsOnDemand() || !FrameIsDue()) return;
+    if (!renderer || DrawsOnDemand() || drawingSuspended || !FrameIsDue()) return;
     DrawFrame();
     SDL_RenderPresent(renderer);
     ++presentedFrames;
