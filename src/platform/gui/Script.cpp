@@ -130,7 +130,13 @@ bool ParseCommand(const std::vector<std::string>& words, ScriptCommand& c, std::
     }
     if (c.type == Type::Click || c.type == Type::Drag) c.path = words[1];
     if (c.type == Type::Drag) c.path2 = words[2];
-    if (c.type == Type::Screenshot) c.file = words[1];
+    if (c.type == Type::Screenshot) {
+        if (std::optional<std::string> problem = Script::ScreenshotPathProblem(words[1])) {
+            why = *problem;
+            return false;
+        }
+        c.file = words[1];
+    }
     return true;
 }
 
@@ -164,11 +170,51 @@ engine::Status Script::Load(const std::filesystem::path& path, Script& out) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return engine::Status::Failure(path, "cannot read the script: it is a folder");
+    // Anything but a regular file (a FIFO with no writer, a device such as /dev/zero) is refused
+    // before it is opened: opening a FIFO waits, and a device never ends.
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)
+        return engine::Status::Failure(path, "cannot read the script: it is not a regular file");
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > MaxBytes) {
+        return engine::Status::Failure(path, "cannot read the script: it has " + std::to_string(bytes) +
+                                                 " bytes; a script has at most " + std::to_string(MaxBytes));
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return engine::Status::Failure(path, "cannot read the script");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string(), out);
+    // Read in pieces up to the limit, in case the file grew after its size was read.
+    std::string text;
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > MaxBytes) {
+            return engine::Status::Failure(path, "cannot read the script: it has more than " +
+                                                     std::to_string(MaxBytes) + " bytes");
+        }
+    }
+    return Parse(text, path.string(), out);
+}
+
+std::optional<std::string> Script::ScreenshotPathProblem(const std::string& file) {
+    const std::filesystem::path path(file);
+    if (path.is_absolute() || path.has_root_name() || path.has_root_directory())
+        return "a script's screenshot FILE must be a relative path";
+    for (const auto& part : path) {
+        if (part == "..") return "a script's screenshot FILE must stay inside the current folder (no '..')";
+    }
+    if (path.extension() != ".png" || path.stem().empty()) return "a script's screenshot FILE must end in .png";
+    return std::nullopt;
+}
+
+std::optional<std::string> Script::ScreenshotLinkProblem(const std::filesystem::path& file) {
+    std::filesystem::path walked;
+    for (const auto& part : file) {
+        walked /= part;
+        std::error_code ec;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(walked, ec)))
+            return walked.string() + " is a symbolic link; a script's screenshot is not written through one";
+    }
+    return std::nullopt;
 }
 
 ScriptRunner::ScriptRunner(Script s) : script(std::move(s)) {}
@@ -361,7 +407,9 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             break;
         case ScriptCommand::Type::Screenshot: {
             // A file that cannot be written is a failure of the run, not a bad line: exit code 1.
-            if (!screenshot) {
+            if (std::optional<std::string> link = Script::ScreenshotLinkProblem(c.file)) {
+                Fail(c, *link, 2);  // a bad line, as a path that leaves the folder
+            } else if (!screenshot) {
                 Fail(c, "screenshots are not available", 1);
             } else if (const engine::Status shot = screenshot(c.file); !shot) {
                 Fail(c, shot.Message(), 1);

@@ -28,14 +28,30 @@ struct ScriptCommand {
 // Scripted input: one command a line (wait SECONDS, frames N, click PATH, drag PATH PATH,
 // screenshot FILE, quit); blank lines and lines starting with '#' are skipped. A PATH names a
 // window by its content's item, then children by name or index, separated by '/'.
+//
+// Scripts are recorded and shared, so a script from someone else must not write where it likes:
+// a `screenshot` FILE is a relative path below the current folder (no "..", no absolute path)
+// ending in ".png", and it is not written through a symbolic link; anything else is a bad line.
 struct Script {
     std::string file;
     std::vector<ScriptCommand> commands;
 
+    // The largest script read, 4 MiB: a recording of a whole day of play (a gesture every two
+    // seconds) is about a megabyte; more is not a script, and reading /dev/zero or a stray video
+    // must not take all memory (a parsed line takes some twenty times its bytes).
+    static constexpr std::uintmax_t MaxBytes = 4u << 20;
+
     // A failure naming the file and the line when a line is not a command.
     [[nodiscard]] static engine::Status Parse(const std::string& text, const std::string& fileName,
                                               Script& out);
+    // Only a regular file of at most MaxBytes is read (a FIFO would wait for a writer).
     [[nodiscard]] static engine::Status Load(const std::filesystem::path& path, Script& out);
+    // Why a screenshot FILE is refused, or nothing when it is a relative ".png" path below the
+    // current folder. Checked as the script is read.
+    static std::optional<std::string> ScreenshotPathProblem(const std::string& file);
+    // Why a screenshot FILE cannot be written right now: a part of its path is a symbolic link
+    // (one may have been made after the script was read). Nothing when it can.
+    static std::optional<std::string> ScreenshotLinkProblem(const std::filesystem::path& file);
 };
 
 // Plays a script as the window's mouse events, handed to the stage as the event loop hands it

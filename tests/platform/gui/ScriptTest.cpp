@@ -336,7 +336,8 @@ protected:
             Frames(1);
             ++frame;
         }
-        recorder.Finish(frame);
+        const engine::Status finished = recorder.Finish(frame);
+        EXPECT_TRUE(finished) << finished.Message();
         engine::Application::Reset();
         std::ifstream in(file);
         std::stringstream written;
@@ -387,7 +388,7 @@ TEST_F(RecorderTest, APressReleasedOverNothingIsLeftOutSoItsReplayClicksNothing)
         recorder.BeginFrame(dragging ? 13 : 3);
         recorder.Observe(gui::Stage::PointerPhase::Up, {}, nullptr, dragging);
     }
-    recorder.Finish(20);
+    ASSERT_TRUE(recorder.Finish(20));
     std::ifstream in(folder.Path() / "s.txt");
     std::string lines;
     for (std::string line; std::getline(in, line);) {
