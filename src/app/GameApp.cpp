@@ -256,7 +256,8 @@ int Finish(const Options& options, Extras& extras) {
     bool writeFailed = false;
     if (extras.report) writeFailed = !extras.report->Finish();
     if (extras.recorder && !extras.recorder->Finish(extras.frames)) writeFailed = true;
-    if (options.screenshot && !render::Renderer::Instance().SaveScreenshot(*options.screenshot)) writeFailed = true;
+    if (options.screenshot && !render::Renderer::Instance().SaveScreenshot(*options.screenshot))
+        writeFailed = true;
     // The quitting flow: components see the quit (the game saves) before anything is torn down.
     engine::Engine::Instance().DispatchApplicationQuit();
     int code = engine::Application::ExitCode();

@@ -30,8 +30,9 @@ struct ScriptCommand {
 // window by its content's item, then children by name or index, separated by '/'.
 //
 // Scripts are recorded and shared, so a script from someone else must not write where it likes:
-// a `screenshot` FILE is a relative path below the current folder (no "..", no absolute path)
-// ending in ".png", and it is not written through a symbolic link; anything else is a bad line.
+// a `screenshot` FILE (relative to the current folder) ends in ".png" and lies inside the
+// folder that holds the script or inside the current folder, and no part of it below that
+// folder is a symbolic link; anything else is a bad line.
 struct Script {
     std::string file;
     std::vector<ScriptCommand> commands;
@@ -46,12 +47,14 @@ struct Script {
                                               Script& out);
     // Only a regular file of at most MaxBytes is read (a FIFO would wait for a writer).
     [[nodiscard]] static engine::Status Load(const std::filesystem::path& path, Script& out);
-    // Why a screenshot FILE is refused, or nothing when it is a relative ".png" path below the
-    // current folder. Checked as the script is read.
-    static std::optional<std::string> ScreenshotPathProblem(const std::string& file);
-    // Why a screenshot FILE cannot be written right now: a part of its path is a symbolic link
-    // (one may have been made after the script was read). Nothing when it can.
-    static std::optional<std::string> ScreenshotLinkProblem(const std::filesystem::path& file);
+    // Why a screenshot FILE of the script `scriptFile` is refused, or nothing when it is a ".png"
+    // file inside the script's folder or the current folder. Checked as the script is read.
+    static std::optional<std::string> ScreenshotPathProblem(const std::string& file,
+                                                            const std::string& scriptFile);
+    // Why it cannot be written now: a part of it below that folder is a symbolic link (one may
+    // have been made after the script was read). Nothing when it can.
+    static std::optional<std::string> ScreenshotLinkProblem(const std::string& file,
+                                                            const std::string& scriptFile);
 };
 
 // Plays a script as the window's mouse events, handed to the stage as the event loop hands it

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "platform/engine/Log.h"
-#include "platform/storage/Files.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Script.h"
 #include "platform/gui/Widget.h"
+#include "platform/storage/Files.h"
 
 namespace gui {
 namespace {

@@ -30,7 +30,8 @@ bool Files::Exists(const std::filesystem::path& path) {
 Status Files::RegularOrAbsent(const std::filesystem::path& path) {
     std::error_code ec;
     const auto type = std::filesystem::status(path, ec).type();
-    if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found) return {};
+    if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found)
+        return {};
     if (ec) return Status::Failure(path, "its status cannot be read: " + ec.message());
     return Status::Failure(path, "is not a regular file");
 }
