@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/Autoplayer.h"
-#include "app/GameComponents.h"
+#include "framework/GameTypes.h"
 #include "app/SaveTestHooks.h"
 #include "app/SessionReport.h"
 #include "app/WindowSettings.h"
@@ -206,7 +206,7 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
                       engine::DataFolder::Path().string());
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
     if (seed) engine::Random::Seed(*seed);
-    RegisterAllComponents();
+    game::RegisterTypes();
     if (!OpenOutputs(options.headless) || !engine::SceneManager::LoadScene("Boot")) {
         Shutdown();
         return 1;
