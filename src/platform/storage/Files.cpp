@@ -204,7 +204,10 @@ Status Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::s
     std::string why;
     const std::optional<std::filesystem::path> target = FollowLinks(path, why);
     if (!target) return Status::Failure(path, why);
-    if (Status writable = RegularOrAbsent(*target); !writable) {
+    // A folder in the way is left to the rename, which refuses it with the system's reason.
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(*target, ec);
+    if (Status writable = RegularOrAbsent(*target); !writable && !folder) {
         if (*target == path) return writable;
         return Status::Failure(path, writable.Reason()).Through(*target);
     }
