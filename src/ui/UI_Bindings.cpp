@@ -228,6 +228,8 @@ void UI_SettingPanel::ConstructFromResource() {
     m_sMusic = B::Child<gui::Slider>(*this, 6, "slider");
     m_sSE = B::Child<gui::Slider>(*this, 8, "slider");
     m_lblDesc = B::Child<gui::RichTextField>(*this, 12, "rich text");
+    m_btnFullscreen = B::Child<gui::Button>(*this, 14, "button");
+    m_btnMute = B::Child<gui::Button>(*this, 16, "button");
 }
 
 std::unique_ptr<UI_SingleTextTip> UI_SingleTextTip::CreateInstance() {

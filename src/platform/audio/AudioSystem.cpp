@@ -47,6 +47,7 @@ public:
 struct State {
     Backend backend = Backend::Closed;
     bool mixerOpen = false;
+    bool muted = false;
     int generation = 0;
     int frequency = 44100;
     int channels = 2;
@@ -94,6 +95,7 @@ bool OpenMixer(const char* driver) {
     Mix_GroupChannels(0, SourceChannels - 1, SourceGroup);
     s.channelOwner.assign(MixChannels, 0);
     Mix_Init(MIX_INIT_OGG);
+    Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
     s.mixerOpen = true;
     return true;
 }
@@ -187,8 +189,8 @@ void AudioSystem::Open(bool headless) {
         if (OpenMixer(nullptr)) {
             silent = IsNullDriver();
         } else {
-            engine::Log::Info(std::string("no audio device (") + Mix_GetError() +
-                              "); the game plays silently");
+            engine::Log::Error(std::string("no audio device (") + Mix_GetError() +
+                               "); the game plays silently");
         }
     }
     // The silent backend still decodes through the mixer, on SDL's device that plays nothing.
@@ -312,6 +314,15 @@ void AudioSystem::PlayOneShot(const AudioClipPtr& clip, engine::Vec3 position, f
         }
     }
     NotifyPlay({clip, position, volume, false, true});
+}
+
+void AudioSystem::SetMuted(bool muted) {
+    S().muted = muted;
+    if (S().mixerOpen) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool AudioSystem::IsMuted() {
+    return S().muted;
 }
 
 void AudioSystem::Update() {
