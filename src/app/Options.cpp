@@ -168,6 +168,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             result.error = "option " + arg + " needs a value";
             return result;
         }
+        if (optarg && *optarg == '\0') {
+            result.error = "option " + arg.substr(0, arg.find('=')) + " needs a value";
+            return result;
+        }
         result.error = Apply(option, optarg ? optarg : "", result.options);
         if (!result.error.empty()) return result;
     }
