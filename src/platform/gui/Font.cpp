@@ -115,6 +115,17 @@ void AppendUtf8(std::string& out, char32_t cp) {
 namespace {
 
 // One glyph of a laid-out line: its code point, the run that gives its look, its advance.
+// Punctuation that closes or ends something ("!", ")", "，", "。", "）"): kept off the start of
+// a line even where a word has to be cut inside.
+bool IsClosingMark(char32_t cp) {
+    if (cp < 0x80)
+        return cp == '!' || cp == '?' || cp == ',' || cp == '.' || cp == ':' || cp == ';' || cp == ')' ||
+               cp == ']' || cp == '}' || cp == '%';
+    return (cp >= 0x3001 && cp <= 0x3002) || cp == 0x3009 || cp == 0x300B || cp == 0x300D || cp == 0x300F ||
+           cp == 0x3011 || cp == 0xFF01 || cp == 0xFF09 || cp == 0xFF0C || cp == 0xFF0E || cp == 0xFF1A ||
+           cp == 0xFF1B || cp == 0xFF1F;
+}
+
 struct Glyph {
     char32_t cp;
     const TextRun* run;
@@ -168,7 +179,10 @@ std::vector<GlyphLine> BreakIntoLines(const std::vector<TextRun>& runs, TTF_Font
         const float a = static_cast<float>(advance);
         GlyphLine& line = lines.back();
         if (wrapWidth > 0 && width + a > wrapWidth && !line.empty() && cp != ' ') {
-            const int cut = lastBreak >= 0 ? lastBreak + 1 : static_cast<int>(line.size());
+            int cut = lastBreak >= 0 ? lastBreak + 1 : static_cast<int>(line.size());
+            // No break opportunity on the line (a word wider than it): the word is cut where the
+            // width ends, but a closing mark takes the character before it along.
+            if (lastBreak < 0 && line.size() > 1 && IsClosingMark(cp)) --cut;
             GlyphLine carried(line.begin() + cut, line.end());
             line.erase(line.begin() + cut, line.end());
             while (!line.empty() && line.back().cp == ' ')

@@ -138,11 +138,13 @@ TEST(TextLayout, LinesBreakByTheUnicodeRulesInChineseAndEnglish) {
         // "（" stays with what it opens, "）" and "。" with what they close.
         {"购买（石头）。", 3, {"购买", "（石", "头）。"}},
         {"（合成）武器", 2, {"（合", "成）", "武器"}},
-        {"金钱不足！", 4, {"金钱", "不足！"}},
+        {"金钱不足！", 4, {"金钱不", "足！"}},
         // A run of closing marks stays together, and with the character before it.
         {"好了！！", 3, {"好", "了！！"}},
         // Latin words between Chinese ones keep their letters together.
-        {"购买 Cave 工具", 4, {"购买", "Cave", "工具"}},
+        {"购买 Cave 工具", 4, {"购买", "Cave 工", "具"}},
+        // A word wider than the line is cut inside, but its closing mark keeps a letter with it.
+        {"金钱！", 2, {"金", "钱！"}},
         // A number and its sign stay together.
         {"价格100%", 4, {"价格", "100%"}},
         // Line feeds always break.
@@ -155,8 +157,8 @@ TEST(TextLayout, LinesBreakByTheUnicodeRulesInChineseAndEnglish) {
 }
 
 // The same rules over many widths, on Chinese and English texts: every character kept, no line
-// beginning with closing punctuation or ending with opening punctuation (unless a single word is
-// wider than the line).
+// beginning with closing punctuation or ending with opening punctuation, also where a word wider
+// than the line must be cut inside.
 TEST(TextLayout, NoWidthPutsPunctuationOnTheWrongSideOfABreak) {
     const std::string closing[] = {"，", "。", "！", "？", "）", "」", "、", ",", ".", "!", "?", ")", ":"};
     const std::string opening[] = {"（", "「", "("};
