@@ -56,13 +56,8 @@ TEST(CommandLine, NoSoundCardGivesOneLineAndNoAudioLibraryNoise) {
     const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=hw:97 '" +
                                 (testsupport::BuildDir() / "cave-merge").string() +
                                 "' --frames 3 --data-dir '" + data.Path().string() + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    const auto [exitCode, output] = testsupport::RunShellCommand(command);
+    EXPECT_EQ(exitCode, 0) << output;
     EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
     EXPECT_NE(output.find("no audio device ("), std::string::npos) << output;
     EXPECT_EQ(output.find("audio output alsa"), std::string::npos) << output;

@@ -1,7 +1,5 @@
 #include "platform/audio/BackgroundMute.h"
 
-#include <cmath>
-
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Application.h"
 #include "platform/storage/Settings.h"
@@ -17,8 +15,7 @@ int& ListenerId() {
 }  // namespace
 
 bool BackgroundMute::IsOn() {
-    const float value = engine::Settings::GetFloat(SettingKey, 0);
-    return std::isfinite(value) && value != 0;
+    return engine::Settings::GetSwitch(SettingKey);
 }
 
 void BackgroundMute::SetOn(bool on) {

@@ -1,6 +1,5 @@
 #include "platform/render/Fullscreen.h"
 
-#include <cmath>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -21,8 +20,7 @@ void Apply(bool on) {
 }  // namespace
 
 bool Fullscreen::IsChosen() {
-    const float value = engine::Settings::GetFloat(SettingKey, 0);
-    return std::isfinite(value) && value != 0;
+    return engine::Settings::GetSwitch(SettingKey);
 }
 
 void Fullscreen::Choose(bool on) {
