@@ -31,10 +31,12 @@ target_compile_options(cave_options INTERFACE "-ffile-prefix-map=${PROJECT_SOURC
 # Debian's hardening flags, as dpkg-buildflags gives them to a package build with every
 # hardening feature: fortified C library calls, stack protection, read-only relocations bound
 # at start (bindnow), a position-independent program. Optimisation and debug information stay
-# the build type's. Not with the sanitizers, nor unoptimised (fortification needs -O1 or more).
+# the build type's. Not with the sanitizers, nor unoptimised (fortification needs -O1 or more),
+# nor in the browser build (no Debian binary).
 option(CAVE_HARDENING "Build with the hardening flags of dpkg-buildflags" ON)
 find_program(CAVE_DPKG_BUILDFLAGS dpkg-buildflags)
-if(CAVE_HARDENING AND CAVE_DPKG_BUILDFLAGS AND NOT CAVE_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(CAVE_HARDENING AND CAVE_DPKG_BUILDFLAGS AND NOT CAVE_SANITIZE AND NOT EMSCRIPTEN AND
+   NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   foreach(kind IN ITEMS CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
       "${CAVE_DPKG_BUILDFLAGS}" --get ${kind} OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)

@@ -115,17 +115,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
 namespace {
 
 // One glyph of a laid-out line: its code point, the run that gives its look, its advance.
-// Punctuation that closes or ends something ("!", ")", "，", "。", "）"): kept off the start of
-// a line even where a word has to be cut inside.
-bool IsClosingMark(char32_t cp) {
-    if (cp < 0x80)
-        return cp == '!' || cp == '?' || cp == ',' || cp == '.' || cp == ':' || cp == ';' || cp == ')' ||
-               cp == ']' || cp == '}' || cp == '%';
-    return (cp >= 0x3001 && cp <= 0x3002) || cp == 0x3009 || cp == 0x300B || cp == 0x300D || cp == 0x300F ||
-           cp == 0x3011 || cp == 0xFF01 || cp == 0xFF09 || cp == 0xFF0C || cp == 0xFF0E || cp == 0xFF1A ||
-           cp == 0xFF1B || cp == 0xFF1F;
-}
-
 struct Glyph {
     char32_t cp;
     const TextRun* run;

@@ -17,4 +17,8 @@ enum class LineBreak : char {
 // caller's buffer is reused from call to call.
 void FindLineBreaks(const std::vector<char32_t>& text, std::vector<LineBreak>& breaks);
 
+// Punctuation that closes or ends something ("!", ")", "，", "。", "）"): kept off the start of
+// a line, also where a word wider than the line has to be cut inside.
+bool IsClosingMark(char32_t cp);
+
 }  // namespace gui
