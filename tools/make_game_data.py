@@ -30,13 +30,24 @@ import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "data"
 
-CAVE_LEVELS = 15
-WEAPON_LEVELS = 12
-TOOL_LEVELS = 12
+CAVE_LEVELS = 30
+WEAPON_LEVELS = 16
+TOOL_LEVELS = 16
+# Purchase tiers per side: fewer than the unit levels, so the levels above the last tier come
+# from merges and level-ups only, and the tier prices stay well below the currency cap.
+BUY_TIERS = 12
+CURRENCY_CAP = 9999999
 
 
 def grow(base, factor, k, minimum=1):
     return max(minimum, int(round(base * factor ** k)))
+
+
+def grow_late(base, factor, k, late_from, late_factor):
+    """`grow` up to index late_from - 1, then by late_factor per step from that value on."""
+    if k < late_from:
+        return grow(base, factor, k)
+    return grow(base * factor ** (late_from - 1), late_factor, k - late_from + 1)
 
 
 # ---- battle: mobs and bosses get tougher and pay more with every cave level ----
@@ -52,13 +63,20 @@ MOB_CASH = (3, 1.75)
 # minute, while the boss is the gate.
 BOSS_HEALTH_TIMES = 45
 BOSS_CASH_TIMES = 12
+# The deep caves, hours into a game (from LATE_CAVE on): boss health grows with the late weapon
+# levels' damage, so that each merge of the weapon grid brings a cave or two nearer rather than
+# a run through the rest of the table; money per kill grows slowly, so that a boss's reward and
+# the price of what it buys stay within the currency cap.
+LATE_CAVE = 15
+LATE_MOB_HEALTH = 1.45
+LATE_MOB_CASH = 1.2
 
 
 def battle():
     mobs, bosses = [], []
     for c in range(CAVE_LEVELS):
-        health = FIRST_CAVE_MOB_HEALTH if c == 0 else grow(MOB_HEALTH[0], MOB_HEALTH[1], c)
-        cash = grow(MOB_CASH[0], MOB_CASH[1], c)
+        health = FIRST_CAVE_MOB_HEALTH if c == 0 else grow_late(*MOB_HEALTH, c, LATE_CAVE, LATE_MOB_HEALTH)
+        cash = grow_late(*MOB_CASH, c, LATE_CAVE, LATE_MOB_CASH)
         mobs.append({"level": c, "spriteUrl": f"mob_{c:02d}", "cash": cash, "health": health})
         bosses.append({"level": c, "spriteUrl": f"boss_{c:02d}", "cash": cash * BOSS_CASH_TIMES,
                        "health": health * BOSS_HEALTH_TIMES})
@@ -121,7 +139,7 @@ def weapons():
               "damage": weapon_damage(L)} for L in range(WEAPON_LEVELS)]
     return {"assetType": "WeaponBuyDataSO", "prefabRoot": "templates/Weapon.json",
             "bulletRoot": "templates/Bullet.json", "bulletSpeed": 6.0,
-            "weaponBuyInfos": tiers(WEAPON_LEVELS, *WEAPON_TIERS), "weaponInfoes": infos}
+            "weaponBuyInfos": tiers(BUY_TIERS, *WEAPON_TIERS), "weaponInfoes": infos}
 
 
 def tools():
@@ -129,7 +147,7 @@ def tools():
               "health": grow(TOOL_HEALTH[0], TOOL_HEALTH[1], L), "damage": grow(TOOL_DAMAGE[0], TOOL_DAMAGE[1], L)}
              for L in range(TOOL_LEVELS)]
     return {"assetType": "ToolBuyDataSO", "prefabRoot": "templates/Tool.json",
-            "toolBuyInfoes": tiers(TOOL_LEVELS, *TOOL_TIERS), "toolInfoes": infos}
+            "toolBuyInfoes": tiers(BUY_TIERS, *TOOL_TIERS), "toolInfoes": infos}
 
 
 # ---- enhancements, paid in stone: (field, save key, name, icon, description) ----
@@ -143,7 +161,11 @@ ENHANCEMENTS = [
 # growth per level). Values are whole-number bonuses added to a base (money per kill, stone
 # per block, damage per hit), so level 1 is worth at least 1 and the values grow geometrically
 # like the bases they are added to.
-ENHANCE_LEVELS = {key: (20, 40, 1.9, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
+ENHANCE_LEVELS = {key: (30, 40, 1.9, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
+# From this level on (hours into a game) prices and values grow by these factors instead: a
+# level stays cheaper than a unit of the top purchase tier, so that it keeps its turn among the
+# purchases, and the values grow no faster than what they add to.
+ENHANCE_LATE = (16, 1.06, 1.15)
 # Level 1 of every enhancement costs only this, so that a new player finds the shop in the
 # first minutes; the rule above prices the levels after it.
 ENHANCE_FIRST_PRICE = 15
@@ -153,8 +175,10 @@ def enhancement(save_key, name, icon, desc):
     top, price, price_growth, value, value_growth = ENHANCE_LEVELS[save_key]
     levels, last = [], 0
     for k in range(top):
-        last = max(last + 1, grow(value, value_growth, k))  # every level adds at least 1
-        cost = ENHANCE_FIRST_PRICE if k == 0 else grow(price, price_growth, k)
+        late_from, late_price, late_value = ENHANCE_LATE
+        # every level adds at least 1
+        last = max(last + 1, grow_late(value, value_growth, k, late_from, late_value))
+        cost = ENHANCE_FIRST_PRICE if k == 0 else grow_late(price, price_growth, k, late_from, late_price)
         levels.append({"level": k + 1, "price": cost, "value": float(last)})
     return {"assetType": "EnhanceSO", "saveKey": save_key, "displayName": name, "icon": icon, "desc": desc,
             "maxLevel": top, "levelInfo": levels}
