@@ -37,6 +37,8 @@ HUD_H = 86
 BOSS_REACH = 100
 # The cave information box (kills, or the boss's health and countdown).
 CAVE_INFO = (290, 52)
+# The boss page's seconds-left label, right of the timer bar.
+CAVE_TIMER_LABEL_W = 104
 CAVE_PILL_W = 166
 # Fills over the space the diggers fall through stay faint.
 TOOL_GRID_TINT = "#221C3420"
@@ -133,7 +135,7 @@ def helpers():
                  color="#F2EBDD"),
         ]},
         progress_item("HealthBar", (CAVE_INFO[0], 30), "#E0443A", frame="#00000080"),
-        progress_item("TimerBar", (CAVE_INFO[0], 15), "#F0C040"),
+        progress_item("TimerBar", (CAVE_INFO[0] - CAVE_TIMER_LABEL_W, 15), "#F0C040"),
         {"name": "VolumeSlider", "kind": "slider", "size": [440, 84], "min": 0, "max": 1, "value": 1, "children": [
             # The slider itself takes every touch on it; its parts only show the value.
             graph("track", [22, 34], [396, 16], fill="#120E1C", radius=8, touchable=False),
@@ -205,6 +207,11 @@ def cave_info_com(item_id):
                 instance("TimerBar", "barTimer", [0, h - 17], group="g1"),
                 {"kind": "group", "name": "g1", "gear": {"cStatus": [1]}},
                 text("lblBoss", [12, 2], [200, 30], "首领", font=24, stroke=2, bold=True, group="g1"),
+                # The boss's health on its bar and the seconds left beside the timer.
+                text("lblHealth", [64, 2], [w - 74, 30], "{value=0}/{max=0}", font=22, align="right", stroke=2,
+                     bold=True, vars_=True, group="g1"),
+                text("lblTimer", [w - CAVE_TIMER_LABEL_W, h - 24], [CAVE_TIMER_LABEL_W, 24], "剩余{value=0}秒",
+                     font=20, align="right", stroke=2, bold=True, vars_=True, group="g1"),
             ]}
 
 
@@ -356,7 +363,7 @@ def game_main_panel(item_id):
         graph("caveBg", [right_x, info_y], [CAVE_PILL_W, info_h], fill="#00000070", radius=14,
               touchable=False),                                                               # 22
         text("lblCaveLevel", [right_x + 62, info_y], [60, info_h], "0", font=38, align="center", stroke=3,
-             bold=True, color=GOLD, group="gMeta2", touchable=False),                         # 23
+             bold=True, color=GOLD, group="gMeta2", touchable=False, pivot=[0.5, 0.5]),       # 23
         graph("digGround", [ground_x, ground_y], [6 * pitch, ground_h], shape="empty", touchable=False),  # 24
         {"kind": "group", "name": "gMeta2"},                                                  # 25
         text("lblCaveInfo", [right_x + 122, info_y], [36, info_h], "层", font=26, stroke=2, color="#E6DEF8",
@@ -403,7 +410,13 @@ def game_main_panel(item_id):
     ]
     return {"id": item_id, "name": "GameMainPanel", "kind": "component", "size": [W, H], "opaque": False,
             "controllers": [{"name": "cStoneReady", "pages": ["digging", "ready"]}],
-            "children": children}
+            "children": children,
+            # A beaten boss: the new cave level swells and settles back.
+            "transitions": [{"name": "tCaveUp", "items": [
+                {"target": "lblCaveLevel", "type": "scale", "time": 0, "duration": 0.18, "from": [1, 1],
+                 "to": [1.8, 1.8], "ease": "quadOut"},
+                {"target": "lblCaveLevel", "type": "scale", "time": 0.18, "duration": 0.42, "from": [1.8, 1.8],
+                 "to": [1, 1], "ease": "backOut"}]}]}
 
 
 def game_target_panel(item_id):

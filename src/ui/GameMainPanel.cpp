@@ -511,6 +511,8 @@ void GameMainPanel::UpdateCaveInfo() {
         info.m_cStatus->SetSelectedIndex(1);
         info.m_barHealth->SetMax(static_cast<float>(boss->attributeSet.MaxHP().IntValue()));
         info.m_barHealth->SetValue(static_cast<float>(boss->attributeSet.HP().IntValue()));
+        UpdateBossHealthText(boss->attributeSet.HP().IntValue(), boss->attributeSet.MaxHP().IntValue());
+        UpdateBossSecondsText(m->bossTimer);
         return;
     }
     info.m_cStatus->SetSelectedIndex(0);
@@ -520,7 +522,9 @@ void GameMainPanel::UpdateCaveInfo() {
 
 void GameMainPanel::UpdateBossTimer() {
     GameMainManager* m = mgr();
-    if (view && m) view->m_caveInfoCom->m_barTimer->SetValue(m->bossTimer);
+    if (!view || !m) return;
+    view->m_caveInfoCom->m_barTimer->SetValue(m->bossTimer);
+    UpdateBossSecondsText(m->bossTimer);
 }
 
 void GameMainPanel::UpdateTimer() {

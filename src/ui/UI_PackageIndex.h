@@ -33,6 +33,8 @@ struct CaveInfoCom {
         static constexpr int barTimer = 5;
         static constexpr int g1 = 6;
         static constexpr int lblBoss = 7;
+        static constexpr int lblHealth = 8;
+        static constexpr int lblTimer = 9;
     };
     struct Controller {
         static constexpr int cStatus = 0;
@@ -168,7 +170,9 @@ struct GameMainPanel {
     struct Controller {
         static constexpr int cStoneReady = 0;
     };
-    struct Transition {};
+    struct Transition {
+        static constexpr int tCaveUp = 0;
+    };
 };
 
 struct GameTargetPanel {
