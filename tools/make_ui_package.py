@@ -37,8 +37,6 @@ HUD_H = 86
 BOSS_REACH = 100
 # The cave information box (kills, or the boss's health and countdown).
 CAVE_INFO = (290, 52)
-# The boss page's seconds-left label, right of the timer bar.
-CAVE_TIMER_LABEL_W = 104
 CAVE_PILL_W = 166
 # Fills over the space the diggers fall through stay faint.
 TOOL_GRID_TINT = "#221C3420"
@@ -135,7 +133,7 @@ def helpers():
                  color="#F2EBDD"),
         ]},
         progress_item("HealthBar", (CAVE_INFO[0], 30), "#E0443A", frame="#00000080"),
-        progress_item("TimerBar", (CAVE_INFO[0] - CAVE_TIMER_LABEL_W, 15), "#F0C040"),
+        progress_item("TimerBar", (CAVE_INFO[0], 15), "#F0C040"),
         {"name": "VolumeSlider", "kind": "slider", "size": [440, 84], "min": 0, "max": 1, "value": 1, "children": [
             # The slider itself takes every touch on it; its parts only show the value.
             graph("track", [22, 34], [396, 16], fill="#120E1C", radius=8, touchable=False),
@@ -207,11 +205,12 @@ def cave_info_com(item_id):
                 instance("TimerBar", "barTimer", [0, h - 17], group="g1"),
                 {"kind": "group", "name": "g1", "gear": {"cStatus": [1]}},
                 text("lblBoss", [12, 2], [200, 30], "首领", font=24, stroke=2, bold=True, group="g1"),
-                # The boss's health on its bar and the seconds left beside the timer.
-                text("lblHealth", [64, 2], [w - 74, 30], "{value=0}/{max=0}", font=22, align="right", stroke=2,
+                # The boss's health on its bar, and the seconds left under the timer: the row below
+                # the box is free during a fight, which has no mobs but the boss in the middle.
+                text("lblHealth", [60, 2], [w - 70, 30], "{value=0}/{max=0}", font=24, align="right", stroke=2,
                      bold=True, vars_=True, group="g1"),
-                text("lblTimer", [w - CAVE_TIMER_LABEL_W, h - 24], [CAVE_TIMER_LABEL_W, 24], "剩余{value=0}秒",
-                     font=20, align="right", stroke=2, bold=True, vars_=True, group="g1"),
+                text("lblTimer", [12, h + 2], [w - 12, 30], "剩余 {value=0} 秒", font=24, stroke=2, bold=True,
+                     vars_=True, color="#F0C040", group="g1"),
             ]}
 
 

@@ -20,7 +20,7 @@ void EarningsWindow::Tick(float dt) {
         }
         bucket.seconds = BucketSeconds;
         left -= room;
-        current = (current + 1) % Buckets;
+        current = (current + 1) % Slots;
         ring[static_cast<std::size_t>(current)] = {};
     }
 }
@@ -31,25 +31,27 @@ void EarningsWindow::Earned(std::int64_t money, std::int64_t stone) {
     bucket.stone += std::max<std::int64_t>(0, stone);
 }
 
+double EarningsWindow::OldestShare() const {
+    // The bucket after the current one is the oldest; the others hold at most Span together
+    // with the current one's part, and the oldest counts for the rest of Span.
+    double newer = 0;
+    for (int i = 0; i < Slots; ++i)
+        if (i != Oldest()) newer += ring[static_cast<std::size_t>(i)].seconds;
+    const Bucket& oldest = ring[static_cast<std::size_t>(Oldest())];
+    if (oldest.seconds <= 0) return 0;
+    return std::clamp((Span - newer) / oldest.seconds, 0.0, 1.0);
+}
+
 double EarningsWindow::Seconds() const {
-    double sum = 0;
-    for (const Bucket& b : ring)
-        sum += b.seconds;
-    return std::min(sum, Span);
+    return Sum([](const Bucket& b) { return static_cast<double>(b.seconds); });
 }
 
 std::int64_t EarningsWindow::Money() const {
-    std::int64_t sum = 0;
-    for (const Bucket& b : ring)
-        sum += b.money;
-    return sum;
+    return static_cast<std::int64_t>(Sum([](const Bucket& b) { return static_cast<double>(b.money); }));
 }
 
 std::int64_t EarningsWindow::Stone() const {
-    std::int64_t sum = 0;
-    for (const Bucket& b : ring)
-        sum += b.stone;
-    return sum;
+    return static_cast<std::int64_t>(Sum([](const Bucket& b) { return static_cast<double>(b.stone); }));
 }
 
 void EarningsWindow::Seed(double seconds, std::int64_t money, std::int64_t stone) {

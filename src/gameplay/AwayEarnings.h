@@ -33,7 +33,19 @@ private:
         std::int64_t money = 0;
         std::int64_t stone = 0;
     };
-    std::array<Bucket, Buckets> ring{};
+    // One slot more than the window needs: the oldest is counted in the share of it that is
+    // still within Span of play (the current one is only partly filled).
+    static constexpr int Slots = Buckets + 1;
+    int Oldest() const { return (current + 1) % Slots; }
+    double OldestShare() const;
+    template <class Of>
+    double Sum(Of of) const {
+        double sum = 0;
+        for (int i = 0; i < Slots; ++i)
+            if (i != Oldest()) sum += of(ring[static_cast<std::size_t>(i)]);
+        return sum + of(ring[static_cast<std::size_t>(Oldest())]) * OldestShare();
+    }
+    std::array<Bucket, Slots> ring{};
     int current = 0;
 };
 
