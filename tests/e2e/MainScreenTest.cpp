@@ -109,9 +109,9 @@ TEST_F(MainScreenTest, ComingBackTwoHoursLaterPaysAQuarterOfTheLastMinutesRate) 
     const auto at = [this](long long now, const std::string& script) {
         const auto file = dir.Path() / "input.script";
         std::ofstream(file) << script;
-        return testsupport::RunGameProcess("--headless --data-dir '" + Data().string() + "' --script '" +
-                                               file.string() + "'",
-                                           "CAVE_MERGE_WALL_CLOCK=" + std::to_string(now));
+        return testsupport::RunGameProcess(
+            "--headless --data-dir '" + Data().string() + "' --script '" + file.string() + "'",
+            "CAVE_MERGE_WALL_CLOCK=" + std::to_string(now));
     };
     constexpr long long Then = 1'750'000'000;
     const auto first = at(Then, "click GameMainPanel/btnBuy0\nclick GameMainPanel/btnBuy1\nwait 60\nquit\n");
@@ -130,8 +130,8 @@ TEST_F(MainScreenTest, ComingBackTwoHoursLaterPaysAQuarterOfTheLastMinutesRate) 
     ASSERT_GT(share("stone"), 0);
 
     // The dialog is there to be closed, over the main screen, right at the start.
-    const auto second = at(Then + 7200, "frames 3\nscreenshot " + Shot("welcome.png") +
-                                            "\nclick DialogPanel/btnSubmit\nquit\n");
+    const auto second = at(
+        Then + 7200, "frames 3\nscreenshot " + Shot("welcome.png") + "\nclick DialogPanel/btnSubmit\nquit\n");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const std::string paid = "离线收益：离开 7200 秒，计 7200 秒，金钱 +" + std::to_string(share("money")) +
                              "，石料 +" + std::to_string(share("stone"));

@@ -43,23 +43,23 @@ TEST_P(AwayPayTest, PaysAShareOfTheRateForTheCountedTime) {
     EXPECT_EQ(pay.Pays(), c.money > 0 || c.stone > 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AwayPayTest,
-    ::testing::Values(
-        // A quarter of 10 and 20 a second.
-        AwayCase{"two hours", 7200, 7200, false, 18000, 36000},
-        AwayCase{"one minute, the least that counts", 60, 60, false, 150, 300},
-        AwayCase{"a restart within the minute", 59, 0, false, 0, 0},
-        AwayCase{"exactly eight hours", 8 * 3600, 8 * 3600, false, 72000, 144000},
-        AwayCase{"three days: eight hours count", 3 * 24 * 3600, 8 * 3600, true, 72000, 144000},
-        AwayCase{"the clock went back an hour", -3600, 0, false, 0, 0},
-        AwayCase{"the same second", 0, 0, false, 0, 0}),
-    [](const auto& param) {
-        std::string name;
-        for (char ch : std::string(param.param.what))
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, AwayPayTest,
+                         ::testing::Values(
+                             // A quarter of 10 and 20 a second.
+                             AwayCase{"two hours", 7200, 7200, false, 18000, 36000},
+                             AwayCase{"one minute, the least that counts", 60, 60, false, 150, 300},
+                             AwayCase{"a restart within the minute", 59, 0, false, 0, 0},
+                             AwayCase{"exactly eight hours", 8 * 3600, 8 * 3600, false, 72000, 144000},
+                             AwayCase{"three days: eight hours count", 3 * 24 * 3600, 8 * 3600, true, 72000,
+                                      144000},
+                             AwayCase{"the clock went back an hour", -3600, 0, false, 0, 0},
+                             AwayCase{"the same second", 0, 0, false, 0, 0}),
+                         [](const auto& param) {
+                             std::string name;
+                             for (char ch : std::string(param.param.what))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 TEST(AwayPay, NoMeasuredPlayEarnsNothing) {
     AwayRecord record = FiveMinutesAt10And20();

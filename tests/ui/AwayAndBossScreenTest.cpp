@@ -92,10 +92,10 @@ protected:
 
 struct AwayCase {
     const char* what;
-    int money, stone;            // saved
-    std::int64_t secondsLater;   // the clock at the start
-    int paidMoney, paidStone;    // what the start adds
-    const char* shown;           // in the dialog; empty for no dialog
+    int money, stone;           // saved
+    std::int64_t secondsLater;  // the clock at the start
+    int paidMoney, paidStone;   // what the start adds
+    const char* shown;          // in the dialog; empty for no dialog
 };
 
 class AwayScreenTest : public ScreenTest, public ::testing::WithParamInterface<AwayCase> {};
@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AwayScreenTest,
     ::testing::Values(
         // A quarter of 10 money and 20 stone a second.
-        AwayCase{"TwoHours", 203, 397, 2 * 3600, 18000, 36000, "2小时0分钟。\n这段时间的收益：\n金钱 +18,000\n石料 +36,000"},
+        AwayCase{"TwoHours", 203, 397, 2 * 3600, 18000, 36000,
+                 "2小时0分钟。\n这段时间的收益：\n金钱 +18,000\n石料 +36,000"},
         AwayCase{"ClockWentBack", 203, 397, -2 * 3600, 0, 0, ""},
         AwayCase{"BeyondTheCap", 203, 397, 50 * 3600, 72000, 144000, "8小时0分钟（最多计算8小时）"},
         AwayCase{"NearTheCurrencyCap", 9'990'000, 5, 2 * 3600, 9'999, 36000, "金钱 +9,999\n石料 +36,000"}),
@@ -155,7 +156,8 @@ TEST_F(ScreenTest, ABossFightShowsItsHealthAndSecondsAndALostOneSaysWhatToDo) {
     StartBossFight();
     MobEntity& boss = *mgr->mobBoss.Get();
     const int health = boss.attributeSet.MaxHP().IntValue();
-    const std::string full = GameMathUtils::ToFormatNumber(health) + "/" + GameMathUtils::ToFormatNumber(health);
+    const std::string full =
+        GameMathUtils::ToFormatNumber(health) + "/" + GameMathUtils::ToFormatNumber(health);
     EXPECT_EQ(CaveInfo().m_lblHealth->DisplayedText(), full);
     const int fightSeconds = static_cast<int>(mgr->so->battleCaveDataSO->fightBossTime);
     EXPECT_EQ(CaveInfo().m_lblTimer->DisplayedText(), "剩余 " + std::to_string(fightSeconds) + " 秒");
