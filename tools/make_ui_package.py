@@ -398,7 +398,7 @@ def game_main_panel(item_id):
         {"kind": "component", "name": "conRes", "xy": [0, 0], "size": [W, H], "opaque": False,
          "touchable": False, "batching": True},                                               # 44
         graph("hudLine", [0, hud_h - 3], [W, 3], fill="#E8B95A60", touchable=False),          # 45
-        text("lblCaveCaption", [right_x + 12, info_y], [56, info_h], "洞穴", font=26, stroke=2,
+        text("lblCaveCaption", [right_x + 6, info_y], [62, info_h], "洞穴", font=26, stroke=2,
              color="#E6DEF8", group="gMeta2", touchable=False),                               # 46
     ]
     return {"id": item_id, "name": "GameMainPanel", "kind": "component", "size": [W, H], "opaque": False,
@@ -447,7 +447,8 @@ HELP_TEXT = ("1. 点击“购买”把武器或矿工放进空格子，武器花
 
 
 def how_to_play_panel(item_id):
-    px, py, pw, ph = 45, 250, 660, 840
+    # The content box holds the five steps in either language.
+    px, py, pw, ph = 45, 217, 660, 900
     return {"id": item_id, "name": "HowToPlayPanel", "kind": "component", "size": [W, H],
             "children": [
                 {"kind": "component", "name": "mask", "xy": [0, 0], "size": [W, H], "children": [
@@ -456,7 +457,7 @@ def how_to_play_panel(item_id):
                       touchable=False),
                 text("title", [px, py + 26], [pw, 60], "玩法说明", font=42, bold=True, align="center", color=GOLD,
                      stroke=2, touchable=False),
-                text("content", [px + 40, py + 120], [pw - 80, 600], HELP_TEXT, font=28, single=False,
+                text("content", [px + 40, py + 120], [pw - 80, 690], HELP_TEXT, font=28, single=False,
                      valign="top", color="#F2EBDD", lineSpacing=12, touchable=False),
                 text("hint", [px, py + ph - 80], [pw, 50], "点击任意处关闭", font=26, align="center",
                      color="#A89FC4", touchable=False),

@@ -16,6 +16,7 @@
 #include "gameplay/WeaponEntity.h"
 #include "gameplay/WorldData.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Language.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/Stage.h"
 #include "platform/render/Sprite.h"
@@ -26,6 +27,8 @@
 #include "ui/HowToPlayPanel.h"
 #include "ui/SettingPanel.h"
 #include "ui/TipsPanel.h"
+
+using engine::Tr;
 
 namespace {
 
@@ -300,8 +303,8 @@ void GameMainPanel::OnQuitClicked() {
     GameMainManager* m = mgr();
     const bool saved = m && m->SaveGame();
     DialogPanel::Instance()->SetData(
-        DialogPanel::DialogType::SubmitAndCancel, "提示",
-        saved ? "游戏已保存！\n需要退出游戏吗？" : "游戏未能保存！\n需要退出游戏吗？",
+        DialogPanel::DialogType::SubmitAndCancel, Tr("提示"),
+        saved ? Tr("游戏已保存！\n需要退出游戏吗？") : Tr("游戏未能保存！\n需要退出游戏吗？"),
         [] { engine::Application::Quit(); }, nullptr);
 }
 
@@ -313,12 +316,12 @@ void GameMainPanel::OnBuyWeaponClicked() {
     const WeaponBuyInfo* buy = m->weaponBuyInfo;
     const int price = buy->cost;
     if (m->Stone() < price) {
-        TipsPanel::Instance()->AddTip("石料不足！");
+        TipsPanel::Instance()->AddTip(Tr("石料不足！"));
         return;
     }
     const WeaponInfo* record = SafeGetRef(m->so->weaponBuyDataSO->weaponInfoes, buy->level);
     if (m->WeaponAdd(record) == GameMainManager::AddResult::Full) {
-        TipsPanel::Instance()->AddTip("空间已满！");
+        TipsPanel::Instance()->AddTip(Tr("空间已满！"));
         return;
     }
     m->Stone(m->Stone() - price);
@@ -331,12 +334,12 @@ void GameMainPanel::OnBuyToolClicked() {
     const ToolBuyInfo* buy = m->toolBuyInfo;
     const int price = buy->cost;
     if (m->Money() < price) {
-        TipsPanel::Instance()->AddTip("金钱不足！");
+        TipsPanel::Instance()->AddTip(Tr("金钱不足！"));
         return;
     }
     const ToolInfo* record = SafeGetRef(m->so->toolBuyDataSO->toolInfoes, buy->level);
     if (m->ToolAdd(record) == GameMainManager::AddResult::Full) {
-        TipsPanel::Instance()->AddTip("空间已满！");
+        TipsPanel::Instance()->AddTip(Tr("空间已满！"));
         return;
     }
     m->Money(m->Money() - price);
@@ -455,7 +458,7 @@ void GameMainPanel::LevelUpWeaponClicked() {
     WeaponEntity* unit = weaponToLevelUp.Get();
     if (!m || !unit || !weaponBuyInfo) return;
     if (m->Stone() < weaponPrize) {
-        TipsPanel::Instance()->AddTip("石料不够！");
+        TipsPanel::Instance()->AddTip(Tr("石料不够！"));
         return;
     }
     AddWeaponExp(true);
@@ -468,7 +471,7 @@ void GameMainPanel::LevelUpToolClicked() {
     ToolEntity* unit = toolToLevelUp.Get();
     if (!m || !unit || !toolBuyInfo) return;
     if (m->Money() < toolPrize) {
-        TipsPanel::Instance()->AddTip("金币不够！");
+        TipsPanel::Instance()->AddTip(Tr("金币不够！"));
         return;
     }
     AddToolExp(true);
