@@ -503,8 +503,10 @@ SETTING_DESC = ("[b]洞穴合成[/b] 是一款合成放置游戏。\n"
 
 
 def setting_panel(item_id):
-    px, py, pw, ph = 55, 267, 640, 800
+    px, py, pw, ph = 55, 217, 640, 900
     sx = px + 170
+    # The language row, under the volumes; what follows it sits lang_h lower.
+    lang_y, lang_h = py + 420, 100
 
     def row(y, caption, name):
         return [text(f"lbl{name}", [px + 30, y], [150, 84], caption, font=30, color=WHITE, touchable=False),
@@ -522,14 +524,25 @@ def setting_panel(item_id):
     children += [
         text("hint", [px, py + ph - 64], [pw, 44], "点击空白处关闭", font=24, align="center", color="#A89FC4",
              touchable=False),                                                                # 9
-        graph("line", [px + 30, py + 430], [pw - 60, 3], fill="#E8B95A60", touchable=False),  # 10
-        text("lblAbout", [px + 30, py + 446], [200, 44], "关于", font=28, color="#CFC6E6", touchable=False),  # 11
+        graph("line", [px + 30, py + 430 + lang_h], [pw - 60, 3], fill="#E8B95A60", touchable=False),  # 10
+        text("lblAbout", [px + 30, py + 446 + lang_h], [200, 44], "关于", font=28, color="#CFC6E6",
+             touchable=False),                                                                # 11
         # Lines 81 units apart: a link takes the touches of its whole line, spacing included, so
         # each link is a touch target of 80 units or more.
-        text("lblDesc", [px + 30, py + 496], [pw - 60, 230], SETTING_DESC, font=28, single=False, valign="top",
+        text("lblDesc", [px + 30, py + 496 + lang_h], [pw - 60, 230], SETTING_DESC, font=28, single=False, valign="top",
              color="#F2EBDD", lineSpacing=40, kind="richtext"),                               # 12
     ]
-    return {"id": item_id, "name": "SettingPanel", "kind": "component", "size": [W, H], "children": children}
+    # Each language's button shows its own name; a gold frame marks the language in use.
+    zh_x, en_x, button_w = sx, sx + 220, 200
+    children += [
+        text("lblLanguage", [px + 30, lang_y], [150, 84], "语言", font=30, color=WHITE, touchable=False),  # 13
+        graph("languageMark", [zh_x - 6, lang_y - 6], [button_w + 12, 96], line=GOLD, line_size=4, radius=26,
+              touchable=False, gearXY={"cLanguage": [[zh_x - 6, lang_y - 6], [en_x - 6, lang_y - 6]]}),  # 14
+        instance("BlueButton", "btnChinese", [zh_x, lang_y], [button_w, 84], title="中文"),    # 15
+        instance("BlueButton", "btnEnglish", [en_x, lang_y], [button_w, 84], title="English"),  # 16
+    ]
+    return {"id": item_id, "name": "SettingPanel", "kind": "component", "size": [W, H],
+            "controllers": [{"name": "cLanguage", "pages": ["zh", "en"]}], "children": children}
 
 
 def single_text_tip(item_id):

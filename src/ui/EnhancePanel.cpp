@@ -33,6 +33,7 @@ void EnhancePanel::OnInit() {
     view->m_lstItems->SetNumItems(EnhancementCount());
     view->m_btnSubmit->onClick.Set([this] { __OnSubmitClicked(); });
     view->m_btnCancel->onClick.Set([this] { Dispose(); });
+    gui::Stage::Instance().SetEscapeAction(*this, [this] { Dispose(); });
     // The first enhancement is selected every time the panel opens.
     SetData(ItemAt(0));
     if (EventManager* events = Events()) {

@@ -288,8 +288,14 @@ struct SettingPanel {
         static constexpr int line = 10;
         static constexpr int lblAbout = 11;
         static constexpr int lblDesc = 12;
+        static constexpr int lblLanguage = 13;
+        static constexpr int languageMark = 14;
+        static constexpr int btnChinese = 15;
+        static constexpr int btnEnglish = 16;
     };
-    struct Controller {};
+    struct Controller {
+        static constexpr int cLanguage = 0;
+    };
     struct Transition {};
 };
 
