@@ -27,6 +27,9 @@ engine::Status CanWrite(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return engine::Status::Failure(path, "cannot write the report there: it is a folder");
+    // Opened, a FIFO waits for a reader; replaced, a device such as /dev/null is lost.
+    if (!engine::Files::RegularOrAbsent(path))
+        return engine::Status::Failure(path, "cannot write the report there: it is not a regular file");
     const bool existed = std::filesystem::exists(path, ec);
     std::ofstream probe(path, std::ios::out | std::ios::app);
     if (!probe)
@@ -73,28 +76,21 @@ engine::Status SessionReport::Open(const std::filesystem::path& path) {
     return CanWrite(PlotPath(path));
 }
 
-SessionReport::~SessionReport() {
-    StopListening();
-}
+// Its subscriptions go with it.
+SessionReport::~SessionReport() = default;
 
 void SessionReport::Listen() {
     EventManager* bus = GameLocator::LiveEventManager();
-    if (listening || !bus) return;
-    listening = true;
+    if (!subscriptions.empty() || !bus) return;
+    using L = EventManager::PlainListener;
     for (auto type : {GameEventType::OnWeaponAdded, GameEventType::OnToolAdded})
-        bus->AddListener(type, EventManager::PlainListener::Keyed(this, [this] { ++unitsAdded; }));
+        subscriptions.push_back(bus->Subscribe(type, L::Keyed(this, [this] { ++unitsAdded; })));
     for (auto type : {GameEventType::OnWeaponMerge, GameEventType::OnToolMerge})
-        bus->AddListener(type, EventManager::PlainListener::Keyed(&mergeEvents, [this] { ++mergeEvents; }));
+        subscriptions.push_back(bus->Subscribe(type, L::Keyed(&mergeEvents, [this] { ++mergeEvents; })));
 }
 
 void SessionReport::StopListening() {
-    EventManager* bus = GameLocator::LiveEventManager();
-    if (!listening || !bus) return;
-    listening = false;
-    for (auto type : {GameEventType::OnWeaponAdded, GameEventType::OnToolAdded})
-        bus->RemoveListener(type, EventManager::PlainListener::Keyed(this, nullptr));
-    for (auto type : {GameEventType::OnWeaponMerge, GameEventType::OnToolMerge})
-        bus->RemoveListener(type, EventManager::PlainListener::Keyed(&mergeEvents, nullptr));
+    subscriptions.clear();
 }
 
 void SessionReport::CountPurchases(const GameMainManager& mgr) {
@@ -141,17 +137,22 @@ void SessionReport::Sample() {
     if (mgr->seconds < nextMinute * 60) return;
     records.push_back(Take(*mgr));
     nextMinute = mgr->seconds / 60 + 1;
-    if (const engine::Status written = WriteSeries(); !written) engine::Log::Error(written.Message());
+    seriesFailures.Note(WriteSeries());
 }
 
-void SessionReport::Finish() {
+engine::Status SessionReport::Finish() {
     StopListening();
     if (GameMainManager* mgr = LiveManager()) {
         if (records.empty() || records.back().seconds < mgr->seconds) records.push_back(Take(*mgr));
     }
-    if (const engine::Status written = WriteSeries(); !written) engine::Log::Error(written.Message());
-    if (const engine::Status plotted = ReportPlot::Write(records, PlotPath(file)); !plotted)
-        engine::Log::Error(plotted.Message());
+    const engine::Status written = WriteSeries();
+    seriesFailures.Note(written);
+    const engine::Status series = seriesFailures.Finish();
+    const engine::Status plotted = ReportPlot::Write(records, PlotPath(file));
+    if (!plotted) engine::Log::Error(plotted.Message());
+    // The last rewrite holds every record: when it succeeded, the earlier failures lost nothing.
+    if (!written) return series;
+    return plotted;
 }
 
 nlohmann::ordered_json SessionReport::ToJson(const ReportRecord& r) {

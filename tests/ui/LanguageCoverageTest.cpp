@@ -88,9 +88,10 @@ struct CodeText {
     bool inTr;
 };
 
-// The Chinese string literals of the code, outside comments, and whether each is Tr's argument.
+// The Chinese string literals of the code, outside comments, and whether each is the argument
+// of Tr or TrLater.
 std::vector<CodeText> CodeTexts(const std::filesystem::path& folder) {
-    static const std::regex literal(R"((Tr\(\s*)?"((?:[^"\\]|\\.)*)\")");
+    static const std::regex literal(R"((Tr(?:Later)?\(\s*)?"((?:[^"\\]|\\.)*)\")");
     std::vector<CodeText> texts;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         const auto ext = entry.path().extension();

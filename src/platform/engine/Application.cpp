@@ -16,6 +16,10 @@ void Application::Fail(std::string_view message) {
     Quit(1);
 }
 
+void Application::FailedWrite(int code) {
+    if (exitCode == 0) exitCode = code;
+}
+
 void Application::Reset() {
     quitRequested = false;
     exitCode = 0;
@@ -29,6 +33,12 @@ int Application::AddFocusListener(FocusListener listener) {
 
 void Application::RemoveFocusListener(int id) {
     std::erase_if(focusListeners, [id](const Focus& f) { return f.id == id; });
+}
+
+Subscription Application::SubscribeFocus(FocusListener listener) {
+    // Ids are never reused, so a subscription outliving Reset removes nothing of a later run.
+    const int id = AddFocusListener(std::move(listener));
+    return Subscription([id] { RemoveFocusListener(id); });
 }
 
 void Application::FocusChanged(bool focused) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Subscription.h"
+
 namespace engine {
 
 // Application-wide flags: quitting, the exit code, headless mode; and the window's focus.
@@ -13,6 +15,10 @@ public:
     static void Quit(int exitCode = 0);
     // Logs `message` as an error and quits with exit code 1; for start-up failures.
     static void Fail(std::string_view message);
+    // A file the run had to write that could not be written as it ends (the final save, the
+    // report, the recording): the exit code becomes `code` unless an earlier failure gave one.
+    // Does not ask to quit.
+    static void FailedWrite(int code = 1);
     static bool IsQuitRequested() { return quitRequested; }
     static int ExitCode() { return exitCode; }
     static bool IsHeadless() { return headless; }
@@ -25,6 +31,8 @@ public:
     using FocusListener = std::function<void(bool focused)>;
     static int AddFocusListener(FocusListener listener);
     static void RemoveFocusListener(int id);
+    // AddFocusListener with a subscription that removes the listener when it is destroyed.
+    [[nodiscard]] static Subscription SubscribeFocus(FocusListener listener);
     // The frame loop's report of the window's focus events; tells every listener.
     static void FocusChanged(bool focused);
 

@@ -84,5 +84,10 @@ public:
 // A player-visible text of the code in the current language: write the Chinese original,
 // `Tr("金钱不足！")`, and give it a line in assets/lang/en.tsv (a test checks every call's text).
 std::string Tr(std::string_view original);
+// Marks an original kept to be shown later (a table of texts); Tr translates it where it is
+// shown. The same test checks its line.
+constexpr const char* TrLater(const char* original) {
+    return original;
+}
 
 }  // namespace engine
