@@ -123,7 +123,7 @@ bool ParseCommand(const std::vector<std::string>& words, const std::string& file
         if (words[0] == f.verb) form = &f;
     }
     if (!form) {
-        why = "unknown command (expected wait, frames, click, drag, escape, screenshot or quit)";
+        why = "unknown command (wait, frames, click, drag, escape, screenshot, quit)";
         return false;
     }
     if (words.size() != form->words) {
