@@ -141,6 +141,20 @@ def helpers():
             graph("grip", [0, 20], [44, 44], shape="ellipse", fill="#FFF4DC", line="#7A3E0C", line_size=4,
                   touchable=False),
         ]},
+        # An on/off switch: the controller cOn (page 0 off, page 1 on) shows the track's colour and
+        # the knob's side; the button takes every touch on it.
+        {"name": "SwitchButton", "kind": "button", "size": list(SWITCH),
+         "controllers": [{"name": "button", "pages": ["up", "down"]}, {"name": "cOn", "pages": ["off", "on"]}],
+         "children": [
+             graph("track", [0, 10], [SWITCH[0], 64], fill="#6C6780", line="#332F42", line_size=4, radius=32,
+                   touchable=False, gear={"cOn": [0]}),
+             graph("trackOn", [0, 10], [SWITCH[0], 64], fill="#4DB35A", line="#1E5E25", line_size=4, radius=32,
+                   touchable=False, gear={"cOn": [1]}),
+             graph("knob", [6, 16], [52, 52], shape="ellipse", fill="#FFF4DC", line="#332F42", line_size=4,
+                   touchable=False, gear={"cOn": [0]}),
+             graph("knobOn", [SWITCH[0] - 58, 16], [52, 52], shape="ellipse", fill="#FFF4DC", line="#1E5E25",
+                   line_size=4, touchable=False, gear={"cOn": [1]}),
+         ]},
     ]
 
 
@@ -502,11 +516,16 @@ SETTING_DESC = ("[b]洞穴合成[/b] 是一款合成放置游戏。\n"
                 "用户协议：[url=https://example.com/cave-merge/terms]点击查看[/url]")
 
 
+SWITCH = (124, 84)
+
+
 def setting_panel(item_id):
-    px, py, pw, ph = 55, 217, 640, 900
+    px, pw, ph = 55, 640, 1100
+    py = (H - ph) // 2
     sx = px + 170
-    # The language row, under the volumes; what follows it sits lang_h lower.
-    lang_y, lang_h = py + 420, 100
+    # The language row under the volumes and the two switches; the about section below it.
+    lang_y = py + 620
+    about = py + 730
 
     def row(y, caption, name):
         return [text(f"lbl{name}", [px + 30, y], [150, 84], caption, font=30, color=WHITE, touchable=False),
@@ -524,22 +543,27 @@ def setting_panel(item_id):
     children += [
         text("hint", [px, py + ph - 64], [pw, 44], "点击空白处关闭", font=24, align="center", color="#A89FC4",
              touchable=False),                                                                # 9
-        graph("line", [px + 30, py + 430 + lang_h], [pw - 60, 3], fill="#E8B95A60", touchable=False),  # 10
-        text("lblAbout", [px + 30, py + 446 + lang_h], [200, 44], "关于", font=28, color="#CFC6E6",
-             touchable=False),                                                                # 11
+        graph("line", [px + 30, about], [pw - 60, 3], fill="#E8B95A60", touchable=False),     # 10
+        text("lblAbout", [px + 30, about + 16], [200, 44], "关于", font=28, color="#CFC6E6", touchable=False),  # 11
         # Lines 81 units apart: a link takes the touches of its whole line, spacing included, so
         # each link is a touch target of 80 units or more.
-        text("lblDesc", [px + 30, py + 496 + lang_h], [pw - 60, 230], SETTING_DESC, font=28, single=False, valign="top",
+        text("lblDesc", [px + 30, about + 66], [pw - 60, 230], SETTING_DESC, font=28, single=False, valign="top",
              color="#F2EBDD", lineSpacing=40, kind="richtext"),                               # 12
     ]
+    # The switches come after the children bound by index above, so those keep their indexes.
+    switch_x = px + pw - 30 - SWITCH[0]
+    for y, caption, name in ((py + 420, "全屏", "btnFullscreen"), (py + 520, "后台时静音", "btnMute")):
+        children += [text(f"lbl{name[3:]}", [px + 30, y], [switch_x - px - 40, 84], caption, font=30, color=WHITE,
+                          touchable=False),
+                     instance("SwitchButton", name, [switch_x, y])]                          # 13, 14; 15, 16
     # Each language's button shows its own name; a gold frame marks the language in use.
     zh_x, en_x, button_w = sx, sx + 220, 200
     children += [
-        text("lblLanguage", [px + 30, lang_y], [150, 84], "语言", font=30, color=WHITE, touchable=False),  # 13
+        text("lblLanguage", [px + 30, lang_y], [150, 84], "语言", font=30, color=WHITE, touchable=False),  # 17
         graph("languageMark", [zh_x - 6, lang_y - 6], [button_w + 12, 96], line=GOLD, line_size=4, radius=26,
-              touchable=False, gearXY={"cLanguage": [[zh_x - 6, lang_y - 6], [en_x - 6, lang_y - 6]]}),  # 14
-        instance("BlueButton", "btnChinese", [zh_x, lang_y], [button_w, 84], title="中文"),    # 15
-        instance("BlueButton", "btnEnglish", [en_x, lang_y], [button_w, 84], title="English"),  # 16
+              touchable=False, gearXY={"cLanguage": [[zh_x - 6, lang_y - 6], [en_x - 6, lang_y - 6]]}),  # 18
+        instance("BlueButton", "btnChinese", [zh_x, lang_y], [button_w, 84], title="中文"),    # 19
+        instance("BlueButton", "btnEnglish", [en_x, lang_y], [button_w, 84], title="English"),  # 20
     ]
     return {"id": item_id, "name": "SettingPanel", "kind": "component", "size": [W, H],
             "controllers": [{"name": "cLanguage", "pages": ["zh", "en"]}], "children": children}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <thread>
@@ -12,11 +13,13 @@
 #include "app/Autoplayer.h"
 #include "app/SaveTestHooks.h"
 #include "app/SessionReport.h"
+#include "app/VideoDriver.h"
 #include "app/WindowSettings.h"
 #include "framework/GameTypes.h"
 #include "framework/LanguageChoice.h"
 #include "gameplay_framework/DataAssets.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/BackgroundMute.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
@@ -29,6 +32,7 @@
 #include "platform/gui/ScriptRecorder.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/Texture.h"
+#include "platform/render/Fullscreen.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/storage/Files.h"
@@ -94,8 +98,18 @@ bool InitSdl(bool headless) {
     // The stage takes the mouse and the fingers as they are; no events made of one another
     // beyond the mouse events of touches, which it leaves out.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Left open behind other windows, the game must not switch the desktop's compositor off.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         engine::Log::Error(std::string("SDL could not start: ") + SDL_GetError());
+        return false;
+    }
+    if (headless) return true;
+    const std::string noDisplay = NoDisplayReason(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"),
+                                                  std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!noDisplay.empty()) {
+        engine::Log::Error(noDisplay);
+        SDL_Quit();
         return false;
     }
     return true;
@@ -136,14 +150,17 @@ bool OpenOutputs(bool headless, bool soundAfterTouch) {
     WindowSettings::ApplyDrawing();
     if (!render::Renderer::Instance().Open(headless)) return false;
     WindowSettings::StoreCurrent();  // where it opened, as the displays allowed
+    if (!headless) render::Fullscreen::ApplyChosen();
     // Headless, nobody looks at a frame that is not saved: draw only for screenshots, so a
     // headless run goes as fast as the game's own work allows.
     render::Renderer::Instance().SetDrawOnDemand(headless);
     audio::AudioSystem::Open(headless, soundAfterTouch);
+    audio::BackgroundMute::Install();
     return true;
 }
 
 void CloseOutputs() {
+    audio::BackgroundMute::Uninstall();
     render::Sprite::ClearCache();
     gui::Device::Release();  // the UI's textures go before their renderer
     render::Renderer::Instance().Close();
@@ -192,6 +209,9 @@ bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner
 // Everything before the first frame: SDL, the assets, the data folder with its log and
 // settings, the outputs and the boot scene. 0, or the exit code when the game cannot start.
 int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
+    // The terminal gets errors and the one line below; the whole log goes to game.log.
+    const bool verbose = options.verbose || std::getenv("CAVE_MERGE_VERBOSE") != nullptr;
+    engine::Log::SetStderrLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Error);
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
     InstallSaveTestHooks();
@@ -208,9 +228,11 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
     }
     engine::Log::OpenFile(engine::DataFolder::File("game.log"));
     // Which content and which folder this run uses: an installed game and a build tree differ.
-    engine::Log::Info(std::string("cave-merge ") + CAVE_VERSION + ": assets " +
-                      engine::Assets::Root().string() + ", data folder " +
-                      engine::DataFolder::Path().string());
+    const std::string started = std::string("cave-merge ") + CAVE_VERSION + ": assets " +
+                                engine::Assets::Root().string() + ", data folder " +
+                                engine::DataFolder::Path().string();
+    engine::Log::Info(started);
+    if (!verbose) std::fprintf(stderr, "%s (log: game.log there)\n", started.c_str());
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
     if (seed) engine::Random::Seed(*seed);
     game::RegisterTypes();
@@ -271,6 +293,10 @@ int Finish(const Options& options, Extras& extras) {
 // Window close, SIGINT and SIGTERM all arrive as SDL's quit event.
 void HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) engine::Application::Quit(0);
+    if (event.type == SDL_KEYDOWN && render::Fullscreen::IsToggleKey(event.key)) {
+        render::Fullscreen::Toggle();
+        return;
+    }
     if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
     gui::Stage::Instance().HandleSdlEvent(event);
 }

@@ -288,10 +288,14 @@ struct SettingPanel {
         static constexpr int line = 10;
         static constexpr int lblAbout = 11;
         static constexpr int lblDesc = 12;
-        static constexpr int lblLanguage = 13;
-        static constexpr int languageMark = 14;
-        static constexpr int btnChinese = 15;
-        static constexpr int btnEnglish = 16;
+        static constexpr int lblFullscreen = 13;
+        static constexpr int btnFullscreen = 14;
+        static constexpr int lblMute = 15;
+        static constexpr int btnMute = 16;
+        static constexpr int lblLanguage = 17;
+        static constexpr int languageMark = 18;
+        static constexpr int btnChinese = 19;
+        static constexpr int btnEnglish = 20;
     };
     struct Controller {
         static constexpr int cLanguage = 0;

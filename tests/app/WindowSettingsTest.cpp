@@ -197,7 +197,8 @@ TEST(WindowSettingsProcessTest, TheGameKeepsItsWindowBetweenRuns) {
     values["windowWidth"] = 480;
     values["windowHeight"] = 720;
     std::ofstream(settings) << values.dump();
-    const auto second = testsupport::RunGameProcess(args);
+    // The window's line is one of the log's: --verbose shows it on the terminal.
+    const auto second = testsupport::RunGameProcess(args + " --verbose");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("window 480 x 720 at 60, 25"), std::string::npos) << second.output;
     EXPECT_EQ(stored()["windowX"], 60);

@@ -47,6 +47,7 @@ public:
 struct State {
     Backend backend = Backend::Closed;
     bool mixerOpen = false;
+    bool muted = false;
     int generation = 0;
     int frequency = 44100;
     int channels = 2;
@@ -102,6 +103,7 @@ bool OpenMixer(const char* driver, bool sameFormat = false, int nullDeviceChunk 
     Mix_GroupChannels(0, SourceChannels - 1, SourceGroup);
     s.channelOwner.assign(MixChannels, 0);
     Mix_Init(MIX_INIT_OGG);
+    Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
     s.mixerOpen = true;
     return true;
 }
@@ -199,8 +201,8 @@ void AudioSystem::Open(bool headless, bool held) {
         if (OpenMixer(nullptr, held)) {
             silent = held || IsNullDriver();
         } else {
-            engine::Log::Info(std::string("no audio device (") + Mix_GetError() +
-                              "); the game plays silently");
+            engine::Log::Error(std::string("no audio device (") + Mix_GetError() +
+                               "); the game plays silently");
         }
     }
     // The silent backend still decodes through the mixer, on SDL's device that plays nothing.
@@ -359,6 +361,15 @@ void AudioSystem::PlayOneShot(const AudioClipPtr& clip, engine::Vec3 position, f
         }
     }
     NotifyPlay({clip, position, volume, false, true});
+}
+
+void AudioSystem::SetMuted(bool muted) {
+    S().muted = muted;
+    if (S().mixerOpen) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool AudioSystem::IsMuted() {
+    return S().muted;
 }
 
 void AudioSystem::Update() {
