@@ -296,8 +296,14 @@ struct SettingPanel {
         static constexpr int btnFullscreen = 14;
         static constexpr int lblMute = 15;
         static constexpr int btnMute = 16;
+        static constexpr int lblLanguage = 17;
+        static constexpr int languageMark = 18;
+        static constexpr int btnChinese = 19;
+        static constexpr int btnEnglish = 20;
     };
-    struct Controller {};
+    struct Controller {
+        static constexpr int cLanguage = 0;
+    };
     struct Transition {};
 };
 
