@@ -68,7 +68,7 @@ BOSS_CASH_TIMES = 12
 # a run through the rest of the table; money per kill grows slowly, so that a boss's reward and
 # the price of what it buys stay within the currency cap.
 LATE_CAVE = 15
-LATE_MOB_HEALTH = 1.45
+LATE_MOB_HEALTH = 1.35
 LATE_MOB_CASH = 1.2
 
 
@@ -131,6 +131,9 @@ def weapon_damage(level):
         return grow(base, factor, level)
     return grow(base * factor ** (late_from - 1), late_factor, level - late_from + 1)
 TOOL_HEALTH = (6, 1.9)  # a digger's durability
+# Past the last purchase tier a digger's durability grows slowly: a grid of them still wears out
+# within a dig cycle of a few minutes, while the hit keeps growing.
+TOOL_LATE_HEALTH = 1.2
 TOOL_DAMAGE = (1, 1.7)  # its largest hit
 
 
@@ -144,7 +147,7 @@ def weapons():
 
 def tools():
     infos = [{"level": L, "spriteUrl": f"tool_{L:02d}", "bulletUrl": f"digger_{L:02d}",
-              "health": grow(TOOL_HEALTH[0], TOOL_HEALTH[1], L), "damage": grow(TOOL_DAMAGE[0], TOOL_DAMAGE[1], L)}
+              "health": grow_late(*TOOL_HEALTH, L, BUY_TIERS, TOOL_LATE_HEALTH), "damage": grow(TOOL_DAMAGE[0], TOOL_DAMAGE[1], L)}
              for L in range(TOOL_LEVELS)]
     return {"assetType": "ToolBuyDataSO", "prefabRoot": "templates/Tool.json",
             "toolBuyInfoes": tiers(BUY_TIERS, *TOOL_TIERS), "toolInfoes": infos}
