@@ -90,11 +90,17 @@ std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& pa
     return std::nullopt;
 }
 
+// "<file>.<pid>.tmp": two processes writing the same file never share a temporary file, so
+// neither can rename the other's half-written text into place.
+std::filesystem::path TemporaryName(const std::filesystem::path& file) {
+    return file.string() + "." + std::to_string(::getpid()) + ".tmp";
+}
+
 // One atomic replacement of `target` by `text`, step by step; each failure says what failed.
 class AtomicWrite {
 public:
     AtomicWrite(const std::filesystem::path& file, const std::string& content)
-        : target(file), temp(file.string() + ".tmp"), text(content) {}
+        : target(file), temp(TemporaryName(file)), text(content) {}
     ~AtomicWrite() {
         if (fd >= 0) ::close(fd);
         if (tempExists) ::unlink(temp.c_str());
@@ -115,7 +121,8 @@ private:
         return false;
     }
 
-    // A temporary file left by an earlier run that was stopped mid-save is removed first.
+    // A temporary file of this name left by an earlier process with the same id, stopped
+    // mid-save, is removed first (the data folder's others go at the start, InstanceLock).
     bool Create(std::string& why) {
         int code = Step(Files::WriteStep::Create);
         if (code == 0) {

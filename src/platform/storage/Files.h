@@ -17,9 +17,9 @@ public:
     static std::optional<std::string> ReadAllText(const std::filesystem::path& path,
                                                   std::string* error = nullptr);
     // Replaces the file whole, so that a crash at any moment leaves either the old file or the
-    // new one: the text goes into a temporary file in the same folder, which is flushed to disk
-    // and renamed over the target, and then the folder itself is flushed so that the rename
-    // lasts. A symbolic link is written through: the file it points to is replaced and the link
+    // new one: the text goes into a temporary file in the same folder ("<file>.<pid>.tmp", its
+    // own for each process), which is flushed to disk and renamed over the target, and then
+    // the folder itself is flushed so that the rename lasts. A symbolic link is written through: the file it points to is replaced and the link
     // stays. False (and `error`, which starts with the file's path) when any step fails; the old
     // file is then untouched and no temporary file stays behind.
     static bool WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,
