@@ -237,7 +237,8 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
     engine::Log::OpenFile(engine::DataFolder::File("game.log"));
     if (!lockNote.empty()) engine::Log::Error(lockNote);
     if (const int removed = engine::InstanceLock::RemoveLeftoverTemporaries(engine::DataFolder::Path()))
-        engine::Log::Info("removed " + std::to_string(removed) + " temporary file(s) of saves cut off earlier");
+        engine::Log::Info("removed " + std::to_string(removed) +
+                          " temporary file(s) of saves cut off earlier");
     // Which content and which folder this run uses: an installed game and a build tree differ.
     engine::Log::Info(std::string("cave-merge ") + CAVE_VERSION + ": assets " +
                       engine::Assets::Root().string() + ", data folder " +

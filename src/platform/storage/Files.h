@@ -19,9 +19,9 @@ public:
     // Replaces the file whole, so that a crash at any moment leaves either the old file or the
     // new one: the text goes into a temporary file in the same folder ("<file>.<pid>.tmp", its
     // own for each process), which is flushed to disk and renamed over the target, and then
-    // the folder itself is flushed so that the rename lasts. A symbolic link is written through: the file it points to is replaced and the link
-    // stays. False (and `error`, which starts with the file's path) when any step fails; the old
-    // file is then untouched and no temporary file stays behind.
+    // the folder itself is flushed so that the rename lasts. A symbolic link is written through: the file it
+    // points to is replaced and the link stays. False (and `error`, which starts with the file's path) when
+    // any step fails; the old file is then untouched and no temporary file stays behind.
     static bool WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,
                                    std::string* error = nullptr);
     static bool CreateDirectory(const std::filesystem::path& path, std::string* error = nullptr);

@@ -32,7 +32,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::filesystem::path& folder, 
     Release();
     const std::string name = folder.string();
     if (name.size() + 1 + LongestFileName >= PATH_MAX) {
-        why = "data folder " + name.substr(0, 200) + "...: the path is " + std::to_string(name.size()) +
+        why = "data folder " + name + ": the path is " + std::to_string(name.size()) +
               " bytes long; its files' paths would pass the limit of " + std::to_string(PATH_MAX) + " bytes";
         return Result::Unusable;
     }
@@ -44,7 +44,8 @@ InstanceLock::Result InstanceLock::Acquire(const std::filesystem::path& folder, 
     if (refused) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int code = errno;
-        why = "data folder " + name + ": the lock file " + FileName + " cannot be opened: " + std::strerror(code);
+        why = "data folder " + name + ": the lock file " + FileName +
+              " cannot be opened: " + std::strerror(code);
         return refused ? Result::NotLockable : Result::Unusable;
     }
     int locked;

@@ -14,11 +14,11 @@ public:
     static constexpr const char* FileName = "cave-merge.lock";
 
     enum class Result {
-        Taken,         // this process holds the folder
-        HeldElsewhere, // another process holds it: stop, touching nothing
-        NotLockable,   // the folder takes no new file or its file system no locks: nothing can
-                       // be lost by a second copy there either; the game goes on (`why` says it)
-        Unusable,      // the folder cannot hold its files (`why` says why): the start ends
+        Taken,          // this process holds the folder
+        HeldElsewhere,  // another process holds it: stop, touching nothing
+        NotLockable,    // the folder takes no new file or its file system no locks: nothing can
+                        // be lost by a second copy there either; the game goes on (`why` says it)
+        Unusable,       // the folder cannot hold its files (`why` says why): the start ends
     };
     static Result Acquire(const std::filesystem::path& folder, std::string& why);
     // Removes the temporary files ("*.tmp") that writes cut off by a kill or a power cut left in
