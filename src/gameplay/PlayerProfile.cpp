@@ -1,5 +1,8 @@
 #include "gameplay/PlayerProfile.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -140,19 +143,26 @@ std::optional<std::string> PlayerProfile::OversizeProblem(const std::filesystem:
            " 字节）";
 }
 
-std::optional<PlayerProfile> PlayerProfile::Read(const std::string& json, std::string* error) {
-    std::string problem;
-    const std::optional<Json> parsed = engine::ParseJson(json, problem);
-    if (!parsed) {
-        SetError(error, "不是有效的 JSON（" + problem + "）");
-        return std::nullopt;
-    }
+namespace {
+// Every key of the document, as Write gives them.
+constexpr const char* Keys[] = {"stone",       "money",           "weapons",         "tools",     "weaponExp",
+                                "toolExp",     "weaponInfoLevel", "toolInfoLevel",   "caveIndex", "seconds",
+                                "targetIndex", "targetPay",       "enhanceSavePairs"};
+}  // namespace
+
+engine::Result<PlayerProfile> PlayerProfile::Read(const std::string& json) {
+    const engine::Result<Json> parsed = engine::ParseJson(json);
+    if (!parsed) return engine::Status::Failure({}, "不是有效的 JSON（" + parsed.Reason() + "）");
     const Json& document = *parsed;
-    if (!document.is_object()) {
-        SetError(error, "不是 JSON 对象");
-        return std::nullopt;
-    }
+    if (!document.is_object()) return engine::Status::Failure({}, "不是 JSON 对象");
+    // Another file copied in its place (settings.json beside the backups, an empty object) would
+    // load as a blank game whose next save pushes a good backup out.
+    if (std::none_of(std::begin(Keys), std::end(Keys),
+                     [&](const char* key) { return document.contains(key); }))
+        return engine::Status::Failure({}, "不是存档（没有存档的任何一项）");
     PlayerProfile profile;
+    std::string problem;
+    std::string* const error = &problem;
     const bool ok = ReadInt(document, "stone", profile.stone, error) &&
                     ReadInt(document, "money", profile.money, error) &&
                     ReadIntArray(document, "weapons", profile.weapons, error) &&
@@ -166,6 +176,6 @@ std::optional<PlayerProfile> PlayerProfile::Read(const std::string& json, std::s
                     ReadInt(document, "targetIndex", profile.targetIndex, error) &&
                     ReadInt(document, "targetPay", profile.targetPay, error) &&
                     ReadPairs(document, profile.enhanceSavePairs, error);
-    if (!ok) return std::nullopt;
+    if (!ok) return engine::Status::Failure({}, problem);
     return profile;
 }
