@@ -11,10 +11,10 @@
 
 #include "app/Autoplayer.h"
 #include "app/EndSignals.h"
-#include "app/GameComponents.h"
 #include "app/SaveTestHooks.h"
 #include "app/SessionReport.h"
 #include "app/WindowSettings.h"
+#include "framework/GameTypes.h"
 #include "gameplay_framework/DataAssets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Application.h"
@@ -244,7 +244,7 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
                       engine::DataFolder::Path().string());
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
     if (seed) engine::Random::Seed(*seed);
-    RegisterAllComponents();
+    game::RegisterTypes();
     if (!OpenOutputs(options.headless) || !engine::SceneManager::LoadScene("Boot")) {
         Shutdown();
         return 1;
