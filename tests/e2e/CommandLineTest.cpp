@@ -334,6 +334,48 @@ TEST(CommandLine, ASecondCopyOnTheSameDataFolderStopsTouchingNothing) {
     }
 }
 
+// A window whose X server goes away (a remote session cut, the server shut down) saves the game
+// before the run ends, with exit code 1. The server is an Xvfb of the test's own.
+TEST(CommandLine, ALostXDisplaySavesTheGameBeforeTheEnd) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs Xvfb";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t server = fork();
+    if (server == 0) {
+        close(fds[0]);
+        if (!freopen("/dev/null", "w", stderr)) _exit(126);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1400x24", "-nolisten", "tcp",
+               nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    ASSERT_GT(n, 0) << "Xvfb gave no display";
+    const std::string display = ":" + std::string(number, static_cast<std::size_t>(n - 1));
+
+    testsupport::TempDir data;
+    const pid_t game =
+        StartGame({"--data-dir", data.Path().string()},
+                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "CAVE_MERGE_AUTOSAVE_SECONDS=1000000"});
+    ASSERT_GE(game, 0);
+    const bool started = WaitForMainGame(data.Path());
+    usleep(300000);  // some play time to lose
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_TRUE(started) << ReadFile(data.Path() / "game.log");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const auto profile = nlohmann::json::parse(ReadFile(data.Path() / "profile.txt"), nullptr, false);
+    ASSERT_TRUE(profile.is_object()) << "no profile saved\n" << ReadFile(data.Path() / "game.log");
+    EXPECT_NE(ReadFile(data.Path() / "game.log").find("the connection to the X display was lost"),
+              std::string::npos);
+}
+
 // A data folder is resolved from HOME only when HOME is an absolute path; otherwise (unset, empty,
 // relative) the password database's home folder of the user is used. Run as an unprivileged
 // user whose home does not exist, so the folder chosen shows in the one line of the failed start
