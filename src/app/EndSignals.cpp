@@ -22,6 +22,7 @@ void OnHangup(int) {
     hangupReceived = 1;
 }
 
+#if !defined(__EMSCRIPTEN__)
 // Xlib's handler of a fatal I/O error: it must not return (Xlib exits when it does), and the
 // display is gone, so nothing here may draw. The quitting flow saves the profile; the settings
 // follow; then the process ends.
@@ -33,6 +34,7 @@ int OnDisplayLost(void*) {
     engine::InstanceLock::Release();
     std::_Exit(1);
 }
+#endif
 
 }  // namespace
 
@@ -56,6 +58,7 @@ void EndSignals::Poll() {
 }
 
 void EndSignals::WatchDisplay() {
+#if !defined(__EMSCRIPTEN__)  // a page has no X display, and no shared libraries to look into
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
     // The Xlib that SDL loaded (no link to it of our own: SDL opens it at run time).
@@ -65,6 +68,7 @@ void EndSignals::WatchDisplay() {
     using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
     if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
     dlclose(xlib);  // SDL keeps its own reference
+#endif
 }
 
 }  // namespace app
