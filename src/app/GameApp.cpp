@@ -283,15 +283,15 @@ bool RunFrame(const Options& options, std::optional<gui::ScriptRunner>& script, 
 
 // The end of a run: the last frame's picture, the quitting flow, shutdown. The exit code.
 int Finish(const Options& options, Extras& extras) {
-    if (extras.report) extras.report->Finish();
-    if (extras.recorder) extras.recorder->Finish(extras.frames);
-    bool screenshotFailed = false;
-    if (options.screenshot)
-        screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
+    bool writeFailed = false;
+    if (extras.report) writeFailed = !extras.report->Finish();
+    if (extras.recorder && !extras.recorder->Finish(extras.frames)) writeFailed = true;
+    if (options.screenshot && !render::Renderer::Instance().SaveScreenshot(*options.screenshot))
+        writeFailed = true;
     // The quitting flow: components see the quit (the game saves) before anything is torn down.
     engine::Engine::Instance().DispatchApplicationQuit();
     int code = engine::Application::ExitCode();
-    if (code == 0 && screenshotFailed) code = 1;  // the asked-for file is missing; say so
+    if (code == 0 && writeFailed) code = 1;  // an asked-for file is missing or incomplete; say so
     Shutdown();
     return code;
 }
@@ -320,6 +320,10 @@ GameRun::~GameRun() = default;
 
 int GameRun::Start() {
     State& s = *state;
+    if (const engine::Status outputs = CheckOutputPaths(s.options); !outputs) {
+        std::fprintf(stderr, "cave-merge: %s\n", outputs.Message().c_str());
+        return 2;
+    }
     if (!LoadScript(s.options, s.script)) return 2;
     const auto seed = ChooseSeed(s.options);
     if (!OpenExtras(s.options, seed, s.extras)) return 2;

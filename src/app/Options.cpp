@@ -1,7 +1,9 @@
 #include "app/Options.h"
 
+#include "app/SessionReport.h"
 #include "platform/engine/Numbers.h"
 #include "platform/engine/TextUtils.h"
+#include "platform/storage/Files.h"
 
 namespace app {
 namespace {
@@ -92,6 +94,23 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     if (o.autoplay && o.script)
         result.error = "--autoplay and --script cannot be combined: both give the input";
     return result;
+}
+
+engine::Status CheckOutputPaths(const Options& options) {
+    std::vector<std::pair<const char*, std::filesystem::path>> outputs;
+    if (options.report) {
+        outputs.emplace_back("--report", *options.report);
+        outputs.emplace_back("--report (its plot)", SessionReport::PlotPath(*options.report));
+    }
+    if (options.record) outputs.emplace_back("--record", *options.record);
+    if (options.screenshot) outputs.emplace_back("--screenshot", *options.screenshot);
+    for (const auto& [option, path] : outputs) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) continue;
+        if (const engine::Status writable = engine::Files::RegularOrAbsent(path); !writable)
+            return engine::Status::Failure(path, std::string(option) + " refused: " + writable.Reason());
+    }
+    return {};
 }
 
 }  // namespace app

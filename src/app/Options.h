@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Status.h"
+
 namespace app {
 
 // What the command line asks for.
@@ -34,6 +36,11 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
+// Checked before anything runs: every file an option names to be written (--report and its plot,
+// --record, --screenshot) is a regular file or not there yet, so that a device node, a FIFO or a
+// socket (also behind a symbolic link) is neither replaced nor waited on. A folder is left to the
+// output itself, which says so. A failure names the file and the option.
+[[nodiscard]] engine::Status CheckOutputPaths(const Options& options);
 std::string Usage();
 
 }  // namespace app
