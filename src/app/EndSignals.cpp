@@ -66,7 +66,12 @@ void EndSignals::WatchDisplay() {
     if (!xlib) return;
     using IoErrorHandler = int (*)(void*);
     using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-    if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnDisplayLost);
+    if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+        set(OnDisplayLost);
+        // A write to the server's socket after it went away would end the process with SIGPIPE
+        // before Xlib could report the loss; ignored, the write fails and the handler runs.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
     dlclose(xlib);  // SDL keeps its own reference
 #endif
 }

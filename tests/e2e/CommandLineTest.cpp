@@ -368,7 +368,7 @@ TEST(CommandLine, ALostXDisplaySavesTheGameBeforeTheEnd) {
     int status = 0;
     waitpid(game, &status, 0);
     ASSERT_TRUE(started) << ReadFile(data.Path() / "game.log");
-    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const auto profile = nlohmann::json::parse(ReadFile(data.Path() / "profile.txt"), nullptr, false);
     ASSERT_TRUE(profile.is_object()) << "no profile saved\n" << ReadFile(data.Path() / "game.log");
