@@ -198,6 +198,8 @@ public:
     gui::Button* m_btnQuit = nullptr;
     UI_CaveInfoCom* m_caveInfoCom = nullptr;
     gui::Component* m_conRes = nullptr;
+    gui::Graph* m_firstBuyHint = nullptr;
+    gui::Transition* m_tFirstBuy = nullptr;
 };
 
 class UI_GameTargetPanel : public gui::Component {
@@ -261,6 +263,10 @@ public:
     void ConstructFromResource() override;
 
     gui::Loader* m_imgIcon = nullptr;
+    gui::TextField* m_lblLevel = nullptr;
+    gui::Controller* m_cDrag = nullptr;
+    gui::Transition* m_tPop = nullptr;
+    gui::Transition* m_tKick = nullptr;
 };
 
 class UI_SettingPanel : public gui::Component {

@@ -13,6 +13,7 @@
 
 namespace gui {
 
+class Button;
 class List;
 class RichTextField;
 
@@ -99,6 +100,10 @@ public:
     enum class PointerPhase { Down, Up };
     using PointerObserver = std::function<void(PointerPhase phase, Vec2 global, Widget* hit, bool dragging)>;
     void SetPointerObserver(PointerObserver observer) { pointerObserver = std::move(observer); }
+    // Told of every click that a button takes (the innermost button of the clicked chain),
+    // before its handlers run: the game's press sound. One observer; null removes it.
+    using ButtonClickObserver = std::function<void(Button& pressed)>;
+    void SetButtonClickObserver(ButtonClickObserver observer) { buttonClickObserver = std::move(observer); }
 
     // Translates the window's SDL events: mouse (a pen arrives as the mouse), finger (touch
     // screens and pens on them), Escape and focus loss; false for other events. The mouse events
@@ -155,6 +160,7 @@ private:
     float fixedScale = 1;
     OutputSource outputSource;
     PointerObserver pointerObserver;
+    ButtonClickObserver buttonClickObserver;
     engine::Handle<Widget> escapeOwner;
     std::function<void()> escapeAction;
     ScreenToWorldFn screenToWorld;
