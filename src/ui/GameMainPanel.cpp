@@ -324,9 +324,11 @@ void GameMainPanel::OnDropped(int side, const UI_NormalItemView& cell, const std
         using Record = typename std::remove_cvref_t<decltype(s)>::Record;
         const auto* record = std::any_cast<const Record*>(&src->record);
         if (!record || !*record) return;
+        // The operation redraws the grid, which replaces the cells' data: the target is kept.
+        const int target = MergeGrid::CellIndex(dst->x, dst->y);
         GameMainManager* m = mgr();
         if (m && (m->*s.operation)(src->x, src->y, dst->x, dst->y) == GameMainManager::MergeResult::Merge)
-            PopCell(side, MergeGrid::CellIndex(dst->x, dst->y));
+            PopCell(side, target);
     });
 }
 
