@@ -524,7 +524,7 @@ def normal_item_view(item_id):
               touchable=False, gear={"cDrag": [2]}),
         graph("dim", [0, 0], [w, h], fill="#120E1CB8", radius=14, touchable=False, gear={"cDrag": [3]}),
         # The unit's level, numbered as the buy bar numbers it.
-        text("lblLevel", [w - 50, h - 28], [46, 26], "", font=20, align="right", stroke=2, bold=True, color=GOLD,
+        text("lblLevel", [w - 60, h - 30], [56, 28], "", font=24, align="right", stroke=2, bold=True, color=GOLD,
              touchable=False),
     ], "controllers": [{"name": "cDrag", "pages": ["none", "merge", "swap", "source"]}],
         # A merge or level-up pops the new unit; a shot kicks the weapon back.
