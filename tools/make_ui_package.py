@@ -83,16 +83,30 @@ def instance(src, name, xy, size=None, **extra):
     return c
 
 
-def button_item(name, fill, line, size=(160, 84), font=30, kind="button", extra_controllers=(), body=None):
+# A button that buys something shows page 1 of this controller while its price is out of
+# reach: a dark veil over the whole face (title included), so that it reads at a glance as
+# "not yet", while a press still answers with the tip that says what is missing.
+AFFORD = {"name": "cAfford", "pages": ["affordable", "unaffordable"]}
+
+
+def afford_veil(size, radius, **extra):
+    return graph("veil", [0, 0], list(size), fill="#120E1CB0", radius=radius, touchable=False,
+                 gear={"cAfford": [1]}, **extra)
+
+
+def button_item(name, fill, line, size=(160, 84), font=30, kind="button", extra_controllers=(), body=None,
+                afford=False):
     w, h = size
     children = body if body is not None else [
         graph("bg", [0, 0], [w, h], fill=fill, line=line, line_size=4, radius=22, relate="size"),
         graph("shade", [0, 0], [w, h], fill="#00000055", radius=22, relate="size", gear={"button": [1]}),
         text("title", [0, 0], [w, h], font=font, align="center", stroke=2, bold=True, relate="size"),
     ]
-    return {"name": name, "kind": kind, "size": [w, h],
-            "controllers": [{"name": "button", "pages": ["up", "down"]}] + list(extra_controllers),
-            "children": children}
+    controllers = [{"name": "button", "pages": ["up", "down"]}] + list(extra_controllers)
+    if afford:
+        controllers.append(AFFORD)
+        children = children + [afford_veil(size, 22, relate="size")]
+    return {"name": name, "kind": kind, "size": [w, h], "controllers": controllers, "children": children}
 
 
 def progress_item(name, size, bar_fill, track="#120E1CD0", frame=None, title=False, kind="progress"):
@@ -124,7 +138,7 @@ def helpers():
     return [
         button_item("OrangeButton", "#F0A030", "#7A3E0C"),
         button_item("BlueButton", "#3F7FD8", "#1B3E73", font=30),
-        button_item("GreenButton", "#4DB35A", "#1E5E25"),
+        button_item("GreenButton", "#4DB35A", "#1E5E25", afford=True),
         button_item("GreyButton", "#6C6780", "#332F42"),
         # A button used as a text box: the title wraps over several lines.
         {"name": "TextBox", "kind": "button", "size": [560, 200], "children": [
@@ -179,14 +193,16 @@ def buy_button(item_id):
     w, h = 196, 80
     return {"id": item_id, "name": "BuyButton", "kind": "button", "size": [w, h],
             "controllers": [{"name": "button", "pages": ["up", "down"]},
-                            {"name": "cImage", "pages": ["stone", "money"]}],
+                            {"name": "cImage", "pages": ["stone", "money"]}, AFFORD],
             "children": [
-                graph("bg", [0, 0], [w, h], fill="#7E8AA8", line="#2E3550", line_size=4, radius=20,
+                # Stone buys in a bright teal: a grey-blue face read as a disabled button.
+                graph("bg", [0, 0], [w, h], fill="#2FA9B5", line="#0F4A52", line_size=4, radius=20,
                       gear={"cImage": [0]}),
                 graph("bgMoney", [0, 0], [w, h], fill="#F0A030", line="#7A3E0C", line_size=4, radius=20,
                       gear={"cImage": [1]}),
                 graph("shade", [0, 0], [w, h], fill="#00000055", radius=20, gear={"button": [1]}),
                 text("title", [0, 2], [w, 38], font=28, align="center", stroke=2, bold=True),
+                afford_veil((w, h), 20),
             ]}
 
 
@@ -420,16 +436,23 @@ def game_main_panel(item_id):
         graph("hudLine", [0, hud_h - 3], [W, 3], fill="#E8B95A60", touchable=False),          # 45
         text("lblCaveCaption", [right_x + 6, info_y], [62, info_h], "洞穴", font=26, stroke=2,
              color="#E6DEF8", group="gMeta2", touchable=False),                               # 46
+        # A pulsing glow around the first weapon purchase (it is free) until it is made.
+        graph("firstBuyHint", [16 - 9, weapon_row - 9], [196 + 18, 80 + 18], fill="#FFD35C30", line=GOLD,
+              line_size=7, radius=28,
+              touchable=False, visible=False),                                                # 47
     ]
     return {"id": item_id, "name": "GameMainPanel", "kind": "component", "size": [W, H], "opaque": False,
             "controllers": [{"name": "cStoneReady", "pages": ["digging", "ready"]}],
             "children": children,
-            # A beaten boss: the new cave level swells and settles back.
+            # A beaten boss: the new cave level swells and settles back; the first purchase's
+            # glow pulses.
             "transitions": [{"name": "tCaveUp", "items": [
                 {"target": "lblCaveLevel", "type": "scale", "time": 0, "duration": 0.18, "from": [1, 1],
                  "to": [1.8, 1.8], "ease": "quadOut"},
                 {"target": "lblCaveLevel", "type": "scale", "time": 0.18, "duration": 0.42, "from": [1.8, 1.8],
-                 "to": [1, 1], "ease": "backOut"}]}]}
+                 "to": [1, 1], "ease": "backOut"}]},
+                {"name": "tFirstBuy", "items": [fade("firstBuyHint", 0, 0.45, 1, 0.25),
+                                               fade("firstBuyHint", 0.45, 0.45, 0.25, 1)]}]}
 
 
 def game_target_panel(item_id):
@@ -519,8 +542,25 @@ def normal_item_view(item_id):
     w, h = CELL
     return {"id": item_id, "name": "NormalItemView", "kind": "component", "size": [w, h], "children": [
         graph("bg", [0, 0], [w, h], fill=CELL_BG, line="#9C8FC870", line_size=2, radius=14),
-        {"kind": "loader", "name": "imgIcon", "xy": [(w - h) // 2 + 2, 2], "size": [h - 4, h - 4], "fill": "scale"},
-    ]}
+        {"kind": "loader", "name": "imgIcon", "xy": [(w - h) // 2 + 2, 2], "size": [h - 4, h - 4], "fill": "scale",
+         "pivot": [0.5, 0.5]},
+        # While a unit is dragged: the cell under the pointer says what a drop does (merge with
+        # a unit of the same level, or swap), and the cell it came from is dimmed.
+        graph("hlMerge", [0, 0], [w, h], fill="#5CE06A38", line="#7CF08A", line_size=5, radius=14,
+              touchable=False, gear={"cDrag": [1]}),
+        graph("hlSwap", [0, 0], [w, h], fill="#8FC8FF20", line="#A8D4FF", line_size=4, radius=14,
+              touchable=False, gear={"cDrag": [2]}),
+        graph("dim", [0, 0], [w, h], fill="#120E1CB8", radius=14, touchable=False, gear={"cDrag": [3]}),
+        # The unit's level, numbered as the buy bar numbers it.
+        text("lblLevel", [w - 60, h - 30], [56, 28], "", font=24, align="right", stroke=2, bold=True, color=GOLD,
+             touchable=False),
+    ], "controllers": [{"name": "cDrag", "pages": ["none", "merge", "swap", "source"]}],
+        # A merge or level-up pops the new unit; a shot kicks the weapon back.
+        "transitions": [
+            {"name": "tPop", "items": [{"target": "imgIcon", "type": "scale", "time": 0, "duration": 0.25,
+                                        "from": [1.4, 1.4], "to": [1, 1], "ease": "backOut"}]},
+            {"name": "tKick", "items": [{"target": "imgIcon", "type": "scale", "time": 0, "duration": 0.14,
+                                         "from": [0.84, 0.84], "to": [1, 1], "ease": "quadOut"}]}]}
 
 
 SETTING_DESC = ("[b]洞穴合成[/b] 是一款合成放置游戏。\n"

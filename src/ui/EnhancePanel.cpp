@@ -89,6 +89,14 @@ void EnhancePanel::SetData(EnhanceItem* selected) {
     // The price's caption says why there is no price at the top level.
     if (auto* caption = view->GetChild<gui::TextField>("lblPriceCaption"))
         caption->SetText(atMax ? Tr("已满级") : Tr("升级价格"));
+    ShowSubmitAffordable();
+}
+
+void EnhancePanel::ShowSubmitAffordable() {
+    if (!view || !mgr) return;
+    // At the top level the button is disabled already; it is not also veiled.
+    const bool atMax = !item || !item->so || item->level == item->so->maxLevel;
+    GuiUtils::ShowAffordable(*view->m_btnSubmit, atMax || mgr->Stone() >= item->Price());
 }
 
 void EnhancePanel::RefreshStone() {
@@ -110,6 +118,7 @@ void EnhancePanel::__OnSubmitClicked() {
     // Through the manager's setter: it raises CurrencyChanged, which redraws the stone box here
     // and the main screen's stone.
     mgr->Stone(mgr->Stone() - price);
+    if (mgr->so) mgr->so->soundCatalogs.agBuy.Play();
     item->level += 1;
     TipsPanel::Instance()->AddTip(Tr("升级成功！"));
     SetData(item);
@@ -119,6 +128,7 @@ void EnhancePanel::__OnSubmitClicked() {
 
 void EnhancePanel::__CurrencyChanged() {
     RefreshStone();
+    ShowSubmitAffordable();
 }
 
 void EnhancePanel::Dispose() {

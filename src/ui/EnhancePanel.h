@@ -15,6 +15,8 @@ public:
     void SetData(EnhanceItem* selected);
     // Shows the manager's stone.
     void RefreshStone();
+    // The upgrade button shows whether the selected enhancement's price is within reach.
+    void ShowSubmitAffordable();
     // Stops listening for currency changes, then closes the panel.
     void Dispose() override;
 

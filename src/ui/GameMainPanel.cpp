@@ -12,6 +12,7 @@
 #include "framework/GameLocator.h"
 #include "framework/GameMathUtils.h"
 #include "gameplay/GameMainManager.h"
+#include "gameplay/MergeGrid.h"
 #include "gameplay/MobEntity.h"
 #include "gameplay/ToolEntity.h"
 #include "gameplay/WeaponEntity.h"
@@ -79,6 +80,15 @@ LevelUpChoice ChooseLevelUp(const std::array<engine::Handle<Entity>, GameMainMan
     choice.buyInfo = GetInRangeRef(buyInfos, current->level);
     return choice;
 }
+
+// How a level reads on the screen, the same in the buy bar and on every unit's badge: the
+// level as the tables count it.
+std::string ShownLevel(int level) {
+    return std::to_string(level);
+}
+
+// The pages of a cell's drag controller.
+enum DragLook { NoLook = 0, MergeLook = 1, SwapLook = 2, SourceLook = 3 };
 
 std::string TwoDigits(int value) {
     char text[16];
@@ -226,6 +236,12 @@ void GameMainPanel::OnInit() {
     gui::Stage::Instance().SetEscapeAction(*this, [this] { OnQuitClicked(); });
     // It will hold many floating resource texts.
     view->m_conRes->SetBatchingEnabled(true);
+    // Every button press of the game answers with a click, on whichever panel it is.
+    // It holds nothing of the panel, so it is safe after a panel that the stage tore down.
+    gui::Stage::Instance().SetButtonClickObserver([](gui::Button&) {
+        if (GameMainManager* m = GameLocator::LiveMainManager(); m && m->so)
+            m->so->soundCatalogs.agButton.Play();
+    });
 }
 
 // A panel destroyed without Dispose (the stage torn down) drops its subscriptions with them.
@@ -234,6 +250,7 @@ GameMainPanel::~GameMainPanel() = default;
 void GameMainPanel::Dispose() {
     UnregisterEvents();
     gui::Stage::Instance().ClearEscapeAction(*this);
+    gui::Stage::Instance().SetButtonClickObserver(nullptr);
     BaseView::Dispose();
 }
 
@@ -264,6 +281,8 @@ void GameMainPanel::UnregisterEvents() {
 void GameMainPanel::__OnCurrencyChanged() {
     UpdateMoney();
     UpdateStone();
+    for (int side : {0, 1})
+        UpdateAffordable(side);
 }
 
 // ---- grids ----
@@ -294,6 +313,9 @@ void GameMainPanel::StartCellDrag(UI_NormalItemView& cell, int touchId) {
     agent.verticalAlign = icon.verticalAlign;
     agent.fill = icon.fill;
     drag.StartDrag(&cell, icon.GetTexture(), cell.data, touchId);
+    // Only a unit is previewed: a drag from an empty cell moves nothing.
+    const auto* carried = std::any_cast<CellData>(&cell.data);
+    dragSource = drag.IsDragging() && carried && carried->record.has_value() ? &cell : nullptr;
 }
 
 void GameMainPanel::OnDropped(int side, const UI_NormalItemView& cell, const std::any& dragData) {
@@ -305,8 +327,92 @@ void GameMainPanel::OnDropped(int side, const UI_NormalItemView& cell, const std
         using Record = typename std::remove_cvref_t<decltype(s)>::Record;
         const auto* record = std::any_cast<const Record*>(&src->record);
         if (!record || !*record) return;
-        if (GameMainManager* m = mgr()) (m->*s.operation)(src->x, src->y, dst->x, dst->y);
+        // The operation redraws the grid, which replaces the cells' data: the target is kept.
+        const int target = MergeGrid::CellIndex(dst->x, dst->y);
+        GameMainManager* m = mgr();
+        if (m && (m->*s.operation)(src->x, src->y, dst->x, dst->y) == GameMainManager::MergeResult::Merge)
+            PopCell(side, target);
     });
+}
+
+void GameMainPanel::PopCell(int side, int slot) {
+    OnSide(side, [&](const auto& s) {
+        if (!view) return;
+        auto* cell = dynamic_cast<UI_NormalItemView*>((view->*s.cells)->GetChildAt(slot));
+        if (cell && cell->m_tPop) cell->m_tPop->Play();
+    });
+}
+
+void GameMainPanel::OnWeaponFired(const WeaponEntity& weapon) {
+    GameMainManager* m = mgr();
+    if (!view || !m) return;
+    for (int i = 0; i < GameMainManager::GridSize; ++i) {
+        if (m->weapons[static_cast<std::size_t>(i)].Get() != &weapon) continue;
+        auto* cell = dynamic_cast<UI_NormalItemView*>(view->m_lstItem0->GetChildAt(i));
+        // A pop in progress is left to finish: the kick would cut it short.
+        if (cell && cell->m_tKick && !(cell->m_tPop && cell->m_tPop->IsPlaying())) cell->m_tKick->Play();
+        return;
+    }
+}
+
+void GameMainPanel::OnUpdate() {
+    if (!view) return;
+    ShowDragPreview();
+    if (view->m_firstBuyHint && view->m_firstBuyHint->Visible() && view->m_tFirstBuy &&
+        !view->m_tFirstBuy->IsPlaying())
+        view->m_tFirstBuy->Play();
+}
+
+UI_NormalItemView* GameMainPanel::CellUnderDrag() const {
+    const gui::DragDropManager& drag = gui::DragDropManager::Instance();
+    gui::Stage& stage = gui::Stage::Instance();
+    for (gui::Widget* w = stage.HitTest(stage.TouchPosition(drag.TouchId())); w; w = w->Parent()) {
+        auto* cell = dynamic_cast<UI_NormalItemView*>(w);
+        if (cell && (cell->Parent() == view->m_lstItem0 || cell->Parent() == view->m_lstItem1)) return cell;
+    }
+    return nullptr;
+}
+
+void GameMainPanel::ShowDragPreview() {
+    if (!gui::DragDropManager::Instance().IsDragging()) dragSource = nullptr;
+    const UI_NormalItemView* source = dragSource.Get();
+    const UI_NormalItemView* target = source ? CellUnderDrag() : nullptr;
+    GameMainManager* m = mgr();
+    for (int side : {0, 1})
+        OnSide(side, [&](const auto& s) {
+            gui::List& list = *(view->*s.cells);
+            // A drop onto the other grid does nothing: it shows nothing either.
+            const bool ownGrid = source && target && source->Parent() == &list && target->Parent() == &list;
+            for (int i = 0; i < list.NumItems(); ++i) {
+                auto* cell = dynamic_cast<UI_NormalItemView*>(list.GetChildAt(i));
+                if (!cell || !cell->m_cDrag) continue;
+                int look = NoLook;
+                if (cell == source) {
+                    look = SourceLook;
+                } else if (ownGrid && cell == target && HasGridData(m)) {
+                    using Record = typename std::remove_cvref_t<decltype(s)>::Record;
+                    const auto level = [](const UI_NormalItemView& c) {
+                        const auto* carried = std::any_cast<CellData>(&c.data);
+                        const auto* record =
+                            carried ? std::any_cast<const Record*>(&carried->record) : nullptr;
+                        return record && *record ? (*record)->level : MergeGrid::NoUnit;
+                    };
+                    const int count = static_cast<int>(s.levels(*m).size());
+                    switch (MergeGrid::Decide(list.GetChildIndex(*source), i, level(*source), level(*cell),
+                                              count)) {
+                        case MergeGrid::Outcome::Merge:
+                            look = MergeLook;
+                            break;
+                        case MergeGrid::Outcome::Swap:
+                            look = SwapLook;
+                            break;
+                        default:
+                            break;
+                    }
+                }
+                if (cell->m_cDrag->SelectedIndex() != look) cell->m_cDrag->SetSelectedIndex(look);
+            }
+        });
 }
 
 void GameMainPanel::RenderCell(int side, int index, gui::Widget& item) {
@@ -320,6 +426,7 @@ void GameMainPanel::RenderCell(int side, int index, gui::Widget& item) {
         if (record) cellData.record = record;
         cell->data = std::move(cellData);
         ShowIcon(*cell->m_imgIcon, record ? &record->spriteUrl : nullptr, s.spriteFolder);
+        if (cell->m_lblLevel) cell->m_lblLevel->SetText(record ? "Lv." + ShownLevel(record->level) : "");
     });
 }
 
@@ -340,7 +447,32 @@ void GameMainPanel::RefreshSide(int side) {
         list.SetNumItems(list.NumItems());
         if (GameMainManager* m = mgr()) ShowBuyPrice(*(view->*s.buyPrice), m->*s.buyInfo);
         UpdateLevelUpButton(side);
+        UpdateAffordable(side);
     });
+}
+
+void GameMainPanel::UpdateAffordable(int side) {
+    OnSide(side, [&](const auto& s) {
+        GameMainManager* m = mgr();
+        if (!view || !m) return;
+        const int have = (m->*s.currency)();
+        const WeaponBuyInfo* buy = m->*s.buyInfo;
+        GuiUtils::ShowAffordable(*(view->*s.buyButton), buy && have >= buy->cost);
+        // A cleared level-up button is disabled already: it is not also veiled.
+        GuiUtils::ShowAffordable(*(view->*s.levelUpButton),
+                                 !(this->*s.toLevelUp).Get() || have >= this->*s.prize);
+    });
+    if (side == 0) UpdateFirstBuyHint();
+}
+
+void GameMainPanel::UpdateFirstBuyHint() {
+    GameMainManager* m = mgr();
+    if (!view || !view->m_firstBuyHint) return;
+    const bool empty =
+        m && std::none_of(m->weapons.begin(), m->weapons.end(), [](const auto& w) { return w.Get(); });
+    const bool show = empty && HasGridData(m) && m->weaponBuyInfo && m->Stone() >= m->weaponBuyInfo->cost;
+    view->m_firstBuyHint->SetVisible(show);
+    if (!show && view->m_tFirstBuy) view->m_tFirstBuy->Stop(false);
 }
 
 void GameMainPanel::InjectData(WorldData& worldData) {
@@ -394,6 +526,7 @@ void GameMainPanel::OnBuyClicked(int side) {
             return;
         }
         (m->*s.setCurrency)((m->*s.currency)() - price);
+        m->so->soundCatalogs.agBuy.Play();
         AddExp(side, false);
     });
 }
@@ -414,6 +547,7 @@ void GameMainPanel::AddExp(int side, bool fromLevelUpButton) {
             // The buy price follows the buy level: show the new one now, not at the next change
             // of the grid (the purchase that moved it redrew the grid before paying).
             ShowBuyPrice(*(view->*s.buyPrice), m->*s.buyInfo);
+            UpdateAffordable(side);
         }
         UpdateExp(side);
     });
@@ -422,7 +556,7 @@ void GameMainPanel::AddExp(int side, bool fromLevelUpButton) {
 namespace {
 
 void ShowExp(UI_ExpBar& bar, const WeaponBuyInfo& buy, int exp) {
-    bar.m_lblLevel->SetVar("value", std::to_string(buy.level)).FlushVars();
+    bar.m_lblLevel->SetVar("value", ShownLevel(buy.level)).FlushVars();
     bar.m_lblExp->SetVar("value", std::to_string(exp))
         .SetVar("max", std::to_string(buy.nextLevelNum))
         .FlushVars();
@@ -483,7 +617,11 @@ void GameMainPanel::LevelUpClicked(int side) {
         }
         AddExp(side, true);
         (m->*s.setCurrency)((m->*s.currency)() - price);
-        (m->*s.levelUp)(unit);
+        const auto& units = m->*s.units;
+        const auto slot =
+            std::find_if(units.begin(), units.end(), [unit](const auto& u) { return u.Get() == unit; });
+        if ((m->*s.levelUp)(unit) && slot != units.end())
+            PopCell(side, static_cast<int>(slot - units.begin()));
     });
 }
 

@@ -67,6 +67,8 @@ public:
     void SetDepthText(float value);
     void ToggleStoneReady(bool status);
     void AddResourceTip(ResourceType type, int value, engine::Vec3 worldPos);
+    // A weapon of the grid fired: its cell kicks back.
+    void OnWeaponFired(const WeaponEntity& weapon);
 
     // The level-up choice of each side (recomputed with every grid render).
     engine::Handle<WeaponEntity> weaponToLevelUp;
@@ -78,6 +80,8 @@ public:
 
 protected:
     void OnInit() override;
+    // Each frame: the drag's preview on the cells and the pulse of the first-purchase glow.
+    void OnUpdate() override;
 
 private:
     GameMainManager* mgr() const;
@@ -103,10 +107,24 @@ private:
     void AddExp(int side, bool fromLevelUpButton);
     void UpdateExp(int side);
     void UpdateLevelUpButton(int side);
+    // The buy and level-up buttons of one side show whether their prices are within reach.
+    void UpdateAffordable(int side);
+    // The glow around the weapon purchase while the weapon grid is empty and it is affordable.
+    void UpdateFirstBuyHint();
+    // While a unit is dragged, its cell is dimmed and the cell under the pointer shows
+    // whether a drop there merges or swaps; without a drag every cell shows nothing.
+    void ShowDragPreview();
+    // The cell of either grid under the dragging touch, or null.
+    UI_NormalItemView* CellUnderDrag() const;
+    // Plays the pop of the unit in cell `slot` of one side (a merge or a level-up made it).
+    void PopCell(int side, int slot);
     // Saves, then asks whether to quit.
     void OnQuitClicked();
     // Hides the level-up price and disables the button of one side.
     static void ClearLevelUpButton(UI_BuyButton& button, UI_ResFloatText& price);
+
+    // The cell a drag of a unit started from (empty while nothing of this panel is dragged).
+    engine::Handle<UI_NormalItemView> dragSource;
 
     // The bus's listeners of this panel; they go when it is disposed or destroyed.
     std::vector<engine::Subscription> subscriptions;

@@ -13,10 +13,12 @@ struct BuyButton {
         static constexpr int bgMoney = 1;
         static constexpr int shade = 2;
         static constexpr int title = 3;
+        static constexpr int veil = 4;
     };
     struct Controller {
         static constexpr int button = 0;
         static constexpr int cImage = 1;
+        static constexpr int cAfford = 2;
     };
     struct Transition {};
 };
@@ -166,12 +168,14 @@ struct GameMainPanel {
         static constexpr int conRes = 44;
         static constexpr int hudLine = 45;
         static constexpr int lblCaveCaption = 46;
+        static constexpr int firstBuyHint = 47;
     };
     struct Controller {
         static constexpr int cStoneReady = 0;
     };
     struct Transition {
         static constexpr int tCaveUp = 0;
+        static constexpr int tFirstBuy = 1;
     };
 };
 
@@ -243,9 +247,18 @@ struct NormalItemView {
     struct Child {
         static constexpr int bg = 0;
         static constexpr int imgIcon = 1;
+        static constexpr int hlMerge = 2;
+        static constexpr int hlSwap = 3;
+        static constexpr int dim = 4;
+        static constexpr int lblLevel = 5;
     };
-    struct Controller {};
-    struct Transition {};
+    struct Controller {
+        static constexpr int cDrag = 0;
+    };
+    struct Transition {
+        static constexpr int tPop = 0;
+        static constexpr int tKick = 1;
+    };
 };
 
 struct PanelTitle {
