@@ -35,9 +35,14 @@ DIG_ROWS = 3
 HUD_H = 86
 # How far the boss reaches above and below its slot: half of its 134 units and 33 of bobbing.
 BOSS_REACH = 100
-# The cave information box (kills, or the boss's health and countdown).
-CAVE_INFO = (290, 52)
-CAVE_PILL_W = 166
+# The five mob slots stand this far apart in the middle of the battle area: a mob is 67 wide and
+# never shares the row with the boss (it comes once the wave's mobs are gone), so the sides of
+# the area stay free for the cave information, which no mob walks under.
+MOB_PITCH = 84
+# The cave information boxes in the two side columns: the kills (or the boss's health and
+# countdown) on the left, the cave level over the play time on the right.
+CAVE_INFO = (160, 96)
+CAVE_PILL_W = 160
 # Fills over the space the diggers fall through stay faint.
 TOOL_GRID_TINT = "#221C3420"
 CELL_BG = "#00000028"
@@ -132,8 +137,8 @@ def helpers():
             text("title", [16, 12], [528, 176], font=26, valign="top", single=False, relate="size",
                  color="#F2EBDD"),
         ]},
-        progress_item("HealthBar", (CAVE_INFO[0], 30), "#E0443A", frame="#00000080"),
-        progress_item("TimerBar", (CAVE_INFO[0], 15), "#F0C040"),
+        progress_item("HealthBar", (CAVE_INFO[0] - 16, 30), "#E0443A", frame="#00000080"),
+        progress_item("TimerBar", (CAVE_INFO[0] - 16, 15), "#F0C040"),
         {"name": "VolumeSlider", "kind": "slider", "size": [440, 84], "min": 0, "max": 1, "value": 1, "children": [
             # The slider itself takes every touch on it; its parts only show the value.
             graph("track", [22, 34], [396, 16], fill="#120E1C", radius=8, touchable=False),
@@ -197,14 +202,16 @@ def cave_info_com(item_id):
             "controllers": [{"name": "cStatus", "pages": ["mobs", "boss"]}],
             "children": [
                 graph("bg", [0, 0], [w, h], fill="#00000070", radius=14, touchable=False),
-                text("lblNum", [140, 0], [w - 152, h], "{value=0}/{max=20}", font=30, align="right", stroke=2,
+                # Two lines: the caption over the count.
+                text("lblNum", [8, 44], [w - 16, 46], "{value=0}/{max=20}", font=32, align="center", stroke=2,
                      bold=True, vars_=True, group="g0"),
                 {"kind": "group", "name": "g0", "gear": {"cStatus": [0]}},
-                text("lblMobs", [12, 0], [140, h], "击败怪物", font=26, stroke=2, group="g0"),
-                instance("HealthBar", "barHealth", [0, 2], group="g1"),
-                instance("TimerBar", "barTimer", [0, h - 17], group="g1"),
+                text("lblMobs", [8, 6], [w - 16, 36], "击败怪物", font=26, align="center", stroke=2, group="g0"),
+                instance("HealthBar", "barHealth", [8, 40], group="g1"),
+                instance("TimerBar", "barTimer", [8, h - 22], group="g1"),
                 {"kind": "group", "name": "g1", "gear": {"cStatus": [1]}},
-                text("lblBoss", [12, 2], [200, 30], "首领", font=24, stroke=2, bold=True, group="g1"),
+                text("lblBoss", [8, 4], [w - 16, 32], "首领", font=24, align="center", stroke=2, bold=True,
+                     group="g1"),
             ]}
 
 
@@ -317,18 +324,26 @@ def game_main_panel(item_id):
     # Bullets start up to 20 units around the shooting point: it lies that far below the
     # lowest reach of the boss, so that no bullet starts inside it.
     shoot_y = mob_y + BOSS_REACH + 20
-    # The cave information floats over the top of the battle area, in two pills at the sides:
-    # the boss in the middle slot stays clear of both.
-    info_y, info_h = hud_h + 3, CAVE_INFO[1]
-    right_x = W - 14 - 112 - 8 - CAVE_PILL_W
+    # The cave information floats over the top of the battle area, in the two side columns that
+    # the mobs of the middle row leave free: the kills on the left, the cave level and the play
+    # time on the right.
+    info_y = hud_h + 3
+    pill_h = 52
+    right_x = W - 10 - CAVE_PILL_W
+    mob_x = [W // 2 + MOB_PITCH * (i - 2) for i in range(5)]
+    # Floating amounts rise inside these areas, clear of the cave information and the heads-up
+    # bar (money) and of the depth readout (stone).
+    money_area = (10 + CAVE_INFO[0] + 4, hud_h, right_x - 4, battle_end)
+    stone_area = (ground_x, ground_y, ground_x + 6 * pitch, H - 56)
 
     def side(suffix, row, paid_page, caption):
         return [
             instance("BuyButton", f"btnBuy{suffix}", [16, row], title="购买", pages={"cImage": paid_page}),
-            instance("ResFloatText", f"lblBuy{suffix}", [46, row + 40], pages={"cResType": 1 - paid_page},
+            # The price starts near the button's left edge: seven digits and their commas fit.
+            instance("ResFloatText", f"lblBuy{suffix}", [26, row + 40], pages={"cResType": 1 - paid_page},
                      touchable=False),
             instance("BuyButton", f"btnLevelUp{suffix}", [538, row], title="升级最低", pages={"cImage": paid_page}),
-            instance("ResFloatText", f"lblLevelUp{suffix}", [568, row + 40], pages={"cResType": 1 - paid_page},
+            instance("ResFloatText", f"lblLevelUp{suffix}", [548, row + 40], pages={"cResType": 1 - paid_page},
                      touchable=False),
             text(f"lblExp{suffix}", [222, row], [306, 30], caption, font=24, align="center", stroke=2,
                  color="#CFE8FF", touchable=False),
@@ -346,26 +361,28 @@ def game_main_panel(item_id):
         placeholder("playGround", [0, hud_h], [W, battle_end - hud_h]),                      # 13
     ]
     for i in range(5):                                                                        # 14-18
-        children.append(placeholder(f"pMob_{i}", [75 + 150 * i, mob_y], [8, 8]))
+        children.append(placeholder(f"pMob_{i}", [mob_x[i], mob_y], [8, 8]))
     children += [
         graph("hudBg", [0, 0], [W, hud_h], fill="#1A1528EC", touchable=False),                # 19
         placeholder("pShootPoint", [375, shoot_y], [8, 8]),                                   # 20
         {"kind": "group", "name": "gMeta"},                                                   # 21
         # The pill behind the cave level (its caption is the last child: this index is drawn
         # below the texts).
-        graph("caveBg", [right_x, info_y], [CAVE_PILL_W, info_h], fill="#00000070", radius=14,
+        graph("caveBg", [right_x, info_y], [CAVE_PILL_W, CAVE_INFO[1]], fill="#00000070", radius=14,
               touchable=False),                                                               # 22
-        text("lblCaveLevel", [right_x + 62, info_y], [60, info_h], "0", font=38, align="center", stroke=3,
+        # Wide enough for a three-digit cave level between its caption and "层".
+        text("lblCaveLevel", [right_x + 56, info_y], [74, pill_h], "0", font=36, align="center", stroke=3,
              bold=True, color=GOLD, group="gMeta2", touchable=False),                         # 23
         graph("digGround", [ground_x, ground_y], [6 * pitch, ground_h], shape="empty", touchable=False),  # 24
         {"kind": "group", "name": "gMeta2"},                                                  # 25
-        text("lblCaveInfo", [right_x + 122, info_y], [36, info_h], "层", font=26, stroke=2, color="#E6DEF8",
+        text("lblCaveInfo", [right_x + 130, info_y], [26, pill_h], "层", font=24, stroke=2, color="#E6DEF8",
              group="gMeta2", touchable=False),                                                # 26
         # The depth of the dig, in the bottom corner of the dig ground.
         text("lblDepth", [ground_x + 6 * pitch - 256, H - 50], [244, 44], "深度 {value=0.00}", font=28,
              align="right", stroke=3, bold=True, vars_=True, touchable=False),                # 27
-        text("lblPlayTime", [W - 14 - 112, info_y], [112, info_h], "{h=00}:{m=00}:{s=00}", font=24,
-             align="right", stroke=2, vars_=True, group="gMeta", color="#CFC6E6", touchable=False),  # 28
+        text("lblPlayTime", [right_x, info_y + pill_h], [CAVE_PILL_W, CAVE_INFO[1] - pill_h - 4],
+             "{h=00}:{m=00}:{s=00}", font=24, align="center", stroke=2, vars_=True, group="gMeta",
+             color="#CFC6E6", touchable=False),                                               # 28
         graph("weaponGridBg", [grid_x - 8, weapon_grid - 4], [grid_w + 16, grid_h + 8], fill="#221C34D0",
               radius=18, touchable=False),                                                    # 29
         {"kind": "list", "name": "lstItem0", "xy": [grid_x, weapon_grid], "size": [grid_w, grid_h],
@@ -398,8 +415,10 @@ def game_main_panel(item_id):
         {"kind": "component", "name": "conRes", "xy": [0, 0], "size": [W, H], "opaque": False,
          "touchable": False, "batching": True},                                               # 44
         graph("hudLine", [0, hud_h - 3], [W, 3], fill="#E8B95A60", touchable=False),          # 45
-        text("lblCaveCaption", [right_x + 12, info_y], [56, info_h], "洞穴", font=26, stroke=2,
+        text("lblCaveCaption", [right_x + 6, info_y], [50, pill_h], "洞穴", font=24, stroke=2,
              color="#E6DEF8", group="gMeta2", touchable=False),                               # 46
+        placeholder("pResArea0", money_area[:2], [money_area[2] - money_area[0], money_area[3] - money_area[1]]),  # 47
+        placeholder("pResArea1", stone_area[:2], [stone_area[2] - stone_area[0], stone_area[3] - stone_area[1]]),  # 48
     ]
     return {"id": item_id, "name": "GameMainPanel", "kind": "component", "size": [W, H], "opaque": False,
             "controllers": [{"name": "cStoneReady", "pages": ["digging", "ready"]}],

@@ -81,6 +81,9 @@ private:
     void UnregisterEvents();
     void __OnCurrencyChanged();
     void InternalAddTip(int value, engine::Vec3 worldPos, int resType);
+    // Where a floating amount of `resType` (0 money, 1 stone) earned at `at` of the amount
+    // layer starts, so that it stays inside its area while it rises.
+    gui::Vec2 FloatingTipPosition(const UI_ResFloatText& tip, gui::Vec2 at, int resType) const;
 
     // The rules of the two sides, one body each: `side` is 0 for the weapons, 1 for the diggers
     // (the public names above forward here).

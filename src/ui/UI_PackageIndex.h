@@ -164,6 +164,8 @@ struct GameMainPanel {
         static constexpr int conRes = 44;
         static constexpr int hudLine = 45;
         static constexpr int lblCaveCaption = 46;
+        static constexpr int pResArea0 = 47;
+        static constexpr int pResArea1 = 48;
     };
     struct Controller {
         static constexpr int cStoneReady = 0;
