@@ -154,7 +154,7 @@ def res_float_text(item_id):
     return {"id": item_id, "name": "ResFloatText", "kind": "component", "size": [200, 40], "opaque": False,
             "controllers": [{"name": "cResType", "pages": ["money", "stone"]}],
             "children": [
-                text("text", [40, 0], [160, 40], "0", font=28, stroke=2, bold=True, color=WHITE),
+                text("text", [40, 0], [160, 40], "0", font=26, stroke=2, bold=True, color=WHITE),
                 {"kind": "loader", "name": "img", "xy": [0, 2], "size": [36, 36], "url": "sprites/ui/coin.png",
                  "gear": {"cResType": [0]}},
                 {"kind": "loader", "name": "imgStone", "xy": [0, 2], "size": [36, 36], "url": "sprites/ui/stone.png",
@@ -246,6 +246,9 @@ def enhance_item_view(item_id):
                 text("lblLevelCaption", [110, 58], [80, 44], "等级", font=24, color="#CFC6E6"),
                 text("lblNum", [180, 58], [128, 44], "{value=0}/{max=0}", font=26, align="right", vars_=True,
                      color=GOLD),
+                # Shown on the card the shop has selected.
+                graph("selFrame", [0, 0], [w, h], line=GOLD, line_size=5, radius=18, visible=False,
+                      touchable=False),
             ]}
 
 
@@ -257,14 +260,20 @@ def enhancement_rows():
     return max(1, (count + 1) // 2)
 
 
-def enhance_panel(item_id):
+def enhance_layout():
+    """The shop's panel: its corner, size, the list's height and the detail box's top and height."""
     item_h, gap = 112, 12
     list_h = enhancement_rows() * (item_h + gap) - gap
     # The detail box follows the list; the panel is as tall as both and centred.
     detail_h = 444
     dy = 100 + list_h + 20  # top of the detail box within the panel
     pw, ph = 680, dy + detail_h + 20
-    px, py = 35, (H - ph) // 2
+    return 35, (H - ph) // 2, pw, ph, list_h, dy, detail_h
+
+
+def enhance_panel(item_id):
+    gap = 12
+    px, py, pw, ph, list_h, dy, detail_h = enhance_layout()
     return {"id": item_id, "name": "EnhancePanel", "kind": "component", "size": [W, H],
             "children": [
                 {"kind": "component", "name": "bg", "xy": [0, 0], "size": [W, H], "children": [      # 0
@@ -279,8 +288,10 @@ def enhance_panel(item_id):
                      color="#CFC6E6"),                                                        # 3
                 {"kind": "list", "name": "lstItems", "xy": [px + 14, py + 100], "size": [652, list_h],
                  "item": "EnhanceItemView", "columns": 2, "columnGap": 12, "lineGap": gap},   # 4
-                text("lblDescCaption", [px + 40, py + dy + 134], [200, 36], "", font=24, color="#CFC6E6"),  # 5
-                instance("TextBox", "lblContent", [px + 40, py + dy + 144], [pw - 80, 144], touchable=False),  # 6
+                # The effect at the current level and at the next one.
+                text("lblDescCaption", [px + 40, py + dy + 124], [pw - 80, 40], "", font=26, color=GOLD,
+                     stroke=1),                                                               # 5
+                instance("TextBox", "lblContent", [px + 40, py + dy + 170], [pw - 80, 120], touchable=False),  # 6
                 instance("ResFloatText", "comPrice", [px + 250, py + dy + 300], pages={"cResType": 1},
                          touchable=False),                                                    # 7
                 # The shop writes "已满级" here while the price box is hidden.
@@ -340,10 +351,10 @@ def game_main_panel(item_id):
         return [
             instance("BuyButton", f"btnBuy{suffix}", [16, row], title="购买", pages={"cImage": paid_page}),
             # The price starts near the button's left edge: seven digits and their commas fit.
-            instance("ResFloatText", f"lblBuy{suffix}", [26, row + 40], pages={"cResType": 1 - paid_page},
+            instance("ResFloatText", f"lblBuy{suffix}", [22, row + 40], pages={"cResType": 1 - paid_page},
                      touchable=False),
             instance("BuyButton", f"btnLevelUp{suffix}", [538, row], title="升级最低", pages={"cImage": paid_page}),
-            instance("ResFloatText", f"lblLevelUp{suffix}", [548, row + 40], pages={"cResType": 1 - paid_page},
+            instance("ResFloatText", f"lblLevelUp{suffix}", [544, row + 40], pages={"cResType": 1 - paid_page},
                      touchable=False),
             text(f"lblExp{suffix}", [222, row], [306, 30], caption, font=24, align="center", stroke=2,
                  color="#CFE8FF", touchable=False),
@@ -371,7 +382,7 @@ def game_main_panel(item_id):
         graph("caveBg", [right_x, info_y], [CAVE_PILL_W, CAVE_INFO[1]], fill="#00000070", radius=14,
               touchable=False),                                                               # 22
         # Wide enough for a three-digit cave level between its caption and "层".
-        text("lblCaveLevel", [right_x + 56, info_y], [74, pill_h], "0", font=36, align="center", stroke=3,
+        text("lblCaveLevel", [right_x + 58, info_y], [70, pill_h], "0", font=32, align="center", stroke=3,
              bold=True, color=GOLD, group="gMeta2", touchable=False),                         # 23
         graph("digGround", [ground_x, ground_y], [6 * pitch, ground_h], shape="empty", touchable=False),  # 24
         {"kind": "group", "name": "gMeta2"},                                                  # 25
@@ -404,7 +415,8 @@ def game_main_panel(item_id):
     labels = [("btnHelp", "帮助", "BlueButton"), ("btnSet", "设置", "BlueButton"),
               ("btnTarget", "目标", "OrangeButton"), ("btnBuff", "强化", "OrangeButton"),
               ("btnQuit", "退出", "GreyButton")]
-    button_w, button_gap = 100, 6
+    # Narrow enough for seven digits of money and stone on their left.
+    button_w, button_gap = 96, 6
     buttons_x = W - 14 - 5 * button_w - 4 * button_gap
     for i, (n, title, src) in enumerate(labels):                                              # 37-41
         children.append(instance(src, n, [buttons_x + (button_w + button_gap) * i, (hud_h - button_h) // 2],
@@ -415,7 +427,7 @@ def game_main_panel(item_id):
         {"kind": "component", "name": "conRes", "xy": [0, 0], "size": [W, H], "opaque": False,
          "touchable": False, "batching": True},                                               # 44
         graph("hudLine", [0, hud_h - 3], [W, 3], fill="#E8B95A60", touchable=False),          # 45
-        text("lblCaveCaption", [right_x + 6, info_y], [50, pill_h], "洞穴", font=24, stroke=2,
+        text("lblCaveCaption", [right_x + 4, info_y], [52, pill_h], "洞穴", font=24, stroke=2,
              color="#E6DEF8", group="gMeta2", touchable=False),                               # 46
         placeholder("pResArea0", money_area[:2], [money_area[2] - money_area[0], money_area[3] - money_area[1]]),  # 47
         placeholder("pResArea1", stone_area[:2], [stone_area[2] - stone_area[0], stone_area[3] - stone_area[1]]),  # 48
@@ -430,11 +442,11 @@ def game_target_panel(item_id):
     # The amount due, centred under the text: caption, coin, number.
     due_y = py + 430
     return {"id": item_id, "name": "GameTargetPanel", "kind": "component", "size": [W, H],
-            "controllers": [{"name": "cStatus", "pages": ["target", "allCompleted"]}],
+            "controllers": [{"name": "cStatus", "pages": ["target", "allCompleted", "achievements"]}],
             "children": [
                 graph("mask", [0, 0], [W, H], fill=MASK),                                     # 0
                 graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),  # 1
-                text("lblContent", [px + 30, py + 180], [pw - 60, 220], "", font=28, single=False, valign="top",
+                text("lblContent", [px + 30, py + 180], [pw - 60, 130], "", font=28, single=False, valign="top",
                      color="#F2EBDD", gear={"cStatus": [0]}, lineSpacing=8),                  # 2
                 text("lblNum", [px + 326, due_y], [260, 56], "0", font=34, bold=True, stroke=2, color=GOLD,
                      gear={"cStatus": [0]}),                                                  # 3
@@ -455,6 +467,18 @@ def game_target_panel(item_id):
                          gear={"cStatus": [1]}),                                              # 10
                 text("lblAllContent", [px + 40, py + 130], [pw - 80, 360], "", font=30, single=False,
                      align="center", valign="middle", color="#F2EBDD", gear={"cStatus": [1]}),  # 11
+                # How far along the chain the player is, and what the shown target gives.
+                text("lblProgress", [px + pw - 190, py + 36], [160, 44], "", font=28, align="right",
+                     color="#CFC6E6"),                                                        # 12
+                text("lblReward", [px + 30, py + 316], [pw - 60, 100], "", font=26, single=False,
+                     valign="top", color=GOLD, gear={"cStatus": [0]}, lineSpacing=6),         # 13
+                # Page 2 lists every achievement; the button beside the header opens it.
+                instance("BlueButton", "btnAchievements", [px + 24, py + 18], [130, 80], title="成就",
+                         gear={"cStatus": [0, 1]}),                                           # 14
+                text("lblAchievements", [px + 40, py + 110], [pw - 80, 400], "", font=28, single=False,
+                     valign="top", color="#F2EBDD", gear={"cStatus": [2]}, lineSpacing=14),   # 15
+                instance("GreyButton", "btnBack", [px + 220, py + 530], [190, 88], title="返回",
+                         gear={"cStatus": [2]}),                                              # 16
             ]}
 
 
@@ -565,8 +589,12 @@ def single_text_tip(item_id):
 
 
 def tips_panel(item_id):
+    # While the shop is open its tips rise over its detail box, clear of the cards above it.
+    _, py, _, _, _, dy, _ = enhance_layout()
+    shop_tip_y = py + dy + 160 + 10
     return {"id": item_id, "name": "TipsPanel", "kind": "component", "size": [W, H], "opaque": False,
-            "touchable": False, "children": [placeholder("pSingleTextTip", [115, 600], [520, 72])]}
+            "touchable": False, "children": [placeholder("pSingleTextTip", [115, 600], [520, 72]),
+                                             placeholder("pShopTip", [115, shop_tip_y], [520, 72])]}
 
 
 def package():

@@ -16,8 +16,10 @@
 #include "gameplay/ToolEntity.h"
 #include "gameplay/WeaponEntity.h"
 #include "gameplay/WorldData.h"
+#include "gameplay_framework/AchievementSO.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/Transition.h"
@@ -253,6 +255,18 @@ void GameMainPanel::RegisterEvents() {
         subscriptions.push_back(events->Subscribe(type, L::Of(this, &GameMainPanel::RefreshTool)));
     subscriptions.push_back(
         events->Subscribe(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged)));
+    eventsFrame = engine::Time::FrameCount();
+    subscriptions.push_back(events->Subscribe(
+        GameEventType::OnAchievementCompleted,
+        EventManager::ContextListener::Of(this, &GameMainPanel::__OnAchievementCompleted)));
+}
+
+void GameMainPanel::__OnAchievementCompleted(EventManager::EventContext& context) {
+    // Achievements that the loaded game already meets complete in the frame in which the game
+    // starts: only those reached in play get a notice.
+    const AchievementItem* const* item = std::any_cast<AchievementItem*>(&context.data);
+    if (engine::Time::FrameCount() == eventsFrame || !item || !*item || !(*item)->so) return;
+    TipsPanel::Instance()->AddTip("达成成就：" + (*item)->so->displayName);
 }
 
 void GameMainPanel::UnregisterEvents() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "framework/EventManager.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Subscription.h"
@@ -80,6 +81,7 @@ private:
     void RegisterEvents();
     void UnregisterEvents();
     void __OnCurrencyChanged();
+    void __OnAchievementCompleted(EventManager::EventContext& context);
     void InternalAddTip(int value, engine::Vec3 worldPos, int resType);
     // Where a floating amount of `resType` (0 money, 1 stone) earned at `at` of the amount
     // layer starts, so that it stays inside its area while it rises.
@@ -106,4 +108,6 @@ private:
 
     // The bus's listeners of this panel; they go when it is disposed or destroyed.
     std::vector<engine::Subscription> subscriptions;
+    // The frame in which they were made (the game's start).
+    long eventsFrame = -1;
 };

@@ -69,6 +69,7 @@ struct EnhanceItemView {
         static constexpr int lblName = 3;
         static constexpr int lblLevelCaption = 4;
         static constexpr int lblNum = 5;
+        static constexpr int selFrame = 6;
     };
     struct Controller {
         static constexpr int button = 0;
@@ -189,6 +190,11 @@ struct GameTargetPanel {
         static constexpr int imgMoney = 9;
         static constexpr int btnQuit = 10;
         static constexpr int lblAllContent = 11;
+        static constexpr int lblProgress = 12;
+        static constexpr int lblReward = 13;
+        static constexpr int btnAchievements = 14;
+        static constexpr int lblAchievements = 15;
+        static constexpr int btnBack = 16;
     };
     struct Controller {
         static constexpr int cStatus = 0;
@@ -313,6 +319,7 @@ struct TipsPanel {
     static constexpr const char* URL = "ui://rbgts20iufg42h";
     struct Child {
         static constexpr int pSingleTextTip = 0;
+        static constexpr int pShopTip = 1;
     };
     struct Controller {};
     struct Transition {};

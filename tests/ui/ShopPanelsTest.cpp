@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "UiTest.h"
 #include "framework/EventManager.h"
 #include "framework/GameLocator.h"
@@ -141,15 +143,31 @@ TEST_F(ShopPanelsTest, TheShopListsEveryEnhancementAndSelectsTheFirst) {
     EXPECT_EQ(shop.m_lblContent->Title(), first.desc);
     EXPECT_NE(shop.m_imgIcon->GetTexture(), nullptr) << "the icon is shown";
     EXPECT_TRUE(shop.m_comPrice->IsDisplayed());
-    EXPECT_EQ(shop.m_comPrice->m_text->Text(), std::to_string(first.levelInfo[0].price));
+    EXPECT_EQ(shop.m_comPrice->m_text->Text(), GameMathUtils::ToFormatNumber(first.levelInfo[0].price));
     EXPECT_TRUE(shop.m_btnSubmit->Enabled());
-    EXPECT_EQ(shop.m_comStone->m_text->Text(), "1234567") << "plain digits, no grouping";
+    EXPECT_EQ(shop.m_comStone->m_text->Text(), "1,234,567") << "grouped as the heads-up bar shows it";
+    const auto effect = [&shop] { return shop.GetChild<gui::TextField>("lblDescCaption")->Text(); };
+    const auto figure = [](float value) { return fmt::format("{:g}", value); };
+    EXPECT_EQ(effect(), "效果 +0 → 下一级 +" + figure(first.levelInfo[0].value)) << "nothing bought yet";
+    // Only the selected card is framed.
+    const auto framed = [this](int i) { return ListItem(i).GetChild("selFrame")->IsDisplayed(); };
+    EXPECT_TRUE(framed(0));
+    EXPECT_FALSE(framed(1));
     // A click on a list item selects it.
     Play("click EnhancePanel/lstItems/1\nframes 1");
     EXPECT_EQ(EnhancePanel::Instance()->item, &Enhancement(1));
     EXPECT_EQ(shop.m_lblName->Text(), soes[1]->displayName);
     EXPECT_EQ(shop.m_lblLevel->DisplayedText(), "当前等级 4");
-    EXPECT_EQ(shop.m_comPrice->m_text->Text(), std::to_string(soes[1]->levelInfo[4].price));
+    EXPECT_EQ(shop.m_comPrice->m_text->Text(), GameMathUtils::ToFormatNumber(soes[1]->levelInfo[4].price));
+    // Level 4 is entry 3 of the table; the next level is entry 4.
+    EXPECT_EQ(effect(), "效果 +" + figure(soes[1]->levelInfo[3].value) + " → 下一级 +" +
+                            figure(soes[1]->levelInfo[4].value));
+    EXPECT_FALSE(framed(0));
+    EXPECT_TRUE(framed(1));
+    // At the top level there is no next one.
+    Enhancement(1).level = soes[1]->maxLevel;
+    EnhancePanel::Instance()->SetData(&Enhancement(1));
+    EXPECT_EQ(effect(), "效果 +" + figure(soes[1]->levelInfo.back().value) + "（已满级）");
 }
 
 TEST_F(ShopPanelsTest, StoneOfExactlyThePriceBuysTheLevelAndLeavesNone) {
@@ -249,9 +267,9 @@ TEST_F(ShopPanelsTest, StoneChangedElsewhereUpdatesTheOpenShopUntilItCloses) {
     Shop();
     EXPECT_EQ(events.GetEventHandler(GameEventType::CurrencyChanged).actions2.size(), listenersBefore + 1);
     mgr->Stone(98765);  // as a broken block pays it
-    EXPECT_EQ(Shop().m_comStone->m_text->Text(), "98765");
+    EXPECT_EQ(Shop().m_comStone->m_text->Text(), "98,765");
     mgr->Stone(mgr->Stone() + 9999999);
-    EXPECT_EQ(Shop().m_comStone->m_text->Text(), "9999999") << "the capped value";
+    EXPECT_EQ(Shop().m_comStone->m_text->Text(), "9,999,999") << "the capped value";
     Play("click EnhancePanel/btnCancel\nframes 1");
     EXPECT_EQ(events.GetEventHandler(GameEventType::CurrencyChanged).actions2.size(), listenersBefore)
         << "closing unsubscribes";
