@@ -30,7 +30,7 @@ std::string EffectText(const EnhanceItem& item) {
     if (item.IsMax()) return fmt::format("效果 {}（已满级）", now);
     EnhanceItem next = item;
     next.level += 1;
-    return fmt::format("效果 {} → 下一级 +{}", now, EffectFigure(next.Value()));
+    return fmt::format("效果 {}，下一级 +{}", now, EffectFigure(next.Value()));
 }
 
 }  // namespace
@@ -88,7 +88,8 @@ void EnhancePanel::ShowSelection(UI_EnhanceItemView& itemView) const {
 void EnhancePanel::ShowSelectionOnEveryCard() const {
     if (!view) return;
     for (int i = 0; i < view->m_lstItems->NumChildren(); ++i)
-        if (auto* card = dynamic_cast<UI_EnhanceItemView*>(view->m_lstItems->GetChildAt(i))) ShowSelection(*card);
+        if (auto* card = dynamic_cast<UI_EnhanceItemView*>(view->m_lstItems->GetChildAt(i)))
+            ShowSelection(*card);
 }
 
 void EnhancePanel::__OnItemClicked(gui::EventContext& context) {

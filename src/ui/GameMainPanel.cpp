@@ -256,9 +256,9 @@ void GameMainPanel::RegisterEvents() {
     subscriptions.push_back(
         events->Subscribe(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged)));
     eventsFrame = engine::Time::FrameCount();
-    subscriptions.push_back(events->Subscribe(
-        GameEventType::OnAchievementCompleted,
-        EventManager::ContextListener::Of(this, &GameMainPanel::__OnAchievementCompleted)));
+    subscriptions.push_back(
+        events->Subscribe(GameEventType::OnAchievementCompleted,
+                          EventManager::ContextListener::Of(this, &GameMainPanel::__OnAchievementCompleted)));
 }
 
 void GameMainPanel::__OnAchievementCompleted(EventManager::EventContext& context) {

@@ -35,7 +35,8 @@ void GameTargetPanel::OnInit() {
     view->m_btnCancel->onClick.Set([this] { Dispose(); });
     view->m_btnQuit->onClick.Set([this] { Dispose(); });
     view->m_btnSubmit->onClick.Set([this] { __OnSubmitClicked(); });
-    if (auto* open = view->GetChild<gui::Button>("btnAchievements")) open->onClick.Set([this] { ShowAchievements(); });
+    if (auto* open = view->GetChild<gui::Button>("btnAchievements"))
+        open->onClick.Set([this] { ShowAchievements(); });
     if (auto* back = view->GetChild<gui::Button>("btnBack")) back->onClick.Set([this] { SetData(gtarget); });
 }
 

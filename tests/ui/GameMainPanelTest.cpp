@@ -604,10 +604,11 @@ TEST_F(GameMainPanelTest, AFloatingAmountStaysInsideItsAreaWhileItRises) {
     const auto overlap = [](const gui::Box& a, const gui::Box& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
-    const gui::Box money = rootBox(*view->GetChild("pResArea0")), stone = rootBox(*view->GetChild("pResArea1"));
-    const std::vector<const gui::Widget*> keptClear{
-        view->GetChild("hudBg"), view->m_caveInfoCom, view->GetChild("caveBg"), view->m_lblPlayTime,
-        view->m_btnBuy0,         view->m_btnLevelUp0};
+    const gui::Box money = rootBox(*view->GetChild("pResArea0")),
+                   stone = rootBox(*view->GetChild("pResArea1"));
+    const std::vector<const gui::Widget*> keptClear{view->GetChild("hudBg"),  view->m_caveInfoCom,
+                                                    view->GetChild("caveBg"), view->m_lblPlayTime,
+                                                    view->m_btnBuy0,          view->m_btnLevelUp0};
     for (const gui::Widget* covered : keptClear) {
         ASSERT_NE(covered, nullptr);
         EXPECT_FALSE(overlap(money, rootBox(*covered))) << covered->name;

@@ -57,11 +57,15 @@ constexpr const char* DeepestDepth = "9999.99";
 
 int LargestPrice(const GameMainManager& m) {
     int largest = GameMainManager::CurrencyCap;
-    for (const auto& buy : m.so->weaponBuyDataSO->weaponBuyInfos) largest = std::max(largest, buy.cost);
-    for (const auto& buy : m.so->toolBuyDataSO->toolBuyInfoes) largest = std::max(largest, buy.cost);
+    for (const auto& buy : m.so->weaponBuyDataSO->weaponBuyInfos)
+        largest = std::max(largest, buy.cost);
+    for (const auto& buy : m.so->toolBuyDataSO->toolBuyInfoes)
+        largest = std::max(largest, buy.cost);
     for (const EnhanceSO* enhancement : m.so->enhanceDataSO->soes)
-        for (const auto& level : enhancement->levelInfo) largest = std::max(largest, level.price);
-    for (const auto& target : m.so->gTargetSO->items) largest = std::max(largest, target.cost);
+        for (const auto& level : enhancement->levelInfo)
+            largest = std::max(largest, level.price);
+    for (const auto& target : m.so->gTargetSO->items)
+        largest = std::max(largest, target.cost);
     return largest;
 }
 
@@ -90,8 +94,8 @@ protected:
             SCOPED_TRACE(fit.what);
             ASSERT_NE(fit.text, nullptr);
             const Rect ink = InkOf(*fit.text);
-            EXPECT_TRUE(fit.box.Holds(ink)) << "\"" << fit.text->DisplayedText() << "\" " << ink << " leaves "
-                                               << fit.box;
+            EXPECT_TRUE(fit.box.Holds(ink))
+                << "\"" << fit.text->DisplayedText() << "\" " << ink << " leaves " << fit.box;
         }
     }
 
@@ -124,7 +128,9 @@ TEST_F(TextFitTest, TheMainScreensFiguresFitTheirBoxesAtTheirLargest) {
         {"digger price", v.m_lblBuy1->m_text, RectOf(*v.m_btnBuy1)},
         {"digger level-up price", v.m_lblLevelUp1->m_text, RectOf(*v.m_btnLevelUp1)},
         {"cave level", v.m_lblCaveLevel, cavePill},
-        {"cave caption", v.GetChild<gui::TextField>("lblCaveCaption"), {cavePill.left, cavePill.top, caveLevel.left, cavePill.bottom}},
+        {"cave caption",
+         v.GetChild<gui::TextField>("lblCaveCaption"),
+         {cavePill.left, cavePill.top, caveLevel.left, cavePill.bottom}},
         {"cave unit", v.m_lblCaveInfo, {caveLevel.right, cavePill.top, cavePill.right, cavePill.bottom}},
         {"play time", v.m_lblPlayTime, RectOf(*v.GetChild("caveBg"))},
         {"kills", v.m_caveInfoCom->m_lblNum, RectOf(*v.m_caveInfoCom)},
