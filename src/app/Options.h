@@ -23,6 +23,7 @@ struct Options {
     std::optional<std::filesystem::path> record;      // the player's input, written as a script
     // Not a command-line option: tests point the game at a modified copy of the assets.
     std::optional<std::filesystem::path> assetsDir;
+    bool verbose = false;  // the whole log on the terminal, not only its errors
     // Not a command-line option: a browser allows sound only after the player's first touch,
     // so the game starts silent and AudioSystem::SwitchToDevice brings the sound in then.
     bool soundAfterTouch = false;
