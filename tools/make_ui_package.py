@@ -261,7 +261,7 @@ def enhance_item_view(item_id):
                 text("lblNum", [180, 58], [128, 44], "{value=0}/{max=0}", font=26, align="right", vars_=True,
                      color=GOLD),
                 # Shown on the card the shop has selected.
-                graph("selFrame", [0, 0], [w, h], line=GOLD, line_size=5, radius=18, visible=False,
+                graph("selFrame", [0, 0], [w, h], fill="#00000000", line=GOLD, line_size=5, radius=18, visible=False,
                       touchable=False),
             ]}
 
