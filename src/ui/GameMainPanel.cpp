@@ -17,11 +17,14 @@
 #include "gameplay/ToolEntity.h"
 #include "gameplay/WeaponEntity.h"
 #include "gameplay/WorldData.h"
+#include "gameplay_framework/AchievementSO.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/Stage.h"
+#include "platform/gui/Transition.h"
 #include "platform/render/Sprite.h"
 #include "ui/DialogPanel.h"
 #include "ui/EnhancePanel.h"
@@ -272,6 +275,18 @@ void GameMainPanel::RegisterEvents() {
         subscriptions.push_back(events->Subscribe(type, L::Of(this, &GameMainPanel::RefreshTool)));
     subscriptions.push_back(
         events->Subscribe(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged)));
+    eventsFrame = engine::Time::FrameCount();
+    subscriptions.push_back(
+        events->Subscribe(GameEventType::OnAchievementCompleted,
+                          EventManager::ContextListener::Of(this, &GameMainPanel::__OnAchievementCompleted)));
+}
+
+void GameMainPanel::__OnAchievementCompleted(EventManager::EventContext& context) {
+    // Achievements that the loaded game already meets complete in the frame in which the game
+    // starts: only those reached in play get a notice.
+    const AchievementItem* const* item = std::any_cast<AchievementItem*>(&context.data);
+    if (engine::Time::FrameCount() == eventsFrame || !item || !*item || !(*item)->so) return;
+    TipsPanel::Instance()->AddTip(Tr("达成成就：") + Tr((*item)->so->displayName));
 }
 
 void GameMainPanel::UnregisterEvents() {
@@ -693,6 +708,34 @@ void GameMainPanel::AddResourceTip(ResourceType type, int value, engine::Vec3 wo
     InternalAddTip(value, worldPos, type == ResourceType::Stone ? 1 : 0);
 }
 
+namespace {
+
+// How far the floating amount's text rises over its transition, read from the package.
+float FloatingTipRise(const UI_ResFloatText& tip) {
+    float rise = 0;
+    if (!tip.m_t0) return rise;
+    for (const gui::TransitionItem& key : tip.m_t0->items)
+        if (key.property == gui::TweenProperty::XY && key.target == "text")
+            rise = std::max(rise, key.from[1] - key.to[1]);
+    return rise;
+}
+
+}  // namespace
+
+gui::Vec2 GameMainPanel::FloatingTipPosition(const UI_ResFloatText& tip, gui::Vec2 at, int resType) const {
+    // Where it was earned, but inside the area of its kind over the whole of its rise: money
+    // stays clear of the heads-up bar and the cave information, stone of the depth readout.
+    const gui::Widget* area = view->GetChild(resType == 0 ? "pResArea0" : "pResArea1");
+    if (!area) return at;
+    const gui::Vec2 corner = area->LocalToRoot({0, 0}) - view->m_conRes->LocalToRoot({0, 0});
+    const gui::Box text = tip.m_text->TextBox(1.0f);
+    const float right = tip.m_text->X() + text.x + text.width;
+    const float rise = FloatingTipRise(tip);
+    const auto clamp = [](float v, float low, float high) { return std::max(low, std::min(v, high)); };
+    return {clamp(at.x, corner.x, corner.x + area->Width() - right),
+            clamp(at.y, corner.y + rise, corner.y + area->Height() - tip.Height())};
+}
+
 void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType) {
     if (!view) return;
     std::unique_ptr<UI_ResFloatText> created = UI_ResFloatText::CreateInstance();
@@ -700,12 +743,8 @@ void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType
     UI_ResFloatText* tip = created.get();
     gui::Component& container = *view->m_conRes;
     container.AddChild(std::move(created));
-    // Where it was earned, but kept on the screen: an amount earned at the right edge (the mob
-    // of the last slot) would otherwise run off it.
-    gui::Vec2 at = container.WorldToLocal(worldPos);
-    at.x = std::max(0.0f, std::min(at.x, container.Width() - tip->Width()));
-    tip->SetPosition(at);
     tip->m_text->SetText(std::to_string(value));
+    tip->SetPosition(FloatingTipPosition(*tip, container.WorldToLocal(worldPos), resType));
     engine::Handle<UI_ResFloatText> alive(tip);
     tip->m_t0->Play([alive] {
         UI_ResFloatText* shown = alive.Get();

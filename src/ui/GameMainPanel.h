@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "framework/EventManager.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Subscription.h"
@@ -91,7 +92,11 @@ private:
     void RegisterEvents();
     void UnregisterEvents();
     void __OnCurrencyChanged();
+    void __OnAchievementCompleted(EventManager::EventContext& context);
     void InternalAddTip(int value, engine::Vec3 worldPos, int resType);
+    // Where a floating amount of `resType` (0 money, 1 stone) earned at `at` of the amount
+    // layer starts, so that it stays inside its area while it rises.
+    gui::Vec2 FloatingTipPosition(const UI_ResFloatText& tip, gui::Vec2 at, int resType) const;
 
     // The rules of the two sides, one body each: `side` is 0 for the weapons, 1 for the diggers
     // (the public names above forward here).
@@ -128,4 +133,6 @@ private:
 
     // The bus's listeners of this panel; they go when it is disposed or destroyed.
     std::vector<engine::Subscription> subscriptions;
+    // The frame in which they were made (the game's start).
+    long eventsFrame = -1;
 };

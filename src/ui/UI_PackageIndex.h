@@ -73,6 +73,7 @@ struct EnhanceItemView {
         static constexpr int lblName = 3;
         static constexpr int lblLevelCaption = 4;
         static constexpr int lblNum = 5;
+        static constexpr int selFrame = 6;
     };
     struct Controller {
         static constexpr int button = 0;
@@ -169,6 +170,8 @@ struct GameMainPanel {
         static constexpr int hudLine = 45;
         static constexpr int lblCaveCaption = 46;
         static constexpr int firstBuyHint = 47;
+        static constexpr int pResArea0 = 48;
+        static constexpr int pResArea1 = 49;
     };
     struct Controller {
         static constexpr int cStoneReady = 0;
@@ -195,6 +198,11 @@ struct GameTargetPanel {
         static constexpr int imgMoney = 9;
         static constexpr int btnQuit = 10;
         static constexpr int lblAllContent = 11;
+        static constexpr int lblProgress = 12;
+        static constexpr int lblReward = 13;
+        static constexpr int btnAchievements = 14;
+        static constexpr int lblAchievements = 15;
+        static constexpr int btnBack = 16;
     };
     struct Controller {
         static constexpr int cStatus = 0;
@@ -338,6 +346,7 @@ struct TipsPanel {
     static constexpr const char* URL = "ui://rbgts20iufg42h";
     struct Child {
         static constexpr int pSingleTextTip = 0;
+        static constexpr int pShopTip = 1;
     };
     struct Controller {};
     struct Transition {};
