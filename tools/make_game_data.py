@@ -65,10 +65,12 @@ BOSS_HEALTH_TIMES = 45
 BOSS_CASH_TIMES = 12
 # The deep caves, hours into a game (from LATE_CAVE on): boss health grows with the late weapon
 # levels' damage, so that each merge of the weapon grid brings a cave or two nearer rather than
-# a run through the rest of the table; money per kill grows slowly, so that a boss's reward and
-# the price of what it buys stay within the currency cap.
+# a run through the rest of the table, and the last boss's health stays within 2^24, the largest
+# whole number the game's float health holds exactly (the data loader refuses more); money per
+# kill grows slowly, so that a boss's reward and the price of what it buys stay within the
+# currency cap.
 LATE_CAVE = 15
-LATE_MOB_HEALTH = 1.35
+LATE_MOB_HEALTH = 1.19
 LATE_MOB_CASH = 1.2
 
 
@@ -123,13 +125,21 @@ def tiers(count, first_cost, factor, first_next, next_step):
 # the damage of its two units; the last levels, hours into a game, grow faster, so that a full
 # grid of them beats the last boss of the table.
 WEAPON_DAMAGE = (1, 2.0, 9, 2.5)
+# (from this level on, growth from there): the deepest levels, many hours into a game, grow by
+# about what the deep caves' boss health grows over the caves a merge should open, so that boss
+# health stays within what a float holds exactly while the cave levels still come one by one.
+WEAPON_DEEP_DAMAGE = (12, 1.9)
 
 
 def weapon_damage(level):
     base, factor, late_from, late_factor = WEAPON_DAMAGE
+    deep_from, deep_factor = WEAPON_DEEP_DAMAGE
     if level < late_from:
         return grow(base, factor, level)
-    return grow(base * factor ** (late_from - 1), late_factor, level - late_from + 1)
+    if level < deep_from:
+        return grow(base * factor ** (late_from - 1), late_factor, level - late_from + 1)
+    return grow(base * factor ** (late_from - 1) * late_factor ** (deep_from - late_from), deep_factor,
+                level - deep_from + 1)
 TOOL_HEALTH = (6, 1.9)  # a digger's durability
 # Past the last purchase tier a digger's durability grows slowly: a grid of them still wears out
 # within a dig cycle of a few minutes, while the hit keeps growing.
@@ -168,7 +178,7 @@ ENHANCE_LEVELS = {key: (30, 40, 1.9, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
 # From this level on (hours into a game) prices and values grow by these factors instead: a
 # level stays cheaper than a unit of the top purchase tier, so that it keeps its turn among the
 # purchases, and the values grow no faster than what they add to.
-ENHANCE_LATE = (16, 1.06, 1.15)
+ENHANCE_LATE = (16, 1.22, 1.15)
 # Level 1 of every enhancement costs only this, so that a new player finds the shop in the
 # first minutes; the rule above prices the levels after it.
 ENHANCE_FIRST_PRICE = 15
