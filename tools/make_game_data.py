@@ -23,7 +23,7 @@ How the numbers hang together (the reasons behind the values below):
   a digger's hit.
 - Enhancements add a whole number per kill, block or hit; their values grow geometrically like
   the bases they are added to, and their prices slower than the tier prices, so that a player
-  buys one now and then all through the game; they reach their top level after hours.
+  buys one now and then all through the game; they reach their top level only in long games.
 """
 import json
 import pathlib
@@ -176,8 +176,9 @@ ENHANCEMENTS = [
 # like the bases they are added to.
 ENHANCE_LEVELS = {key: (30, 40, 1.9, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
 # From this level on (hours into a game) prices and values grow by these factors instead: a
-# level stays cheaper than a unit of the top purchase tier, so that it keeps its turn among the
-# purchases, and the values grow no faster than what they add to.
+# level costs about what a unit of the top purchase tier costs, so that the stone of the deep
+# caves goes to the weapon grid as well and a new cave level still comes every hour; the last
+# level stays within the currency cap, and the values grow no faster than what they add to.
 ENHANCE_LATE = (16, 1.22, 1.15)
 # Level 1 of every enhancement costs only this, so that a new player finds the shop in the
 # first minutes; the rule above prices the levels after it.
