@@ -99,7 +99,8 @@ web-bench: web build
 	@CAVE_BENCH_PARTS=web ./build/bench/bench_table
 
 # The save kill harness: kills the game with SIGKILL at random moments of its saves and checks
-# every file afterwards (tests/killtest). TRIALS=N, LANES=N (data folders in parallel).
+# every file afterwards (tests/killtest); in one of the folders each trial also starts a second copy,
+# which must end at once. TRIALS=N, LANES=N (data folders in parallel).
 TRIALS ?= 1000
 LANES ?= 4
 killtest: build

@@ -63,6 +63,13 @@ void DestroyAll(std::array<engine::Handle<Unit>, N>& cells) {
     }
 }
 
+// One log line per backup that could not be used either.
+void LogSkippedBackups(const std::vector<engine::Status>& skipped) {
+    for (const auto& bad : skipped)
+        engine::Log::Error("存档 " + bad.Path().string() + " 也无法使用（" + WithoutPath(bad, bad.Path()) +
+                           "）");
+}
+
 }  // namespace
 
 std::string GameMainManager::ProfilePath() {
@@ -102,6 +109,7 @@ void GameMainManager::StartGame() {
 
     GameMainPanel::Instance()->Refresh();
     if (so) so->soundCatalogs.agBGM.PlayAsBGM(0, true, true);
+    PayTimeAway();
 }
 
 void GameMainManager::GetDataFromUI() {
@@ -145,6 +153,9 @@ void GameMainManager::ResetGameState() {
     blockHeight = 0;
     bossTimer = 0;
     autosaveTimer = 0;
+    earnings.Clear();
+    awayRecord.reset();
+    lastAwayPay = {};
 }
 
 void GameMainManager::LoadGame() {
@@ -152,7 +163,17 @@ void GameMainManager::LoadGame() {
     keepBrokenProfile = false;
     const std::string file = ProfilePath();
     if (!engine::Files::Exists(file)) {
-        engine::Log::Info("没有存档");
+        // A profile deleted or lost (a sync tool, a slip of the hand) with good backups beside
+        // it: the newest of them is the game, as for a broken profile.
+        std::vector<engine::Status> skipped;
+        const std::optional<ProfileBackups::Found> backup = ProfileBackups::Newest(file, skipped);
+        LogSkippedBackups(skipped);
+        if (!backup) {
+            engine::Log::Info("没有存档");
+            return;
+        }
+        engine::Log::Info("没有存档 " + file + "，改为载入最新的完好存档 " + backup->file.string());
+        ApplyProfile(backup->profile);
         return;
     }
     std::string problem;
@@ -175,10 +196,7 @@ void GameMainManager::LoadGame() {
         std::vector<engine::Status> skipped;
         std::optional<ProfileBackups::Found> backup = ProfileBackups::Newest(file, skipped);
         SetBrokenProfileAside(problem, !backup);
-        for (const auto& bad : skipped) {
-            engine::Log::Error("存档 " + bad.Path().string() + " 也无法使用（" +
-                               WithoutPath(bad, bad.Path()) + "）");
-        }
+        LogSkippedBackups(skipped);
         if (backup) {
             engine::Log::Info("改为载入最新的完好存档 " + backup->file.string());
             ApplyProfile(backup->profile);
@@ -187,6 +205,7 @@ void GameMainManager::LoadGame() {
     }
     engine::Log::Info("存档加载成功");
     ApplyProfile(*profile);
+    LoadAwayRecord();
 }
 
 void GameMainManager::SetBrokenProfileAside(const std::string& problem, bool newGame) {
@@ -327,6 +346,7 @@ bool GameMainManager::SaveGame() {
         return false;
     }
     engine::Log::Info("保存存档 " + file);
+    SaveAwayRecord();
     return true;
 }
 

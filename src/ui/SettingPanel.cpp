@@ -7,9 +7,12 @@
 
 #include "audio/SoundManager.h"
 #include "framework/GameLocator.h"
+#include "framework/LanguageChoice.h"
 #include "platform/audio/BackgroundMute.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/Settings.h"
 #include "platform/render/Fullscreen.h"
 
 bool SettingPanel::IsOpenableLink(const std::string& url) {
@@ -49,12 +52,15 @@ void SettingPanel::OnInit() {
         view->m_sMusic->SetMax(1);
         view->m_sSE->SetValue(sound->soundVolume);
         view->m_sSE->SetMax(1);
-        // Every movement stores all three volumes and applies them at once.
+        // Every movement stores all three volumes and applies them at once; letting the slider
+        // go writes them to the settings file, so a crash after it cannot lose them (a drag
+        // writes once, not at every movement).
         auto follow = [sound](gui::Slider* slider, float SoundManager::*volume) {
             slider->onChanged.Add([sound, slider, volume] {
                 sound->*volume = slider->Value();
                 sound->ApplyVolume();
             });
+            slider->onReleased.Add([] { engine::Settings::Flush(); });
         };
         follow(view->m_sGlobal, &SoundManager::globalVolume);
         follow(view->m_sMusic, &SoundManager::bgmVolume);
@@ -75,4 +81,26 @@ void SettingPanel::OnInit() {
     view->m_lblDesc->onClickLink.Add([](gui::EventContext& context) {
         if (const auto* url = std::any_cast<std::string>(&context.data)) OpenLink(*url);
     });
+    BindLanguageButtons();
+    gui::Stage::Instance().SetEscapeAction(*this, [this] { Dispose(); });
+}
+
+// Each button switches at once: every open window's texts are drawn in the new language at
+// the next frame, this panel's included.
+void SettingPanel::BindLanguageButtons() {
+    auto bind = [this](const char* button, std::string_view code) {
+        if (auto* b = view->GetChild<gui::Button>(button))
+            b->onClick.Set([this, code] {
+                LanguageChoice::Switch(std::string(code));
+                ShowLanguage();
+            });
+    };
+    bind("btnChinese", engine::Language::Chinese);
+    bind("btnEnglish", engine::Language::English);
+    ShowLanguage();
+}
+
+void SettingPanel::ShowLanguage() {
+    if (gui::Controller* c = view ? view->GetController("cLanguage") : nullptr)
+        c->SetSelectedIndex(engine::Language::Code() == engine::Language::English ? 1 : 0);
 }
