@@ -960,9 +960,7 @@ void WebFigures(bench::BusyGame& game) {
         "busy frame (tick and drawing), headless chromium / native p50 (" +
             std::to_string(web["stepFrames"].get<long>()) + " / " + std::to_string(T12Frames) + " frames)",
         Fixed(ratio) + "x (" + Fixed(browser) + " / " + Fixed(frame) + " ms)", "<= 2x", ratio <= 2);
-    Note("T12",
-         "headless chromium, median of every animation frame (" +
-             Fixed(web["steps"].get<double>() / web["frames"].get<double>()) + " steps each on average)",
+    Note("T12", "headless chromium, median of every animation frame (one step or more)",
          Fixed(web["frameMs"].get<double>()) + " ms");
 }
 
