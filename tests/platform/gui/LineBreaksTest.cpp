@@ -41,20 +41,45 @@ std::string Shown(const std::string& text) {
     return shown;
 }
 
-// The texts of the assets' JSON files (data, UI package) that a player reads: those with a
-// character beyond ASCII (the rest are names, paths and colours), as they are shown.
-std::vector<std::string> AssetTexts() {
-    std::vector<std::string> strings;
-    for (const auto& entry : fs::recursive_directory_iterator(CAVE_ASSETS_DIR)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            CollectStrings(nlohmann::json::parse(ReadFile(entry.path()), nullptr, false), strings);
+// A language table's texts ("原文<tab>Text" a line, with \n for a line break), both sides.
+void CollectTableTexts(const std::string& table, std::vector<std::string>& out) {
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::string text;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\t') {
+                out.push_back(text);
+                text.clear();
+            } else if (line[i] == '\\' && i + 1 < line.size()) {
+                const char next = line[++i];
+                text += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+            } else {
+                text += line[i];
+            }
+        }
+        out.push_back(text);
     }
-    std::vector<std::string> texts;
+}
+
+// The texts of the assets that a player reads, as they are shown: the JSON files' strings (data,
+// UI package) with a character beyond ASCII (the rest are names, paths and colours), and both
+// sides of the language tables (assets/lang: the Chinese original and its English text).
+std::vector<std::string> AssetTexts() {
+    std::vector<std::string> strings, texts;
+    for (const auto& entry : fs::recursive_directory_iterator(CAVE_ASSETS_DIR)) {
+        if (!entry.is_regular_file()) continue;
+        if (entry.path().extension() == ".json")
+            CollectStrings(nlohmann::json::parse(ReadFile(entry.path()), nullptr, false), strings);
+        if (entry.path().extension() == ".tsv") CollectTableTexts(ReadFile(entry.path()), texts);
+    }
     for (const std::string& text : strings) {
         if (std::any_of(text.begin(), text.end(),
                         [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; }))
-            texts.push_back(Shown(text));
+            texts.push_back(text);
     }
+    for (std::string& text : texts)
+        text = Shown(text);
     return texts;
 }
 
