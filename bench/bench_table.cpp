@@ -12,6 +12,7 @@
 //      frames whose texts did not change
 //   T5 heap allocations per frame, counted by the malloc family interposed below
 //   T8 the frame at 6, 60 and 600 column rows and with 0, 9 and 18 weapons
+//   T12 the busy frame (tick and drawing) in headless chromium against the native one
 // In child processes: T2 (physics_step), T3 an hour of autoplay, T6 peak memory, T7 start-up.
 // In a window (an X server: DISPLAY, else an Xvfb started here; `make bench` installs it), the
 // game against bench/minimal_sdl side by side: T9 CPU visible, T10 CPU hidden, T11 start to the
@@ -259,6 +260,7 @@ constexpr double FrameMs = 1000.0 / 60.0;
 constexpr int T1Frames = 3000;
 constexpr int T4Frames = 300;
 constexpr int T8Frames = 300;
+constexpr int T12Frames = 600;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -918,6 +920,50 @@ void WindowStartFigures(const std::string& exe, const std::string& minimal, cons
         "<= 1.8", ratio <= 1.8);
 }
 
+// T12: the busy frame in headless chromium against the native one, measured one after the
+// other in this run. Native: the game's tick and the software renderer's frame at 750 x 1334,
+// as a desktop frame has them; in the browser (bench/web_frame.py): the page at 750 x 1334
+// playing the same busy profile, the animation frames that ran one step. Skipped without
+// chromium or without the browser build (make web).
+void WebFigures(bench::BusyGame& game) {
+    const std::filesystem::path source = CAVE_SOURCE_DIR;
+    const std::filesystem::path site = source / "build-web" / "site";
+    const bool chromium = !Output("command -v chromium chromium-browser google-chrome | head -1").empty();
+    if (!chromium || !std::filesystem::exists(site / "cave-merge.wasm")) {
+        Skip("T12", "busy frame, headless chromium / native", "<= 2x",
+             chromium ? "no build-web/site: make web" : "no chromium: scripts/deps web");
+        return;
+    }
+    auto& out = render::Renderer::Instance();
+    std::vector<double> native;
+    for (int i = 0; i < T12Frames; ++i) {
+        const auto start = Clock::now();
+        out.SetDrawOnDemand(true);
+        game.Tick();
+        out.SetDrawOnDemand(false);
+        out.RenderFrame();
+        SDL_RenderFlush(out.Sdl());
+        native.push_back(Ms(Clock::now() - start));
+    }
+    out.SetDrawOnDemand(true);
+    std::fprintf(stderr, "the busy game in headless chromium...\n");
+    const std::string answer = Output("python3 '" + (source / "bench" / "web_frame.py").string() +
+                                      "' --site '" + site.string() + "' 2>&2 | tail -1");
+    const nlohmann::json web = nlohmann::json::parse(answer, nullptr, false);
+    if (!web.is_object() || !web.contains("stepMs") || web["stepMs"].get<double>() <= 0) {
+        Skip("T12", "busy frame, headless chromium / native", "<= 2x", "the page gave no figure");
+        return;
+    }
+    const double browser = web["stepMs"].get<double>(), frame = Median(native);
+    const double ratio = browser / frame;
+    Add("T12",
+        "busy frame (tick and drawing), headless chromium / native p50 (" +
+            std::to_string(web["stepFrames"].get<long>()) + " / " + std::to_string(T12Frames) + " frames)",
+        Fixed(ratio) + "x (" + Fixed(browser) + " / " + Fixed(frame) + " ms)", "<= 2x", ratio <= 2);
+    Note("T12", "headless chromium, median of every animation frame (one step or more)",
+         Fixed(web["frameMs"].get<double>()) + " ms");
+}
+
 void WindowFigures(const std::filesystem::path& dir, const std::filesystem::path& game) {
     Display display;
     display.Open();
@@ -960,12 +1006,13 @@ int main(int, char** argv) {
              std::to_string(busy.FloatingAmounts()) + " floating amounts, " + std::to_string(busy.Tips()) +
              " tips queued, after " + std::to_string(busy.Frames()) + " frames");
     // CAVE_BENCH_PARTS (a closer look at some figures under a profiler): any of "frame",
-    // "draw", "growth", "physics", "processes", "window"; all when unset.
+    // "draw", "web", "growth", "physics", "processes", "window"; all when unset.
     const char* parts = std::getenv("CAVE_BENCH_PARTS");
     const auto part = [parts](const char* name) { return !parts || std::strstr(parts, name); };
     if (part("frame")) FrameFigures(busy);
     busy.PlayUntilBusy(60 * 60);
     if (part("draw")) DrawFigures(busy);
+    if (part("web")) WebFigures(busy);
     if (part("growth")) GrowthFigures(busy);
     busy.Stop();
 
