@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,5 +82,8 @@ std::filesystem::path BuildDir();
 
 // The whole text of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+
+// A PCM WAV file of 8-bit mono samples at `rate` samples a second (silence).
+std::string Wav(std::uint32_t rate, std::size_t samples);
 
 }  // namespace testsupport

@@ -12,11 +12,14 @@ class AudioClip;
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 // The audio output: SDL_mixer on a real device, or a silent backend when there is no device,
-// when the device is SDL's dummy one, or headless. The silent backend decodes clips the same
-// way and keeps the same timing: a voice that does not loop plays until its clip's length has
-// passed on unscaled time, so everything that waits for a sound to end behaves alike.
+// when the device is SDL's dummy one, or headless. The silent backend decodes nothing (a clip's
+// header gives its length) and keeps the same timing: a voice that does not loop plays until its
+// clip's length has passed on unscaled time, so everything that waits for a sound to end
+// behaves alike.
 //
-// A voice is one playback of a clip; audio sources and one-shots start voices.
+// A voice is one playback of a clip; audio sources and one-shots start voices. A streamed clip
+// (AudioClip::Streams) plays on the mixer's one music stream: a voice of another streamed clip
+// takes it over, and one-shots of it play nothing.
 class AudioSystem {
 public:
     using VoiceId = std::uint64_t;
