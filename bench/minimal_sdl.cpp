@@ -3,6 +3,10 @@
 //   minimal_sdl present          one window, one renderer, one present, then exit
 //   minimal_sdl subsystems N     the game's SDL subsystems (video, events, timer, audio through
 //                                the mixer), the window and renderer, N presented frames
+//   minimal_sdl headless         what a headless run of the game has of SDL: no window (the
+//                                dummy video driver), the software renderer on a 750 x 1334
+//                                surface, the mixer on the audio device that plays nothing, one
+//                                frame presented
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -45,10 +49,32 @@ int Present(int frames, bool withAudio) {
     return 0;
 }
 
+int Headless() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 128);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (!renderer) return 1;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    Mix_CloseAudio();
+    SDL_Quit();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "present") == 0) return Present(1, false);
+    if (argc >= 2 && std::strcmp(argv[1], "headless") == 0) return Headless();
     if (argc >= 3 && std::strcmp(argv[1], "subsystems") == 0) return Present(std::atoi(argv[2]), true);
     return 2;
 }
