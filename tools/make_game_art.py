@@ -6,15 +6,21 @@ functions, painted back to front with a dark outline, shading and highlights by 
 artlib.py. Textures and scattered details come from generators seeded per picture, so a rerun
 writes byte-identical files. A contact sheet of everything goes to build/art-sheet.png.
 
+The sprites drawn are the ones the game data names (tools/make_game_data.py's tables: its cave
+levels, block kinds and unit levels), each by the entry of its kind or level in the tables of
+painters below; a kind or level without one stops the tool with a message saying what to add.
+
 Usage: python3 tools/make_game_art.py [--jobs N] [--only PREFIX]
 """
 import colorsys
+import functools
 import math
 import pathlib
 import random
 import sys
 from concurrent.futures import ProcessPoolExecutor
 
+import make_game_data as data
 from artlib import Canvas, write_png
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -912,90 +918,111 @@ def sparkle(pen, x, y, r, colour=WHITE):
     pen.fill(grow(star(x, y, r, r * 0.22, 4), 0.3), colour)
 
 
+def paint_dirt(pen, rnd):
+    """Warm brown earth with pebbles and a few roots."""
+    base = (134, 86, 52)
+    pen.fill(BLOCK_FACE, bevelled(mottled(base, 11, 0.16, 22)))
+    for x, y in scatter(rnd, 22, 12, 8):
+        pen.fill(circle(x, y, rnd.uniform(1.2, 2.4)), rgba(dim(base, 0.45), 0.8))
+    for (ax, ay), (bx, by), (ex, ey) in (((14, 30), (40, 44), (58, 30)), ((78, 96), (96, 80), (116, 92))):
+        pen.fill(curve((ax, ay), (bx, by), (ex, ey), 2.2, 0.8), (176, 128, 84))
+    for x, y in scatter(rnd, 7, 20, 26):
+        r = rnd.uniform(6, 10)
+        tone = rnd.choice([(168, 150, 128), (150, 118, 86), (126, 116, 106)])
+        stone = lump(rnd, x, y, r, 8, 0.18)
+        pen.ink(stone, vgrad(lit(tone, 0.25), dim(tone, 0.15), y - r, y + r), (62, 38, 24))
+        pen.fill(ellipse(x - r * 0.3, y - r * 0.4, r * 0.4, r * 0.22, -0.4), rgba(WHITE, 0.5))
+
+
+def paint_clay(pen, rnd):
+    """Soft layered orange earth."""
+    base = (202, 124, 76)
+    mott = mottled(base, 21, 0.08, 26)
+    wave = noise_field(22, 30)
+
+    def strata(x, y):
+        c = mott(x, y)
+        band = (y + (wave(x, y) - 0.5) * 22) / 21.0
+        t = band - math.floor(band)
+        k = int(math.floor(band)) % 3
+        c = (lit(c, 0.14), c, dim(c, 0.14))[k]
+        if t < 0.09:
+            c = dim(c, 0.3)
+        return c
+    pen.fill(BLOCK_FACE, bevelled(strata))
+    for x, y in scatter(rnd, 4, 24, 34):
+        r = rnd.uniform(8, 12)
+        pebble = ellipse(x, y, r * 1.35, r * 0.8, rnd.uniform(-0.3, 0.3))
+        pen.ink(pebble, vgrad((236, 192, 150), (196, 140, 100), y - r, y + r), (110, 56, 34))
+        pen.fill(ellipse(x - r * 0.4, y - r * 0.35, r * 0.5, r * 0.22, -0.2), rgba(WHITE, 0.5))
+    for x, y in scatter(rnd, 14, 10, 10):
+        pen.fill(circle(x, y, rnd.uniform(1, 1.8)), rgba((120, 60, 36), 0.7))
+
+
+def paint_stone(pen, rnd):
+    """Grey cobbles."""
+    pen.fill(BLOCK_FACE, bevelled(cobbles((142, 144, 156), 31, 3)))
+    for x, y in scatter(rnd, 3, 24, 40):
+        crack = union(seg(x, y, x + 8, y + 6, 1.1), seg(x + 8, y + 6, x + 6, y + 14, 1.0))
+        pen.fill(crack, (74, 72, 84))
+
+
+def ore_painter(stone, seed, count, margin, min_gap, radii, ore, joint=None):
+    """Cobbles of `stone` with `count` faceted lumps of `ore` scattered over them, at least
+    `margin` from the edge and `min_gap` apart."""
+    def paint(pen, rnd):
+        texture = cobbles(stone, seed, 3) if joint is None else cobbles(stone, seed, 3, joint)
+        pen.fill(BLOCK_FACE, bevelled(texture))
+        for x, y in scatter(rnd, count, margin, min_gap):
+            r = rnd.uniform(*radii)
+            draw_gem_lump(pen, lump(rnd, x, y, r, 6, 0.25), ore, x, y, r)
+    return paint
+
+
+def paint_gold_and_crystal(pen, rnd):
+    """Warm dark stone with nuggets and glowing crystals."""
+    pen.fill(BLOCK_FACE, bevelled(cobbles((118, 108, 128), 61, 3, (56, 46, 62))))
+    for x, y in ((34, 86), (96, 40)):
+        pen.fill(circle(x, y, 30), glow((120, 230, 255), 30, 0.35))
+    for x, y, ang, n in ((34, 92, 0.0, 3), (98, 46, 0.0, 3)):
+        shapes = []
+        for i, (da, ln, wd) in enumerate(((-0.5, 28, 6.5), (0.0, 36, 8), (0.5, 26, 6))[:n]):
+            a = ang + da
+            tx, ty = x + ln * sin(a), y - ln * cos(a)
+            px, py = cos(a) * wd, sin(a) * wd
+            tip = (x + (ln + 7) * sin(a), y - (ln + 7) * cos(a))
+            outline = [(x - px, y - py), (tx - px, ty - py), tip, (tx + px, ty + py), (x + px, y + py)]
+            shapes.append((poly(outline),
+                           tip, (px, py), (x, y), (tx, ty)))
+        for shape, tip, (px, py), (bx, by), (tx, ty) in shapes:
+            pen.ink(shape, lgrad((200, 250, 255), (60, 160, 230), bx - px, by - py, bx + px, by + py),
+                    (20, 60, 100))
+            pen.fill(inter(shape, poly([(bx - px, by - py), (tx - px, ty - py), tip, (bx, by)])),
+                     rgba(WHITE, 0.45))
+    for x, y in ((70, 84), (94, 100), (24, 30), (62, 22), (108, 76)):
+        r = rnd.uniform(7, 10)
+        draw_gem_lump(pen, lump(rnd, x, y, r, 7, 0.2), (250, 196, 40), x, y, r)
+    for x, y, r in ((52, 58, 5), (110, 18, 4), (20, 60, 3.5), (84, 70, 3.5)):
+        sparkle(pen, x, y, r)
+
+
+BLOCK_FACE = box(64, 64, 64, 64)
+# The painter of each block kind, in the order of the dig data's kinds (its `BLOCKS`).
+BLOCK_PAINTERS = [
+    paint_dirt,
+    paint_clay,
+    paint_stone,
+    # Coal: dark stone with glossy black lumps.
+    ore_painter((104, 104, 116), 41, 6, 22, 30, (9, 13), (46, 44, 54), joint=(50, 48, 58)),
+    # Iron: grey stone with rusty orange ore.
+    ore_painter((134, 134, 146), 51, 7, 20, 26, (7, 11), (220, 124, 62)),
+    paint_gold_and_crystal,
+]
+
+
 def draw_block(cv, kind):
     pen = Pen(cv, 2.6)
-    rnd = random.Random(2000 + kind)
-    full = box(64, 64, 64, 64)
-    if kind == 0:
-        # Dirt: warm brown earth with pebbles and a few roots.
-        base = (134, 86, 52)
-        pen.fill(full, bevelled(mottled(base, 11, 0.16, 22)))
-        for x, y in scatter(rnd, 22, 12, 8):
-            pen.fill(circle(x, y, rnd.uniform(1.2, 2.4)), rgba(dim(base, 0.45), 0.8))
-        for (ax, ay), (bx, by), (ex, ey) in (((14, 30), (40, 44), (58, 30)), ((78, 96), (96, 80), (116, 92))):
-            pen.fill(curve((ax, ay), (bx, by), (ex, ey), 2.2, 0.8), (176, 128, 84))
-        for x, y in scatter(rnd, 7, 20, 26):
-            r = rnd.uniform(6, 10)
-            tone = rnd.choice([(168, 150, 128), (150, 118, 86), (126, 116, 106)])
-            stone = lump(rnd, x, y, r, 8, 0.18)
-            pen.ink(stone, vgrad(lit(tone, 0.25), dim(tone, 0.15), y - r, y + r), (62, 38, 24))
-            pen.fill(ellipse(x - r * 0.3, y - r * 0.4, r * 0.4, r * 0.22, -0.4), rgba(WHITE, 0.5))
-    elif kind == 1:
-        # Clay: soft layered orange earth.
-        base = (202, 124, 76)
-        mott = mottled(base, 21, 0.08, 26)
-        wave = noise_field(22, 30)
-
-        def strata(x, y):
-            c = mott(x, y)
-            band = (y + (wave(x, y) - 0.5) * 22) / 21.0
-            t = band - math.floor(band)
-            k = int(math.floor(band)) % 3
-            c = (lit(c, 0.14), c, dim(c, 0.14))[k]
-            if t < 0.09:
-                c = dim(c, 0.3)
-            return c
-        pen.fill(full, bevelled(strata))
-        for x, y in scatter(rnd, 4, 24, 34):
-            r = rnd.uniform(8, 12)
-            pebble = ellipse(x, y, r * 1.35, r * 0.8, rnd.uniform(-0.3, 0.3))
-            pen.ink(pebble, vgrad((236, 192, 150), (196, 140, 100), y - r, y + r), (110, 56, 34))
-            pen.fill(ellipse(x - r * 0.4, y - r * 0.35, r * 0.5, r * 0.22, -0.2), rgba(WHITE, 0.5))
-        for x, y in scatter(rnd, 14, 10, 10):
-            pen.fill(circle(x, y, rnd.uniform(1, 1.8)), rgba((120, 60, 36), 0.7))
-    elif kind == 2:
-        # Stone: grey cobbles.
-        pen.fill(full, bevelled(cobbles((142, 144, 156), 31, 3)))
-        for x, y in scatter(rnd, 3, 24, 40):
-            crack = union(seg(x, y, x + 8, y + 6, 1.1), seg(x + 8, y + 6, x + 6, y + 14, 1.0))
-            pen.fill(crack, (74, 72, 84))
-    elif kind == 3:
-        # Coal: dark stone with glossy black lumps.
-        pen.fill(full, bevelled(cobbles((104, 104, 116), 41, 3, (50, 48, 58))))
-        for x, y in scatter(rnd, 6, 22, 30):
-            r = rnd.uniform(9, 13)
-            draw_gem_lump(pen, lump(rnd, x, y, r, 6, 0.25), (46, 44, 54), x, y, r)
-    elif kind == 4:
-        # Iron: grey stone with rusty orange ore.
-        pen.fill(full, bevelled(cobbles((134, 134, 146), 51, 3)))
-        for x, y in scatter(rnd, 7, 20, 26):
-            r = rnd.uniform(7, 11)
-            draw_gem_lump(pen, lump(rnd, x, y, r, 6, 0.25), (220, 124, 62), x, y, r)
-    else:
-        # Gold and crystal: warm dark stone with nuggets and glowing crystals.
-        pen.fill(full, bevelled(cobbles((118, 108, 128), 61, 3, (56, 46, 62))))
-        for x, y in ((34, 86), (96, 40)):
-            pen.fill(circle(x, y, 30), glow((120, 230, 255), 30, 0.35))
-        for x, y, ang, n in ((34, 92, 0.0, 3), (98, 46, 0.0, 3)):
-            shapes = []
-            for i, (da, ln, wd) in enumerate(((-0.5, 28, 6.5), (0.0, 36, 8), (0.5, 26, 6))[:n]):
-                a = ang + da
-                tx, ty = x + ln * sin(a), y - ln * cos(a)
-                px, py = cos(a) * wd, sin(a) * wd
-                tip = (x + (ln + 7) * sin(a), y - (ln + 7) * cos(a))
-                outline = [(x - px, y - py), (tx - px, ty - py), tip, (tx + px, ty + py), (x + px, y + py)]
-                shapes.append((poly(outline),
-                               tip, (px, py), (x, y), (tx, ty)))
-            for shape, tip, (px, py), (bx, by), (tx, ty) in shapes:
-                pen.ink(shape, lgrad((200, 250, 255), (60, 160, 230), bx - px, by - py, bx + px, by + py),
-                        (20, 60, 100))
-                pen.fill(inter(shape, poly([(bx - px, by - py), (tx - px, ty - py), tip, (bx, by)])),
-                         rgba(WHITE, 0.45))
-        for x, y in ((70, 84), (94, 100), (24, 30), (62, 22), (108, 76)):
-            r = rnd.uniform(7, 10)
-            draw_gem_lump(pen, lump(rnd, x, y, r, 7, 0.2), (250, 196, 40), x, y, r)
-        for x, y, r in ((52, 58, 5), (110, 18, 4), (20, 60, 3.5), (84, 70, 3.5)):
-            sparkle(pen, x, y, r)
+    BLOCK_PAINTERS[kind](pen, random.Random(2000 + kind))
 
 
 # ---------------------------------------------------------------- weapons
@@ -1096,238 +1123,273 @@ def flag(pen, x, y, colour, h=18):
             vgrad(lit(colour, 0.3), dim(colour, 0.2), y - h, y - h + 10), ow=2.2)
 
 
+def paint_slingshot(pen, acc, up):
+    """A wooden slingshot with a pebble in the pouch."""
+    fork = union(seg(64, 88, 64, 60, 6.2), pair(curve((64, 64), (49, 58), (45, 22), 6.0, 4.6), 64))
+    pen.ink(fork, wood_paint(WOOD, 20, 88), ink_of(WOOD))
+    pen.ink(box(64, 76, 7.5, 6, 2.5), vgrad(lit(LEATHER, 0.2), dim(LEATHER, 0.2), 70, 82), ow=2.4)
+    pen.ink(pair(seg(45, 24, 58, 44, 2.0), 64), acc, ow=2)
+    pen.ink(ellipse(64, 45, 11, 6.5), vgrad(lit(LEATHER, 0.2), dim(LEATHER, 0.3), 39, 51), ow=2.6)
+    pen.ink(circle(64, 39, 7.5), vgrad((200, 200, 206), (120, 118, 130), 32, 46), ow=2.6)
+    pen.fill(circle(61.5, 36.5, 2.2), rgba(WHITE, 0.8))
+
+
+def paint_catapult(pen, acc, up):
+    """A catapult on wheels with a boulder in its bucket."""
+    pen.ink(box(64, 70, 38, 6, 2), wood_paint(DARK_WOOD, 64, 76), ink_of(DARK_WOOD))
+    frame = union(seg(52, 70, 62, 42, 4), seg(80, 70, 68, 42, 4), seg(58, 42, 72, 42, 4))
+    pen.ink(frame, wood_paint(WOOD, 40, 72), ink_of(WOOD))
+    arm = seg(86, 64, 34, 30, 4.5)
+    pen.ink(arm, wood_paint(WOOD, 30, 66), ink_of(WOOD))
+    bucket = union(inter(circle(32, 26, 12), below(24)), box(32, 24, 12, 2.5, 1))
+    pen.ink(bucket, wood_paint(DARK_WOOD, 20, 38), ink_of(DARK_WOOD))
+    pen.ink(circle(32, 19, 9), vgrad((190, 186, 190), (110, 106, 118), 10, 28), ow=2.6)
+    pen.fill(circle(29, 16, 2.4), rgba(WHITE, 0.7))
+    for t in (0.3, 0.6):
+        x, y = 86 + (34 - 86) * t, 64 + (30 - 64) * t
+        pen.ink(box(x, y, 2.2, 6, 1, math.atan2(34, 52)), metal(IRON, y - 6, y + 6), ow=2)
+    pen.ink(seg(65, 44, 66, 58, 1.6), ROPE, ow=2)
+    draw_wheel(pen, 38, 78, 11)
+    draw_wheel(pen, 90, 78, 11)
+    flag(pen, 66, 38, acc)
+
+
+def paint_bow(pen, acc, up, heavy):
+    """A crossbow on a stand, or (heavy) a steel ballista on wheels."""
+    cx, cy = 60, 54 if not heavy else 50
+    if heavy:
+        pen.ink(box(64, 72, 36, 6, 2), wood_paint(DARK_WOOD, 66, 78), ink_of(DARK_WOOD))
+        pen.ink(union(seg(56, 72, 60, 54, 4.5), seg(72, 72, 66, 54, 4.5)), wood_paint(WOOD, 52, 74), ink_of(WOOD))
+    else:
+        pen.ink(union(seg(60, 58, 44, 88, 3.6), seg(60, 58, 78, 88, 3.6), seg(60, 58, 61, 86, 3.2)),
+                wood_paint(DARK_WOOD, 56, 88), ink_of(DARK_WOOD))
+    length = 74 if not heavy else 86
+    back = along(cx, cy, up + pi, length * 0.45)
+    front = along(cx, cy, up, length * 0.55)
+    stock = cone(back[0], back[1], front[0], front[1], 6 if not heavy else 7.5, 4.5 if not heavy else 6)
+    pen.ink(stock, cylinder(WOOD if not heavy else DARK_WOOD, *back, *front, 6), ink_of(WOOD))
+    # Bow limbs across the front, bent backwards.
+    bow_at = along(cx, cy, up, length * 0.32)
+    perp = up + pi / 2
+    span = 30 if not heavy else 36
+    tips = [along(*along(*bow_at, perp, s * span), up + pi, 14) for s in (-1, 1)]
+    mids = [along(*along(*bow_at, perp, s * span * 0.55), up, 6) for s in (-1, 1)]
+    limb_c = WOOD if not heavy else STEEL
+    string_back = along(cx, cy, up + pi, 6)
+    for tip in tips:
+        pen.ink(seg(tip[0], tip[1], string_back[0], string_back[1], 1.2), ROPE, ow=1.8)
+    limbs = union(*[curve(bow_at, mids[i], tips[i], 4.5 if not heavy else 5.5, 2.5) for i in range(2)])
+    limb_paint = cylinder(limb_c, *tips[0], *tips[1], 5) if heavy else wood_paint(limb_c, 10, 80)
+    pen.ink(limbs, limb_paint, ink_of(limb_c))
+    # The loaded bolt.
+    tail = along(cx, cy, up + pi, 10)
+    head = along(cx, cy, up, length * 0.55 + 10)
+    pen.ink(seg(*tail, *head, 2.2), (230, 210, 170), ow=2)
+    tip_pt = along(*head, up, 9)
+    side = [along(*head, perp, s * 5) for s in (-1, 1)]
+    pen.ink(grow(poly([side[0], tip_pt, side[1]]), 0.6), metal(STEEL, head[1] - 10, head[1] + 4), ow=2.2)
+    fl = [along(*along(*tail, perp, s * 5.5), up + pi, 4) for s in (-1, 1)]
+    pen.ink(grow(poly([fl[0], along(*tail, up, 8), fl[1]]), 0.6), acc, ow=2.2)
+    pen.ink(circle(*along(cx, cy, up, length * 0.32), 4.2), metal(IRON, cy - 8, cy + 4), ow=2.2)
+    if heavy:
+        draw_wheel(pen, 40, 78, 11, DARK_WOOD)
+        draw_wheel(pen, 88, 78, 11, DARK_WOOD)
+        pen.ink(pair(box(46, 64, 4, 3, 1), 64), acc, ow=2)
+
+
+def paint_cannon(pen, acc, up, bronze):
+    """An iron cannon on a carriage, or a fat bronze siege cannon raised steeply, with a pile of
+    balls: a different outline, not only another metal."""
+    if bronze:
+        up = math.radians(-62)
+    carriage = grow(poly([(34, 80), (90, 80), (84, 66), (60, 54), (40, 62)]), 2)
+    pen.ink(carriage, wood_paint(DARK_WOOD if not bronze else (150, 60, 50), 52, 82), ink_of(DARK_WOOD))
+    if bronze:
+        pen.fill(inter(carriage, inter(below(72), above(75))), GOLD)
+    colour = IRON if not bronze else BRONZE
+    ax, ay = 40, 66
+    r0, r1 = (13, 10) if not bronze else (17, 13)
+    pen.ink(circle(*along(ax, ay, up + pi, r0 - 1), 6), metal(colour, ay - 6, ay + 10), ink_of(colour))
+    draw_barrel(pen, ax, ay, up, 72 if not bronze else 64, r0, r1, colour,
+                bands=(0.12, 0.45) if not bronze else (0.1, 0.35, 0.6), band_colour=acc if not bronze else GOLD,
+                muzzle=1.3)
+    if bronze:
+        # Gold studs along the barrel and a gem on the breech band.
+        for t in (22, 37, 52):
+            sx, sy = along(*along(ax, ay, up, t), up - pi / 2, 6)
+            pen.ink(circle(sx, sy, 2.2), lit(GOLD, 0.3), ow=1.8)
+        gx, gy = along(ax, ay, up, 9)
+        pen.ink(ngon(gx, gy, 4.5, 4, 0), vgrad(lit(acc, 0.5), dim(acc, 0.2), gy - 5, gy + 5), ow=2)
+    draw_wheel(pen, 60, 76, 14 if not bronze else 15, DARK_WOOD if not bronze else (130, 50, 44),
+               IRON if not bronze else GOLD, 8)
+    if bronze:
+        for x, y in ((92, 82), (106, 82), (99, 71)):
+            pen.ink(circle(x, y, 7), vgrad((110, 110, 124), (40, 40, 52), y - 7, y + 7), ow=2.4)
+            pen.fill(circle(x - 2.4, y - 2.6, 1.8), rgba(WHITE, 0.7))
+
+
+def paint_turret(pen, acc, up, twin):
+    """A steel turret with one long gun, or an armoured twin-gun turret."""
+    plate_c = (104, 112, 132) if not twin else (92, 80, 110)
+    draw_platform(pen, plate_c, acc)
+    ax, ay = 60, 60
+    if twin:
+        for off in (-6.5, 6.5):
+            bx, by = along(ax, ay, up + pi / 2, off)
+            draw_barrel(pen, bx, by, up, 56, 6.5, 5.5, STEEL, bands=(0.55,), band_colour=acc, muzzle=1.35)
+        hood = grow(poly([(36, 74), (88, 74), (86, 58), (70, 44), (46, 46), (36, 58)]), 2.5)
+        pen.ink(hood, metal(plate_c, 42, 76), ink_of(plate_c))
+        pen.fill(inter(hood, inter(below(60), above(64))), acc)
+        for x in (44, 56, 68, 80):
+            pen.fill(circle(x, 69, 1.8), lit(plate_c, 0.5))
+        pen.fill(ellipse(52, 52, 10, 3.5, -0.2), rgba(WHITE, 0.45))
+    else:
+        draw_barrel(pen, ax, ay, up, 62, 7.5, 6, STEEL, bands=(0.4,), band_colour=acc, muzzle=1.45, muzzle_len=9)
+        dome = union(inter(ellipse(62, 72, 24, 22), above(72)), box(62, 71, 26, 3.5, 1.5))
+        pen.ink(dome, metal(plate_c, 50, 74), ink_of(plate_c))
+        pen.fill(inter(dome, inter(below(61), above(65))), acc)
+        pen.fill(ellipse(54, 57, 8, 3.5, -0.4), rgba(WHITE, 0.5))
+        pen.ink(circle(62, 68, 3), (60, 200, 255), ow=2)
+
+
+def paint_rotary_gun(pen, acc, up):
+    """A rotary gun: a cluster of barrels on a red turret, fed by an ammunition belt."""
+    red = (200, 52, 52)
+    draw_platform(pen, (110, 100, 110), red)
+    pen.ink(box(92, 66, 12, 10, 2.5), metal((120, 110, 70), 56, 76), ink_of((120, 110, 70)))
+    belt = union(*[box(84 - i * 4.2, 58 + i * 1.2, 1.8, 5, 1.2, -0.25) for i in range(6)])
+    pen.ink(belt, metal(GOLD, 52, 64), ink_of(GOLD), ow=2)
+    ax, ay = 52, 62
+    for off in (-7, 0, 7):
+        bx, by = along(ax, ay, up + pi / 2, off)
+        draw_barrel(pen, bx, by, up, 58, 4.2, 4.2, STEEL, muzzle=0)
+    for t in (0.35, 0.92):
+        collar(pen, *along(ax, ay, up, 58 * t), up, 3, 13, red, 2.6)
+    body = ellipse(52, 64, 19, 15, up)
+    pen.ink(body, metal(red, 50, 78), ink_of(red))
+    pen.fill(ellipse(46, 56, 8, 3.2, -0.5), rgba(WHITE, 0.5))
+    pen.ink(circle(52, 64, 4.5), metal(GOLD, 60, 68), ow=2)
+
+
+def paint_rocket_pod(pen, acc, up):
+    """A rocket pod with three armed rockets, on an orange base."""
+    orange = (236, 124, 40)
+    draw_platform(pen, (100, 96, 108), orange)
+    pen.ink(box(58, 70, 10, 8, 2), metal(IRON, 62, 78), ink_of(IRON))
+    ax, ay = 46, 66
+    pc = along(ax, ay, up, 24)
+    pod = box(*pc, 28, 17, 4, up)
+    pen.ink(pod, metal(orange, 30, 80), ink_of(orange))
+    # Hazard stripes round the back of the pod, vents along its side.
+    stripes = inter(pod, inter(halfplane(*along(0, 0, up, -1), *along(ax, ay, up, 6)),
+                               halfplane(*along(0, 0, up, 1), *along(ax, ay, up, 16))))
+    pen.fill(stripes, (40, 34, 40))
+    for i in range(4):
+        sx, sy = along(ax, ay, up, 4 + i * 4.5)
+        pen.fill(inter(stripes, box(sx, sy, 1.3, 30, 0, up - 0.6)), (250, 210, 60))
+    for i in range(4):
+        sx, sy = along(*along(ax, ay, up, 24 + i * 7), up + pi / 2, 17)
+        ex, ey = along(sx, sy, up - pi / 2, 6)
+        pen.fill(inter(seg(sx, sy, ex, ey, 2.2), pod), (40, 34, 40))
+    pen.fill(ellipse(*along(*along(ax, ay, up, 28), up - pi / 2, 10), 14, 3.2, up), rgba(WHITE, 0.45))
+    for off in (-10, 0, 10):
+        bx, by = along(*along(ax, ay, up + pi / 2, off), up, 50)
+        mid = along(bx, by, up, 5)
+        tip = along(bx, by, up, 18)
+        pen.ink(cone(bx, by, *mid, 5, 5), cylinder(WHITE, bx, by, *tip, 5), ow=2.4)
+        pen.ink(cone(*mid, *tip, 5, 1.2), cylinder((230, 50, 50), bx, by, *tip, 5), ow=2.4)
+
+
+def paint_laser(pen, acc, up):
+    """A laser emitter: white shell, glowing coils and a crystal at the tip."""
+    shell = (226, 232, 244)
+    cyan = (70, 226, 255)
+    draw_platform(pen, (70, 80, 110), cyan)
+    ax, ay = 54, 64
+    bx, by = along(ax, ay, up, 58)
+    pen.fill(circle(bx, by, 20), glow(cyan, 20, 0.7))
+    pen.ink(cone(ax, ay, bx, by, 9, 5), cylinder(shell, ax, ay, bx, by, 9), ink_of((90, 110, 150)))
+    for t in (0.3, 0.5, 0.7):
+        px, py = along(ax, ay, up, 58 * t)
+        r = 9 + (5 - 9) * t + 3
+        pen.fill(grow(box(px, py, 2, r, 1, up), 4), glow(cyan, 4, 0.8))
+        collar(pen, px, py, up, 2, r, cyan, 2)
+    tip = along(bx, by, up, 12)
+    side = [along(*along(bx, by, up, 2), up + pi / 2, s * 6) for s in (-1, 1)]
+    crystal = grow(poly([side[0], tip, side[1], along(bx, by, up, -5)]), 0.8)
+    pen.ink(crystal, lgrad(WHITE, cyan, *tip, bx, by), (20, 70, 110), ow=2.4)
+    core = union(inter(ellipse(56, 72, 22, 18), above(72)), box(56, 72, 23, 3, 1.5))
+    pen.ink(core, metal(shell, 54, 76), ink_of((90, 110, 150)))
+    pen.fill(circle(56, 64, 10), glow(cyan, 10, 0.9))
+    pen.ink(circle(56, 64, 5.5), radial(WHITE, cyan, 54, 62, 6), (20, 70, 110), ow=2)
+    pen.fill(inter(core, inter(below(68), above(70.5))), cyan)
+    sparkle(pen, *along(*tip, up, 2), 7)
+
+
+def paint_dragon_cannon(pen, acc, up):
+    """The dragon cannon: a golden barrel ending in a dragon's head breathing fire."""
+    red = (200, 40, 60)
+    base = grow(poly([(26, 88), (102, 88), (92, 72), (36, 72)]), 2.5)
+    pen.ink(base, metal(GOLD, 70, 90), ink_of(GOLD))
+    pen.fill(inter(base, inter(below(77), above(81))), red)
+    for x in (40, 64, 88):
+        pen.ink(ngon(x, 79, 4, 4, 0), vgrad((255, 140, 160), (170, 20, 50), 75, 83), ow=2)
+    ax, ay = 42, 66
+    # A spiny red crest along the top of the barrel.
+    crest = []
+    for t in (0.25, 0.45, 0.65):
+        px, py = along(*along(ax, ay, up, 50 * t), up - pi / 2, 10)
+        crest.append(grow(poly([along(px, py, up, -5), along(*along(px, py, up - pi / 2, 10), up, -6),
+                                along(px, py, up, 5)]), 1))
+    pen.ink(union(*crest), vgrad((250, 100, 100), (150, 20, 40), 20, 60), ink_of(red))
+    draw_barrel(pen, ax, ay, up, 48, 12, 10, GOLD, bands=(0.2, 0.62), band_colour=red, muzzle=0)
+    # The head at the muzzle, drawn pointing right and turned into the barrel's direction.
+    hx, hy = along(ax, ay, up, 54)
+
+    def place(shape):
+        return turn(move(shape, hx, hy), up, hx, hy)
+
+    fire_at = along(hx, hy, up + 0.15, 34)
+    pen.fill(circle(*fire_at, 14), glow((255, 170, 40), 14, 0.9))
+    horn = place(curve((-6, -9), (-18, -18), (-28, -14), 4.5, 1.3))
+    pen.ink(horn, vgrad(lit(red, 0.3), red, hy - 30, hy), ink_of(red))
+    head = union(ellipse(0, 0, 14, 12), ellipse(15, -4, 14, 7.5, 0.08), ellipse(12, 8, 12, 4.5, 0.38))
+    pen.ink(place(head), lgrad(lit(GOLD, 0.45), dim(GOLD, 0.3), hx - 10, hy - 12, hx + 10, hy + 12), ink_of(GOLD))
+    mouth = ellipse(17, 3, 10, 3, 0.22)
+    pen.fill(place(mouth), (120, 20, 30))
+    pen.fill(place(union(poly([(12, 0), (15, 0), (13.5, 4)]), poly([(19, 1), (22, 1.5), (20, 5)]))), TOOTH)
+    pen.ink(place(circle(4, -5, 3.4)), (255, 60, 50), ow=2)
+    pen.fill(place(ellipse(4.3, -5, 1.0, 2.4)), (60, 10, 10))
+    pen.fill(place(circle(25, -6, 1.4)), dim(GOLD, 0.6))
+    pen.fill(place(ellipse(-2, -6, 6, 2.5, -0.3)), rgba(WHITE, 0.55))
+    pen.ink(ellipse(*fire_at, 8, 6, up), vgrad((255, 250, 200), (255, 150, 30), fire_at[1] - 6, fire_at[1] + 6),
+            (170, 60, 20), ow=2.2)
+    for x, y, r in ((96, 14, 5), (110, 30, 3.5), (82, 8, 3)):
+        sparkle(pen, x, y, r, (255, 240, 170))
+
+
+# (half width of the shadow, painter) of each weapon level, in the order of the data's levels.
+WEAPON_PAINTERS = [
+    (24, paint_slingshot),
+    (40, paint_catapult),
+    (40, functools.partial(paint_bow, heavy=False)),
+    (40, functools.partial(paint_bow, heavy=True)),
+    (40, functools.partial(paint_cannon, bronze=False)),
+    (40, functools.partial(paint_cannon, bronze=True)),
+    (40, functools.partial(paint_turret, twin=False)),
+    (40, functools.partial(paint_turret, twin=True)),
+    (40, paint_rotary_gun),
+    (40, paint_rocket_pod),
+    (40, paint_laser),
+    (40, paint_dragon_cannon),
+]
+
+
 def draw_weapon(cv, level):
     pen = Pen(cv, 3.4)
-    acc = ACCENTS[level]
-    up = math.radians(-36)
-    pen.shadow(64, 88, 40 if level else 24, 5.5)
-    if level == 0:
-        # A wooden slingshot with a pebble in the pouch.
-        fork = union(seg(64, 88, 64, 60, 6.2), pair(curve((64, 64), (49, 58), (45, 22), 6.0, 4.6), 64))
-        pen.ink(fork, wood_paint(WOOD, 20, 88), ink_of(WOOD))
-        pen.ink(box(64, 76, 7.5, 6, 2.5), vgrad(lit(LEATHER, 0.2), dim(LEATHER, 0.2), 70, 82), ow=2.4)
-        pen.ink(pair(seg(45, 24, 58, 44, 2.0), 64), acc, ow=2)
-        pen.ink(ellipse(64, 45, 11, 6.5), vgrad(lit(LEATHER, 0.2), dim(LEATHER, 0.3), 39, 51), ow=2.6)
-        pen.ink(circle(64, 39, 7.5), vgrad((200, 200, 206), (120, 118, 130), 32, 46), ow=2.6)
-        pen.fill(circle(61.5, 36.5, 2.2), rgba(WHITE, 0.8))
-    elif level == 1:
-        # A catapult on wheels with a boulder in its bucket.
-        pen.ink(box(64, 70, 38, 6, 2), wood_paint(DARK_WOOD, 64, 76), ink_of(DARK_WOOD))
-        frame = union(seg(52, 70, 62, 42, 4), seg(80, 70, 68, 42, 4), seg(58, 42, 72, 42, 4))
-        pen.ink(frame, wood_paint(WOOD, 40, 72), ink_of(WOOD))
-        arm = seg(86, 64, 34, 30, 4.5)
-        pen.ink(arm, wood_paint(WOOD, 30, 66), ink_of(WOOD))
-        bucket = union(inter(circle(32, 26, 12), below(24)), box(32, 24, 12, 2.5, 1))
-        pen.ink(bucket, wood_paint(DARK_WOOD, 20, 38), ink_of(DARK_WOOD))
-        pen.ink(circle(32, 19, 9), vgrad((190, 186, 190), (110, 106, 118), 10, 28), ow=2.6)
-        pen.fill(circle(29, 16, 2.4), rgba(WHITE, 0.7))
-        for t in (0.3, 0.6):
-            x, y = 86 + (34 - 86) * t, 64 + (30 - 64) * t
-            pen.ink(box(x, y, 2.2, 6, 1, math.atan2(34, 52)), metal(IRON, y - 6, y + 6), ow=2)
-        pen.ink(seg(65, 44, 66, 58, 1.6), ROPE, ow=2)
-        draw_wheel(pen, 38, 78, 11)
-        draw_wheel(pen, 90, 78, 11)
-        flag(pen, 66, 38, acc)
-    elif level in (2, 3):
-        # A crossbow on a stand (2), then a steel ballista on wheels (3).
-        heavy = level == 3
-        cx, cy = 60, 54 if not heavy else 50
-        if heavy:
-            pen.ink(box(64, 72, 36, 6, 2), wood_paint(DARK_WOOD, 66, 78), ink_of(DARK_WOOD))
-            pen.ink(union(seg(56, 72, 60, 54, 4.5), seg(72, 72, 66, 54, 4.5)), wood_paint(WOOD, 52, 74), ink_of(WOOD))
-        else:
-            pen.ink(union(seg(60, 58, 44, 88, 3.6), seg(60, 58, 78, 88, 3.6), seg(60, 58, 61, 86, 3.2)),
-                    wood_paint(DARK_WOOD, 56, 88), ink_of(DARK_WOOD))
-        length = 74 if not heavy else 86
-        back = along(cx, cy, up + pi, length * 0.45)
-        front = along(cx, cy, up, length * 0.55)
-        stock = cone(back[0], back[1], front[0], front[1], 6 if not heavy else 7.5, 4.5 if not heavy else 6)
-        pen.ink(stock, cylinder(WOOD if not heavy else DARK_WOOD, *back, *front, 6), ink_of(WOOD))
-        # Bow limbs across the front, bent backwards.
-        bow_at = along(cx, cy, up, length * 0.32)
-        perp = up + pi / 2
-        span = 30 if not heavy else 36
-        tips = [along(*along(*bow_at, perp, s * span), up + pi, 14) for s in (-1, 1)]
-        mids = [along(*along(*bow_at, perp, s * span * 0.55), up, 6) for s in (-1, 1)]
-        limb_c = WOOD if not heavy else STEEL
-        string_back = along(cx, cy, up + pi, 6)
-        for tip in tips:
-            pen.ink(seg(tip[0], tip[1], string_back[0], string_back[1], 1.2), ROPE, ow=1.8)
-        limbs = union(*[curve(bow_at, mids[i], tips[i], 4.5 if not heavy else 5.5, 2.5) for i in range(2)])
-        limb_paint = cylinder(limb_c, *tips[0], *tips[1], 5) if heavy else wood_paint(limb_c, 10, 80)
-        pen.ink(limbs, limb_paint, ink_of(limb_c))
-        # The loaded bolt.
-        tail = along(cx, cy, up + pi, 10)
-        head = along(cx, cy, up, length * 0.55 + 10)
-        pen.ink(seg(*tail, *head, 2.2), (230, 210, 170), ow=2)
-        tip_pt = along(*head, up, 9)
-        side = [along(*head, perp, s * 5) for s in (-1, 1)]
-        pen.ink(grow(poly([side[0], tip_pt, side[1]]), 0.6), metal(STEEL, head[1] - 10, head[1] + 4), ow=2.2)
-        fl = [along(*along(*tail, perp, s * 5.5), up + pi, 4) for s in (-1, 1)]
-        pen.ink(grow(poly([fl[0], along(*tail, up, 8), fl[1]]), 0.6), acc, ow=2.2)
-        pen.ink(circle(*along(cx, cy, up, length * 0.32), 4.2), metal(IRON, cy - 8, cy + 4), ow=2.2)
-        if heavy:
-            draw_wheel(pen, 40, 78, 11, DARK_WOOD)
-            draw_wheel(pen, 88, 78, 11, DARK_WOOD)
-            pen.ink(pair(box(46, 64, 4, 3, 1), 64), acc, ow=2)
-    elif level in (4, 5):
-        # An iron cannon on a carriage (4), then a bigger bronze cannon with a pile of balls (5).
-        bronze = level == 5
-        carriage = grow(poly([(34, 80), (90, 80), (84, 66), (60, 54), (40, 62)]), 2)
-        pen.ink(carriage, wood_paint(DARK_WOOD if not bronze else (150, 60, 50), 52, 82), ink_of(DARK_WOOD))
-        if bronze:
-            pen.fill(inter(carriage, inter(below(72), above(75))), GOLD)
-        colour = IRON if not bronze else BRONZE
-        ax, ay = 40, 66
-        r0, r1 = (13, 10) if not bronze else (15, 11)
-        pen.ink(circle(*along(ax, ay, up + pi, r0 - 1), 6), metal(colour, ay - 6, ay + 10), ink_of(colour))
-        draw_barrel(pen, ax, ay, up, 72 if not bronze else 78, r0, r1, colour,
-                    bands=(0.12, 0.45) if not bronze else (0.1, 0.35, 0.6), band_colour=acc if not bronze else GOLD,
-                    muzzle=1.3)
-        if bronze:
-            # Gold studs along the barrel and a gem on the breech band.
-            for t in (22, 37, 52):
-                sx, sy = along(*along(ax, ay, up, t), up - pi / 2, 6)
-                pen.ink(circle(sx, sy, 2.2), lit(GOLD, 0.3), ow=1.8)
-            gx, gy = along(ax, ay, up, 9)
-            pen.ink(ngon(gx, gy, 4.5, 4, 0), vgrad(lit(acc, 0.5), dim(acc, 0.2), gy - 5, gy + 5), ow=2)
-        draw_wheel(pen, 60, 76, 14 if not bronze else 15, DARK_WOOD if not bronze else (130, 50, 44),
-                   IRON if not bronze else GOLD, 8)
-        if bronze:
-            for x, y in ((92, 82), (106, 82), (99, 71)):
-                pen.ink(circle(x, y, 7), vgrad((110, 110, 124), (40, 40, 52), y - 7, y + 7), ow=2.4)
-                pen.fill(circle(x - 2.4, y - 2.6, 1.8), rgba(WHITE, 0.7))
-    elif level in (6, 7):
-        # A steel turret with one long gun (6), then an armoured twin-gun turret (7).
-        twin = level == 7
-        plate_c = (104, 112, 132) if not twin else (92, 80, 110)
-        draw_platform(pen, plate_c, acc)
-        ax, ay = 60, 60
-        if twin:
-            for off in (-6.5, 6.5):
-                bx, by = along(ax, ay, up + pi / 2, off)
-                draw_barrel(pen, bx, by, up, 56, 6.5, 5.5, STEEL, bands=(0.55,), band_colour=acc, muzzle=1.35)
-            hood = grow(poly([(36, 74), (88, 74), (86, 58), (70, 44), (46, 46), (36, 58)]), 2.5)
-            pen.ink(hood, metal(plate_c, 42, 76), ink_of(plate_c))
-            pen.fill(inter(hood, inter(below(60), above(64))), acc)
-            for x in (44, 56, 68, 80):
-                pen.fill(circle(x, 69, 1.8), lit(plate_c, 0.5))
-            pen.fill(ellipse(52, 52, 10, 3.5, -0.2), rgba(WHITE, 0.45))
-        else:
-            draw_barrel(pen, ax, ay, up, 62, 7.5, 6, STEEL, bands=(0.4,), band_colour=acc, muzzle=1.45, muzzle_len=9)
-            dome = union(inter(ellipse(62, 72, 24, 22), above(72)), box(62, 71, 26, 3.5, 1.5))
-            pen.ink(dome, metal(plate_c, 50, 74), ink_of(plate_c))
-            pen.fill(inter(dome, inter(below(61), above(65))), acc)
-            pen.fill(ellipse(54, 57, 8, 3.5, -0.4), rgba(WHITE, 0.5))
-            pen.ink(circle(62, 68, 3), (60, 200, 255), ow=2)
-    elif level == 8:
-        # A rotary gun: a cluster of barrels on a red turret, fed by an ammunition belt.
-        red = (200, 52, 52)
-        draw_platform(pen, (110, 100, 110), red)
-        pen.ink(box(92, 66, 12, 10, 2.5), metal((120, 110, 70), 56, 76), ink_of((120, 110, 70)))
-        belt = union(*[box(84 - i * 4.2, 58 + i * 1.2, 1.8, 5, 1.2, -0.25) for i in range(6)])
-        pen.ink(belt, metal(GOLD, 52, 64), ink_of(GOLD), ow=2)
-        ax, ay = 52, 62
-        for off in (-7, 0, 7):
-            bx, by = along(ax, ay, up + pi / 2, off)
-            draw_barrel(pen, bx, by, up, 58, 4.2, 4.2, STEEL, muzzle=0)
-        for t in (0.35, 0.92):
-            collar(pen, *along(ax, ay, up, 58 * t), up, 3, 13, red, 2.6)
-        body = ellipse(52, 64, 19, 15, up)
-        pen.ink(body, metal(red, 50, 78), ink_of(red))
-        pen.fill(ellipse(46, 56, 8, 3.2, -0.5), rgba(WHITE, 0.5))
-        pen.ink(circle(52, 64, 4.5), metal(GOLD, 60, 68), ow=2)
-    elif level == 9:
-        # A rocket pod with three armed rockets, on an orange base.
-        orange = (236, 124, 40)
-        draw_platform(pen, (100, 96, 108), orange)
-        pen.ink(box(58, 70, 10, 8, 2), metal(IRON, 62, 78), ink_of(IRON))
-        ax, ay = 46, 66
-        pc = along(ax, ay, up, 24)
-        pod = box(*pc, 28, 17, 4, up)
-        pen.ink(pod, metal(orange, 30, 80), ink_of(orange))
-        # Hazard stripes round the back of the pod, vents along its side.
-        stripes = inter(pod, inter(halfplane(*along(0, 0, up, -1), *along(ax, ay, up, 6)),
-                                   halfplane(*along(0, 0, up, 1), *along(ax, ay, up, 16))))
-        pen.fill(stripes, (40, 34, 40))
-        for i in range(4):
-            sx, sy = along(ax, ay, up, 4 + i * 4.5)
-            pen.fill(inter(stripes, box(sx, sy, 1.3, 30, 0, up - 0.6)), (250, 210, 60))
-        for i in range(4):
-            sx, sy = along(*along(ax, ay, up, 24 + i * 7), up + pi / 2, 17)
-            ex, ey = along(sx, sy, up - pi / 2, 6)
-            pen.fill(inter(seg(sx, sy, ex, ey, 2.2), pod), (40, 34, 40))
-        pen.fill(ellipse(*along(*along(ax, ay, up, 28), up - pi / 2, 10), 14, 3.2, up), rgba(WHITE, 0.45))
-        for off in (-10, 0, 10):
-            bx, by = along(*along(ax, ay, up + pi / 2, off), up, 50)
-            mid = along(bx, by, up, 5)
-            tip = along(bx, by, up, 18)
-            pen.ink(cone(bx, by, *mid, 5, 5), cylinder(WHITE, bx, by, *tip, 5), ow=2.4)
-            pen.ink(cone(*mid, *tip, 5, 1.2), cylinder((230, 50, 50), bx, by, *tip, 5), ow=2.4)
-    elif level == 10:
-        # A laser emitter: white shell, glowing coils and a crystal at the tip.
-        shell = (226, 232, 244)
-        cyan = (70, 226, 255)
-        draw_platform(pen, (70, 80, 110), cyan)
-        ax, ay = 54, 64
-        bx, by = along(ax, ay, up, 58)
-        pen.fill(circle(bx, by, 20), glow(cyan, 20, 0.7))
-        pen.ink(cone(ax, ay, bx, by, 9, 5), cylinder(shell, ax, ay, bx, by, 9), ink_of((90, 110, 150)))
-        for t in (0.3, 0.5, 0.7):
-            px, py = along(ax, ay, up, 58 * t)
-            r = 9 + (5 - 9) * t + 3
-            pen.fill(grow(box(px, py, 2, r, 1, up), 4), glow(cyan, 4, 0.8))
-            collar(pen, px, py, up, 2, r, cyan, 2)
-        tip = along(bx, by, up, 12)
-        side = [along(*along(bx, by, up, 2), up + pi / 2, s * 6) for s in (-1, 1)]
-        crystal = grow(poly([side[0], tip, side[1], along(bx, by, up, -5)]), 0.8)
-        pen.ink(crystal, lgrad(WHITE, cyan, *tip, bx, by), (20, 70, 110), ow=2.4)
-        core = union(inter(ellipse(56, 72, 22, 18), above(72)), box(56, 72, 23, 3, 1.5))
-        pen.ink(core, metal(shell, 54, 76), ink_of((90, 110, 150)))
-        pen.fill(circle(56, 64, 10), glow(cyan, 10, 0.9))
-        pen.ink(circle(56, 64, 5.5), radial(WHITE, cyan, 54, 62, 6), (20, 70, 110), ow=2)
-        pen.fill(inter(core, inter(below(68), above(70.5))), cyan)
-        sparkle(pen, *along(*tip, up, 2), 7)
-    else:
-        # The dragon cannon: a golden barrel ending in a dragon's head breathing fire.
-        red = (200, 40, 60)
-        base = grow(poly([(26, 88), (102, 88), (92, 72), (36, 72)]), 2.5)
-        pen.ink(base, metal(GOLD, 70, 90), ink_of(GOLD))
-        pen.fill(inter(base, inter(below(77), above(81))), red)
-        for x in (40, 64, 88):
-            pen.ink(ngon(x, 79, 4, 4, 0), vgrad((255, 140, 160), (170, 20, 50), 75, 83), ow=2)
-        ax, ay = 42, 66
-        # A spiny red crest along the top of the barrel.
-        crest = []
-        for t in (0.25, 0.45, 0.65):
-            px, py = along(*along(ax, ay, up, 50 * t), up - pi / 2, 10)
-            crest.append(grow(poly([along(px, py, up, -5), along(*along(px, py, up - pi / 2, 10), up, -6),
-                                    along(px, py, up, 5)]), 1))
-        pen.ink(union(*crest), vgrad((250, 100, 100), (150, 20, 40), 20, 60), ink_of(red))
-        draw_barrel(pen, ax, ay, up, 48, 12, 10, GOLD, bands=(0.2, 0.62), band_colour=red, muzzle=0)
-        # The head at the muzzle, drawn pointing right and turned into the barrel's direction.
-        hx, hy = along(ax, ay, up, 54)
-
-        def place(shape):
-            return turn(move(shape, hx, hy), up, hx, hy)
-
-        fire_at = along(hx, hy, up + 0.15, 34)
-        pen.fill(circle(*fire_at, 14), glow((255, 170, 40), 14, 0.9))
-        horn = place(curve((-6, -9), (-18, -18), (-28, -14), 4.5, 1.3))
-        pen.ink(horn, vgrad(lit(red, 0.3), red, hy - 30, hy), ink_of(red))
-        head = union(ellipse(0, 0, 14, 12), ellipse(15, -4, 14, 7.5, 0.08), ellipse(12, 8, 12, 4.5, 0.38))
-        pen.ink(place(head), lgrad(lit(GOLD, 0.45), dim(GOLD, 0.3), hx - 10, hy - 12, hx + 10, hy + 12), ink_of(GOLD))
-        mouth = ellipse(17, 3, 10, 3, 0.22)
-        pen.fill(place(mouth), (120, 20, 30))
-        pen.fill(place(union(poly([(12, 0), (15, 0), (13.5, 4)]), poly([(19, 1), (22, 1.5), (20, 5)]))), TOOTH)
-        pen.ink(place(circle(4, -5, 3.4)), (255, 60, 50), ow=2)
-        pen.fill(place(ellipse(4.3, -5, 1.0, 2.4)), (60, 10, 10))
-        pen.fill(place(circle(25, -6, 1.4)), dim(GOLD, 0.6))
-        pen.fill(place(ellipse(-2, -6, 6, 2.5, -0.3)), rgba(WHITE, 0.55))
-        pen.ink(ellipse(*fire_at, 8, 6, up), vgrad((255, 250, 200), (255, 150, 30), fire_at[1] - 6, fire_at[1] + 6),
-                (170, 60, 20), ow=2.2)
-        for x, y, r in ((96, 14, 5), (110, 30, 3.5), (82, 8, 3)):
-            sparkle(pen, x, y, r, (255, 240, 170))
+    shadow, paint = WEAPON_PAINTERS[level]
+    pen.shadow(64, 88, shadow, 5.5)
+    paint(pen, ACCENTS[level], math.radians(-36))
 
 # ---------------------------------------------------------------- bullets
 
@@ -1358,68 +1420,102 @@ def energy(pen, x, y, half, r, colour):
     pen.fill(seg(x, y - half, x, y + half * 0.7, r * 0.45), lit(colour, 0.8))
 
 
+def bullet_pebble(pen, acc):
+    tail(pen, 24, 22, 8, 22, (220, 240, 255), 0.7)
+    pen.ink(circle(24, 22, 9), vgrad((214, 212, 218), (120, 116, 130), 13, 31), (50, 46, 56))
+    pen.fill(circle(21, 19, 2.6), rgba(WHITE, 0.85))
+
+
+def bullet_rock(pen, acc):
+    tail(pen, 24, 22, 10, 22, (255, 240, 210), 0.7)
+    rock = grow(ngon(24, 22, 11, 7, -1.3), 1.2)
+    pen.ink(rock, vgrad((196, 180, 160), (112, 96, 86), 10, 34), (50, 40, 36))
+    pen.fill(inter(rock, poly([(10, 10), (30, 10), (18, 24)])), rgba(WHITE, 0.35))
+    pen.fill(circle(19, 17, 2.4), rgba(WHITE, 0.8))
+
+
+def bullet_bolt(pen, acc, heavy):
+    """A crossbow bolt, or (heavy) a glowing steel ballista bolt."""
+    if heavy:
+        pen.fill(grow(seg(24, 8, 24, 40, 3), 6), glow(acc, 6, 0.6))
+    w = 2.2 if not heavy else 3.0
+    pen.ink(seg(24, 10, 24, 40, w), (232, 208, 160) if not heavy else (200, 208, 222), (70, 50, 36), ow=2.2)
+    fl = grow(union(poly([(24, 33), (15, 44), (17, 36), (24, 26)]),
+                    poly([(24, 33), (33, 44), (31, 36), (24, 26)])), 0.6)
+    pen.ink(fl, vgrad(lit(acc, 0.3), dim(acc, 0.2), 26, 44), ow=2.2)
+    half = 7 if heavy else 5.5
+    head = grow(poly([(24, 1 if heavy else 3), (24 - half, 15), (24, 12), (24 + half, 15)]), 0.8)
+    pen.ink(head, lgrad(WHITE, (120, 130, 150), 18, 4, 30, 14), (40, 44, 60), ow=2.4)
+
+
+def bullet_cannonball(pen, acc):
+    flame(pen, 24, 24, 8, 20, (255, 150, 40))
+    pen.ink(circle(24, 20, 11), radial((120, 124, 140), (34, 34, 46), 20, 16, 14), (20, 20, 28))
+    pen.fill(circle(20, 16, 3), rgba(WHITE, 0.8))
+
+
+def bullet_fireball(pen, acc):
+    flame(pen, 24, 20, 10, 24, (240, 80, 40), (255, 210, 90))
+    pen.fill(circle(24, 20, 14), glow((255, 140, 40), 14, 0.4))
+    pen.ink(circle(24, 20, 10.5), radial((255, 250, 200), (250, 140, 40), 21, 16, 12), (140, 40, 20))
+    pen.fill(circle(20.5, 16.5, 2.6), WHITE)
+
+
+def bullet_shell(pen, acc):
+    pen.fill(grow(seg(24, 14, 24, 44, 4), 5), glow(acc, 5, 0.6))
+    shell = union(seg(24, 18, 24, 38, 6), cone(24, 20, 24, 5, 6, 1.5))
+    pen.ink(shell, lgrad((255, 236, 150), (190, 120, 30), 18, 0, 30, 0), (90, 50, 20))
+    pen.fill(box(24, 31, 6.2, 1.2), rgba((140, 80, 20), 0.8))
+    pen.fill(seg(21.5, 10, 21.5, 28, 1.2), rgba(WHITE, 0.8))
+
+
+def bullet_energy(pen, acc, half, r, y=22, colour=None, trail=False, star=False):
+    """A capsule of energy, in the accent colour unless told; with a faint trail or a sparkle."""
+    colour = colour or acc
+    if trail:
+        pen.fill(seg(24, 24, 24, 46, 2.2), rgba(colour, 0.45))
+    energy(pen, 24, y, half, r, colour)
+    if star:
+        sparkle(pen, 24, 8, 6)
+
+
+def bullet_rocket(pen, acc):
+    flame(pen, 24, 34, 5, 12, (255, 140, 30))
+    fins = grow(union(poly([(18, 28), (12, 38), (19, 36)]), poly([(30, 28), (36, 38), (29, 36)])), 0.6)
+    pen.ink(fins, (220, 50, 50), ow=2.2)
+    body = union(seg(24, 16, 24, 34, 5.5), cone(24, 16, 24, 4, 5.5, 1.4))
+    pen.ink(body, lgrad(WHITE, (170, 176, 190), 19, 0, 29, 0), (50, 50, 70))
+    pen.fill(inter(body, above(14)), (230, 50, 50))
+    pen.ink(circle(24, 22, 2.4), (80, 200, 255), ow=1.6)
+
+
+def bullet_dragon_fire(pen, acc):
+    flame(pen, 24, 19, 12, 25, (255, 120, 30), (255, 230, 120))
+    pen.fill(circle(24, 19, 15), glow((255, 200, 60), 15, 0.55))
+    pen.ink(circle(24, 19, 10), radial(WHITE, (255, 200, 50), 22, 16, 11), (160, 80, 10))
+    for x, y, r in ((12, 10, 4), (37, 14, 3.5), (33, 6, 3)):
+        sparkle(pen, x, y, r, (255, 245, 190))
+
+
+# The bullet painter of each weapon level.
+BULLET_PAINTERS = [
+    bullet_pebble,
+    bullet_rock,
+    functools.partial(bullet_bolt, heavy=False),
+    functools.partial(bullet_bolt, heavy=True),
+    bullet_cannonball,
+    bullet_fireball,
+    bullet_shell,
+    functools.partial(bullet_energy, half=9, r=5.5),
+    functools.partial(bullet_energy, half=12, r=4.0, colour=(255, 80, 70), trail=True),
+    bullet_rocket,
+    functools.partial(bullet_energy, half=15, r=4.2, y=24, star=True),
+    bullet_dragon_fire,
+]
+
+
 def draw_bullet(cv, level):
-    pen = Pen(cv, 2.6)
-    acc = ACCENTS[level]
-    if level == 0:
-        tail(pen, 24, 22, 8, 22, (220, 240, 255), 0.7)
-        pen.ink(circle(24, 22, 9), vgrad((214, 212, 218), (120, 116, 130), 13, 31), (50, 46, 56))
-        pen.fill(circle(21, 19, 2.6), rgba(WHITE, 0.85))
-    elif level == 1:
-        tail(pen, 24, 22, 10, 22, (255, 240, 210), 0.7)
-        rock = grow(ngon(24, 22, 11, 7, -1.3), 1.2)
-        pen.ink(rock, vgrad((196, 180, 160), (112, 96, 86), 10, 34), (50, 40, 36))
-        pen.fill(inter(rock, poly([(10, 10), (30, 10), (18, 24)])), rgba(WHITE, 0.35))
-        pen.fill(circle(19, 17, 2.4), rgba(WHITE, 0.8))
-    elif level in (2, 3):
-        heavy = level == 3
-        if heavy:
-            pen.fill(grow(seg(24, 8, 24, 40, 3), 6), glow(acc, 6, 0.6))
-        w = 2.2 if not heavy else 3.0
-        pen.ink(seg(24, 10, 24, 40, w), (232, 208, 160) if not heavy else (200, 208, 222), (70, 50, 36), ow=2.2)
-        fl = grow(union(poly([(24, 33), (15, 44), (17, 36), (24, 26)]),
-                        poly([(24, 33), (33, 44), (31, 36), (24, 26)])), 0.6)
-        pen.ink(fl, vgrad(lit(acc, 0.3), dim(acc, 0.2), 26, 44), ow=2.2)
-        half = 7 if heavy else 5.5
-        head = grow(poly([(24, 1 if heavy else 3), (24 - half, 15), (24, 12), (24 + half, 15)]), 0.8)
-        pen.ink(head, lgrad(WHITE, (120, 130, 150), 18, 4, 30, 14), (40, 44, 60), ow=2.4)
-    elif level == 4:
-        flame(pen, 24, 24, 8, 20, (255, 150, 40))
-        pen.ink(circle(24, 20, 11), radial((120, 124, 140), (34, 34, 46), 20, 16, 14), (20, 20, 28))
-        pen.fill(circle(20, 16, 3), rgba(WHITE, 0.8))
-    elif level == 5:
-        flame(pen, 24, 20, 10, 24, (240, 80, 40), (255, 210, 90))
-        pen.fill(circle(24, 20, 14), glow((255, 140, 40), 14, 0.4))
-        pen.ink(circle(24, 20, 10.5), radial((255, 250, 200), (250, 140, 40), 21, 16, 12), (140, 40, 20))
-        pen.fill(circle(20.5, 16.5, 2.6), WHITE)
-    elif level == 6:
-        pen.fill(grow(seg(24, 14, 24, 44, 4), 5), glow(acc, 5, 0.6))
-        shell = union(seg(24, 18, 24, 38, 6), cone(24, 20, 24, 5, 6, 1.5))
-        pen.ink(shell, lgrad((255, 236, 150), (190, 120, 30), 18, 0, 30, 0), (90, 50, 20))
-        pen.fill(box(24, 31, 6.2, 1.2), rgba((140, 80, 20), 0.8))
-        pen.fill(seg(21.5, 10, 21.5, 28, 1.2), rgba(WHITE, 0.8))
-    elif level in (7, 8, 10):
-        half, r = {7: (9, 5.5), 8: (12, 4.0), 10: (15, 4.2)}[level]
-        colour = acc if level != 8 else (255, 80, 70)
-        if level == 8:
-            pen.fill(seg(24, 24, 24, 46, 2.2), rgba(colour, 0.45))
-        energy(pen, 24, 22 if level != 10 else 24, half, r, colour)
-        if level == 10:
-            sparkle(pen, 24, 8, 6)
-    elif level == 9:
-        flame(pen, 24, 34, 5, 12, (255, 140, 30))
-        fins = grow(union(poly([(18, 28), (12, 38), (19, 36)]), poly([(30, 28), (36, 38), (29, 36)])), 0.6)
-        pen.ink(fins, (220, 50, 50), ow=2.2)
-        body = union(seg(24, 16, 24, 34, 5.5), cone(24, 16, 24, 4, 5.5, 1.4))
-        pen.ink(body, lgrad(WHITE, (170, 176, 190), 19, 0, 29, 0), (50, 50, 70))
-        pen.fill(inter(body, above(14)), (230, 50, 50))
-        pen.ink(circle(24, 22, 2.4), (80, 200, 255), ow=1.6)
-    else:
-        flame(pen, 24, 19, 12, 25, (255, 120, 30), (255, 230, 120))
-        pen.fill(circle(24, 19, 15), glow((255, 200, 60), 15, 0.55))
-        pen.ink(circle(24, 19, 10), radial(WHITE, (255, 200, 50), 22, 16, 11), (160, 80, 10))
-        for x, y, r in ((12, 10, 4), (37, 14, 3.5), (33, 6, 3)):
-            sparkle(pen, x, y, r, (255, 245, 190))
+    BULLET_PAINTERS[level](Pen(cv, 2.6), ACCENTS[level])
 
 
 # ---------------------------------------------------------------- diggers
@@ -1433,11 +1529,38 @@ HARD_HAT = (250, 200, 40)
 FUR_LIGHT = (236, 196, 156)
 
 
+ROBOT_EYES = {"mint": (120, 255, 200), "amber": (255, 230, 90), "red": (255, 80, 80), "ice": (120, 230, 255)}
+
+# What each digger level wears, in the order of the data's levels: three moles, then robots.
+# Every level has its own outline, not only its own colour, so that a player tells two levels
+# apart at a glance in a grid cell: body: "mole", or a robot's shape ("round", "boxy",
+# "capsule", "octagon"); back: what stands out behind the body (a pick over the shoulder, a
+# pack, claw arms, exhaust pipes, thrusters, blade wings, floating orbs); hat: what it wears on
+# top, drawn in the order listed; eyes and mouth of a robot; plates on its sides ("dark" or
+# "gold"); gold: golden trim and a crystal drill; and the extras of single levels.
+DIGGER_TRAITS = [
+    dict(body="mole", back=(), hat=()),
+    dict(body="mole", back=("pick",), hat=("hat",)),
+    dict(body="mole", back=("pack",), hat=("lamp hat",)),
+    dict(body="round", back=(), hat=("tall antenna",), eyes="mint", mouth="smile"),
+    dict(body="boxy", back=("claws",), hat=("lamp",), eyes="mint", mouth="smile"),
+    dict(body="capsule", back=(), hat=("twin antennas",), eyes="mint", mouth="smile"),
+    dict(body="octagon", back=(), hat=("lamp",), eyes="mint", mouth="smile", plates="dark", shoulders=True),
+    dict(body="round", back=("side spikes",), hat=("lamp", "spikes"), eyes="mint", mouth="grille", plates="dark",
+         drill_spikes=True),
+    dict(body="boxy", back=("pipes",), hat=("antenna",), eyes="amber", mouth="grille", plates="dark", flames=True),
+    dict(body="round", back=("thrusters",), hat=("fin",), eyes="amber", mouth="grille", plates="dark"),
+    dict(body="octagon", back=("wings",), hat=("lamp",), eyes="red", mouth="grille", plates="gold", gold=True),
+    dict(body="capsule", back=("orbs",), hat=("crown",), eyes="ice", mouth="grille", plates="dark", gold=True),
+]
+
+
 def draw_drill(pen, level, cx, top, length, r):
+    traits = DIGGER_TRAITS[level]
     colour = DRILL_COLOURS[level]
     tip_y = top + length
     bit = inter(cone(cx, top, cx, tip_y, r, 1.6), below(top))
-    crystal = level >= 10
+    crystal = traits.get("gold", False)
     if crystal:
         pen.fill(grow(bit, 6), glow(colour, 6, 0.7))
     pen.ink(bit, lgrad(lit(colour, 0.45), dim(colour, 0.4), cx - r, 0, cx + r, 0), ink_of(colour))
@@ -1445,10 +1568,10 @@ def draw_drill(pen, level, cx, top, length, r):
     bands = union(*[box(cx, top + 5 + i * 7.5, r + 4, 1.7, 0.5, -0.45) for i in range(int(length / 7.5))])
     pen.fill(inter(bands, grow(bit, -1.5)), dim(colour, 0.35) if not crystal else rgba(WHITE, 0.7))
     pen.fill(inter(seg(cx - r * 0.45, top + 2, cx - 0.5, tip_y - 5, 1.3), bit), rgba(WHITE, 0.6))
-    if level == 7:
+    if traits.get("drill_spikes"):
         spikes = pair(grow(poly([(cx - r + 2, top + 4), (cx - r - 6, top + 9), (cx - r + 4, top + 12)]), 0.6), cx)
         pen.ink(spikes, (230, 230, 240), ow=2)
-    collar_c = IRON if level < 10 else GOLD
+    collar_c = IRON if not crystal else GOLD
     pen.ink(box(cx, top + 1, r + 1.5, 4, 2), metal(collar_c, top - 3, top + 5), ink_of(collar_c), ow=2.6)
 
 
@@ -1467,19 +1590,19 @@ def draw_mole_face(pen, cx, cy):
     pen.ink(union(box(cx - 1.6, cy + 17.5, 1.4, 2.2, 0.5), box(cx + 1.6, cy + 17.5, 1.4, 2.2, 0.5)), TOOTH, ow=1.4)
 
 
-def draw_robot_face(pen, level, cx, cy, colour):
-    eye_c = ((120, 255, 200) if level < 8 else (255, 230, 90) if level < 10 else
-             (255, 80, 80) if level == 10 else (120, 230, 255))
+def draw_robot_face(pen, traits, cx, cy, colour):
+    eye_c = ROBOT_EYES[traits["eyes"]]
+    grille = traits["mouth"] == "grille"
     visor = box(cx, cy, 20, 8.5, 7.5)
     pen.ink(visor, vgrad((60, 64, 90), (20, 20, 34), cy - 8, cy + 8), (16, 14, 24), ow=2.6)
     for side in (-1, 1):
-        eye = ellipse(cx + side * 9, cy + 0.5, 4.2, 4.8 if level < 7 else 3.2)
-        if level >= 7:
+        eye = ellipse(cx + side * 9, cy + 0.5, 4.2, 4.8 if not grille else 3.2)
+        if grille:
             eye = inter(eye, halfplane(-side * 0.5, -1, cx + side * 9, cy - 1.5))
         pen.fill(grow(eye, 3), glow(eye_c, 3, 0.8))
         pen.fill(eye, lit(eye_c, 0.4))
     pen.fill(inter(visor, seg(cx - 14, cy - 4, cx - 4, cy - 4, 1.5)), rgba(WHITE, 0.5))
-    if level < 7:
+    if not grille:
         pen.fill(inter(ring(circle(cx, cy + 12, 5), 1.1), below(cy + 13)), dim(colour, 0.6))
     else:
         pen.ink(box(cx, cy + 15, 7, 2.5, 1), (30, 26, 36), ow=1.6)
@@ -1491,109 +1614,250 @@ def cv_angle(pen):
     return math.atan2(pen.cv.sin, pen.cv.cos)
 
 
+def draw_mound(pen, level, cx, tip):
+    """The drill of a grid icon bites into a mound of earth that lies level on screen; chips fly off it."""
+    upright = -cv_angle(pen)
+
+    def spot(dx, dy):
+        return cx + dx * cos(upright) - dy * sin(upright), tip + dx * sin(upright) + dy * cos(upright)
+
+    mound = turn(inter(ellipse(cx, tip + 10, 46, 16), above(tip + 10)), upright, cx, tip)
+    pen.ink(mound, vgrad((156, 104, 64), (104, 66, 40), tip - 8, tip + 10), ink_of((120, 80, 50)))
+    pen.fill(sub(mound, move(mound, 3, 4)), rgba(lit((156, 104, 64), 0.25), 0.8))
+    rnd = random.Random(300 + level)
+    for dx, dy, rr in ((-30, 4, 5.5), (28, 2, 6)):
+        px, py = spot(dx, dy)
+        tone = (170, 150, 136) if rnd.random() < 0.5 else (130, 96, 70)
+        pen.ink(lump(rnd, px, py, rr, 6, 0.2), vgrad(lit(tone, 0.25), dim(tone, 0.2), py - rr, py + rr), ow=2.4)
+    for dx, dy, rr in ((-40, -14, 3.4), (40, -18, 3.8)):
+        px, py = spot(dx, dy)
+        pen.ink(lump(rnd, px, py, rr, 5, 0.2), (150, 110, 80), ow=2.2)
+    sparkle(pen, *spot(26, -16), 5.5, (255, 236, 150))
+
+
+def draw_thrusters(pen, level, cx, cy, r):
+    """Big side thrusters with a flame each."""
+    for side in (-1, 1):
+        tx = cx + side * (r + 6)
+        pen.fill(grow(cone(tx, cy + 14, tx, cy + 34, 7, 1), 4), glow((255, 150, 40), 4, 0.8))
+        pen.ink(cone(tx, cy + 14, tx, cy + 32, 6.5, 1), vgrad((255, 240, 150), (255, 110, 30), cy + 14, cy + 32),
+                (150, 50, 20), ow=2)
+        pen.ink(box(tx, cy, 8, 15, 4), metal(STEEL, cy - 15, cy + 15), ink_of(STEEL), ow=2.6)
+        pen.fill(box(tx, cy - 6, 8, 1.6), dim(STEEL, 0.4))
+        pen.ink(seg(tx, cy - 2, cx + side * (r - 6), cy - 2, 3), metal(IRON, cy - 5, cy + 1), ink_of(IRON), ow=2)
+
+
+def draw_pick(pen, level, cx, cy, r):
+    """A pickaxe held over the right shoulder."""
+    handle = seg(cx + 14, cy + 22, cx + 40, cy - 30, 3)
+    pen.ink(handle, wood_paint(WOOD, cy - 30, cy + 22), ink_of(WOOD))
+    head = curve((cx + 20, cy - 30), (cx + 40, cy - 40), (cx + 58, cy - 22), 4.5, 1.5)
+    pen.ink(head, metal(STEEL, cy - 40, cy - 22), ink_of(STEEL))
+
+
+def draw_pack(pen, level, cx, cy, r):
+    """A canvas pack on the back, a rolled blanket on top of it."""
+    pack = box(cx - 28, cy + 2, 13, 19, 6)
+    pen.ink(pack, vgrad((150, 130, 90), (104, 88, 60), cy - 17, cy + 21), ink_of((120, 100, 70)))
+    pen.fill(box(cx - 28, cy + 6, 13, 2), (90, 70, 50))
+    roll = ellipse(cx - 30, cy - 20, 15, 7)
+    pen.ink(roll, vgrad((200, 90, 80), (140, 50, 50), cy - 27, cy - 13), ink_of((170, 70, 60)))
+    pen.fill(ring(ellipse(cx - 30, cy - 20, 7, 4), 0.8), (110, 40, 40))
+
+
+def draw_claws(pen, level, cx, cy, r):
+    """Two jointed arms ending in pincers, reaching out and down."""
+    for side in (-1, 1):
+        sx, ex = cx + side * 24, cx + side * 42
+        pen.ink(seg(sx, cy + 4, ex, cy + 14, 4), metal(STEEL, cy, cy + 18), ink_of(STEEL))
+        pen.ink(circle(ex, cy + 14, 5), metal(IRON, cy + 9, cy + 19), ink_of(IRON), ow=2.4)
+        pincer = union(curve((ex, cy + 16), (ex + side * 8, cy + 20), (ex + side * 4, cy + 30), 3, 1.2),
+                       curve((ex, cy + 16), (ex - side * 4, cy + 24), (ex + side * 1, cy + 32), 3, 1.2))
+        pen.ink(pincer, metal(STEEL, cy + 16, cy + 32), ink_of(STEEL), ow=2.2)
+
+
+def draw_side_spikes(pen, level, cx, cy, r):
+    """Three spikes along each side of the body."""
+    spikes = []
+    for ang in (-0.55, 0.0, 0.55):
+        for side in (-1, 1):
+            bx, by = cx + side * (r - 3) * cos(ang), cy + (r - 3) * sin(ang)
+            tx, ty = cx + side * (r + 13) * cos(ang), cy + (r + 13) * sin(ang)
+            nx, ny = -sin(ang) * 5, side * cos(ang) * 5
+            spikes.append(grow(poly([(bx - nx, by - ny), (tx, ty), (bx + nx, by + ny)]), 0.6))
+    pen.ink(union(*spikes), vgrad((240, 240, 248), (170, 170, 186), cy - r, cy + r), ow=2.2)
+
+
+def draw_pipes(pen, level, cx, cy, r):
+    """Two exhaust pipes behind the shoulders, smoking."""
+    for side in (-1, 1):
+        x = cx + side * 22
+        pen.ink(seg(x, cy, x + side * 4, cy - 44, 4.5), metal(DARK_IRON, cy - 44, cy), ink_of(DARK_IRON))
+        pen.ink(box(x + side * 4, cy - 44, 7, 3, 1.5), metal(IRON, cy - 47, cy - 41), ink_of(IRON), ow=2.2)
+        for k, (dx, dy, rr) in enumerate(((2, -54, 5), (6, -62, 4))):
+            pen.fill(circle(x + side * (4 + dx), cy + dy, rr), rgba((200, 196, 210), 0.75 - 0.2 * k))
+
+
+def draw_wings(pen, level, cx, cy, r):
+    """Golden blade wings sweeping up and out."""
+    for side in (-1, 1):
+        wing = poly([(cx + side * 20, cy - 8), (cx + side * 58, cy - 36), (cx + side * 50, cy - 18),
+                     (cx + side * 56, cy - 12), (cx + side * 44, cy + 2), (cx + side * 22, cy + 10)])
+        pen.ink(grow(wing, 1), lgrad(lit(GOLD, 0.4), dim(GOLD, 0.3), cx, cy - 36, cx + side * 50, cy + 8),
+                ink_of(GOLD))
+        pen.fill(seg(cx + side * 26, cy - 4, cx + side * 52, cy - 30, 1.2), rgba(WHITE, 0.6))
+
+
+def draw_orbs(pen, level, cx, cy, r):
+    """Two glowing orbs floating beside the body."""
+    for side in (-1, 1):
+        ox, oy = cx + side * 44, cy - 14
+        pen.fill(circle(ox, oy, 14), glow((140, 220, 255), 14, 0.7))
+        pen.ink(circle(ox, oy, 7.5), radial(WHITE, (80, 180, 255), ox - 2, oy - 2, 8), (20, 60, 110), ow=2.4)
+
+
+def draw_mole(pen, colour, cx, cy, r, body):
+    paws = pair(ellipse(cx - r + 2, cy + 16, 8, 6.5, -0.5), cx)
+    pen.ink(paws, (242, 178, 160), ink_of(colour))
+    claws = pair(union(*[grow(poly([(cx - r - 5 + i * 3.6, cy + 18), (cx - r - 2 + i * 3.6, cy + 19),
+                                     (cx - r - 4.5 + i * 3.6, cy + 24)]), 0.5) for i in range(3)]), cx)
+    pen.ink(claws, TOOTH, ow=1.6)
+    pen.ink(body, body_paint(colour, cy - r, cy + r), ink_of(colour))
+    pen.shade(body, colour, 4, 5, 0.2)
+    pen.fill(pair(circle(cx - 22, cy - 20, 5), cx), dim(colour, 0.2))
+    draw_mole_face(pen, cx, cy - 2)
+    pen.shine(cx - 14, cy - 16, 7, 4, -0.6, 0.55, False)
+
+
+def draw_robot(pen, traits, colour, cx, cy, r, body):
+    gold = traits.get("gold", False)
+    if traits.get("shoulders"):
+        # Big shoulder guards, riveted.
+        guard = pair(ellipse(cx - r - 4, cy - 10, 14, 10, -0.35), cx)
+        pen.ink(guard, metal(dim(colour, 0.3), cy - 20, cy), ink_of(colour))
+        pen.fill(pair(circle(cx - r - 6, cy - 12, 2), cx), lit(colour, 0.5))
+    if traits.get("plates"):
+        plates = pair(ellipse(cx - r + 1, cy + 4, 9, 14, 0.15), cx)
+        plate_c = GOLD if traits["plates"] == "gold" else dim(colour, 0.25)
+        pen.ink(plates, metal(plate_c, cy - 10, cy + 18), ink_of(colour))
+    for side in (-1, 1):
+        pen.ink(circle(cx + side * (r + 0.5), cy - 2, 5), metal(STEEL if not gold else GOLD, cy - 7, cy + 3),
+                ink_of(STEEL), ow=2.6)
+    pen.ink(body, metal(colour, cy - r, cy + r), ink_of(colour))
+    pen.shade(body, colour, 4, 5, 0.15)
+    # Seam and rivets.
+    pen.fill(inter(ring(circle(cx, cy - 46, 62), 0.9), body), dim(colour, 0.4))
+    for i in (-2, -1, 1, 2):
+        pen.fill(circle(cx + i * 9, cy + 16.5 - abs(i) * 1.4, 1.5), lit(colour, 0.45))
+    if traits.get("flames"):
+        flames = union(*[curve((cx + dx, cy + 26), (cx + dx - 4, cy + 16), (cx + dx + 2, cy + 6 + abs(dx) * 0.3),
+                               4, 1) for dx in (-16, -8, 8, 16)])
+        pen.fill(inter(flames, grow(body, -2)), (255, 210, 70))
+    if gold:
+        pen.fill(inter(ring(circle(cx, cy - 46, 62), 2.2), body), GOLD)
+    draw_robot_face(pen, traits, cx, cy - 2, colour)
+    pen.shine(cx - 14, cy - 17, 7, 3.6, -0.6, 0.6, False)
+
+
+def hat_hard(pen, level, cx, cy, r, lamp=False):
+    hat = union(inter(circle(cx, cy - 12, 21), above(cy - 14)), box(cx, cy - 14, 27, 3.4, 2))
+    pen.ink(hat, metal(HARD_HAT, cy - 34, cy - 10), ink_of(HARD_HAT))
+    pen.fill(inter(circle(cx, cy - 12, 21), inter(halfplane(1, 0, cx + 3, 0), halfplane(-1, 0, cx - 3, 0))),
+             rgba(dim(HARD_HAT, 0.12), 0.9))
+    pen.fill(ellipse(cx - 9, cy - 26, 6, 3, -0.6), rgba(WHITE, 0.55))
+    if lamp:
+        pen.fill(circle(cx, cy - 25, 11), glow((255, 250, 190), 11, 0.7))
+        pen.ink(circle(cx, cy - 25, 5), radial(WHITE, (255, 230, 120), cx - 1, cy - 26, 5), (90, 70, 20), ow=2.4)
+
+
+def hat_antenna(pen, level, cx, cy, r):
+    pen.ink(seg(cx + 8, cy - r + 2, cx + 12, cy - r - 10, 1.6), STEEL, ow=2)
+    pen.ink(circle(cx + 12, cy - r - 11, 3.4), ACCENTS[level], ow=2)
+
+
+def hat_tall_antenna(pen, level, cx, cy, r):
+    pen.ink(seg(cx + 6, cy - r + 2, cx + 14, cy - r - 22, 1.8), STEEL, ow=2)
+    pen.fill(circle(cx + 14, cy - r - 24, 9), glow(ACCENTS[level], 9, 0.6))
+    pen.ink(circle(cx + 14, cy - r - 24, 5), ACCENTS[level], ow=2.2)
+
+
+def hat_twin_antennas(pen, level, cx, cy, r):
+    for side in (-1, 1):
+        pen.ink(seg(cx + side * 8, cy - r - 4, cx + side * 22, cy - r - 22, 1.8), STEEL, ow=2)
+        pen.ink(circle(cx + side * 22, cy - r - 23, 4.2), ACCENTS[level], ow=2.2)
+
+
+def hat_fin(pen, level, cx, cy, r):
+    """A swept fin along the top of the head."""
+    fin = grow(poly([(cx - 14, cy - r + 6), (cx - 6, cy - r - 22), (cx + 4, cy - r - 24), (cx + 14, cy - r + 6)]), 1)
+    pen.ink(fin, vgrad(lit(ACCENTS[level], 0.3), dim(ACCENTS[level], 0.25), cy - r - 24, cy - r + 6))
+    pen.fill(seg(cx - 6, cy - r - 18, cx - 9, cy - r + 2, 1.2), rgba(WHITE, 0.55))
+
+
+def hat_lamp(pen, level, cx, cy, r):
+    pen.fill(circle(cx, cy - r - 1, 10), glow((255, 250, 190), 10, 0.6))
+    pen.ink(box(cx, cy - r + 1, 7, 4.5, 2), metal(IRON, cy - r - 4, cy - r + 6), ink_of(IRON), ow=2.6)
+    pen.ink(circle(cx, cy - r + 0.5, 3.2), (255, 250, 200), (90, 70, 20), ow=2)
+
+
+def hat_spikes(pen, level, cx, cy, r):
+    spikes = union(*[grow(poly([(cx + dx - 3.5, cy - r + 5), (cx + dx * 1.25, cy - r - 8),
+                                (cx + dx + 3.5, cy - r + 5)]), 0.6) for dx in (-14, 14)])
+    pen.ink(spikes, (230, 230, 240), ow=2.2)
+
+
+def hat_crown(pen, level, cx, cy, r):
+    crown_pts = [(cx - 16, cy - r + 4), (cx - 18, cy - r - 12), (cx - 8, cy - r - 3), (cx, cy - r - 16),
+                 (cx + 8, cy - r - 3), (cx + 18, cy - r - 12), (cx + 16, cy - r + 4)]
+    crown = grow(poly(crown_pts), 1)
+    pen.fill(grow(crown, 7), glow((255, 230, 120), 7, 0.6))
+    pen.ink(crown, metal((255, 214, 80), cy - r - 16, cy - r + 4), (110, 60, 10))
+    gem_paint = vgrad((255, 140, 160), (170, 20, 50), cy - r - 6, cy - r + 2)
+    pen.ink(ngon(cx, cy - r - 2, 3.6, 4, 0), gem_paint, ow=2)
+    for x, y, rr in ((cx - 28, cy - 24, 4), (cx + 30, cy - 14, 3.5), (cx + 24, cy + 34, 3)):
+        sparkle(pen, x, y, rr)
+
+
+# The painters of the headgear a digger's traits name, drawn in the order the traits list them.
+HEADGEAR = {"hat": hat_hard, "lamp hat": functools.partial(hat_hard, lamp=True), "antenna": hat_antenna,
+            "tall antenna": hat_tall_antenna, "twin antennas": hat_twin_antennas, "fin": hat_fin,
+            "lamp": hat_lamp, "spikes": hat_spikes, "crown": hat_crown}
+# The painters of what stands out behind the body.
+BACK_GEAR = {"pick": draw_pick, "pack": draw_pack, "claws": draw_claws, "side spikes": draw_side_spikes,
+             "pipes": draw_pipes, "thrusters": draw_thrusters, "wings": draw_wings, "orbs": draw_orbs}
+
+
+def body_shape(kind, cx, cy, r):
+    """The outline of a digger's body; every one reaches down to the drill at cy + r - 3."""
+    if kind == "boxy":
+        return box(cx, cy, r - 1, r - 2, 9)
+    if kind == "capsule":
+        return box(cx, cy - 5, r - 7, r + 5, r - 8)
+    if kind == "octagon":
+        return ngon(cx, cy, r + 2.5, 8, pi / 8)
+    return circle(cx, cy, r)
+
+
 def draw_digger(cv, level, icon=False):
     pen = Pen(cv, 3.2)
+    traits = DIGGER_TRAITS[level]
     colour = TOOL_COLOURS[level]
     cx, cy, r = 48.0, 38.0, 28.0
-    mole = level < 3
     # The drill grows with the level, in width and in length.
     drill_r = 13.0 + level * 0.75
     drill_len = 22 + level * 1.2
     drill_top = cy + r - 3
     if icon:
-        # The drill bites into a mound of earth that lies level on screen; chips fly off it.
-        tip = drill_top + drill_len
-        upright = -cv_angle(pen)
-
-        def spot(dx, dy):
-            return cx + dx * cos(upright) - dy * sin(upright), tip + dx * sin(upright) + dy * cos(upright)
-
-        mound = turn(inter(ellipse(cx, tip + 10, 46, 16), above(tip + 10)), upright, cx, tip)
-        pen.ink(mound, vgrad((156, 104, 64), (104, 66, 40), tip - 8, tip + 10), ink_of((120, 80, 50)))
-        pen.fill(sub(mound, move(mound, 3, 4)), rgba(lit((156, 104, 64), 0.25), 0.8))
-        rnd = random.Random(300 + level)
-        for dx, dy, rr in ((-30, 4, 5.5), (28, 2, 6)):
-            px, py = spot(dx, dy)
-            tone = (170, 150, 136) if rnd.random() < 0.5 else (130, 96, 70)
-            pen.ink(lump(rnd, px, py, rr, 6, 0.2), vgrad(lit(tone, 0.25), dim(tone, 0.2), py - rr, py + rr), ow=2.4)
-        for dx, dy, rr in ((-40, -14, 3.4), (40, -18, 3.8)):
-            px, py = spot(dx, dy)
-            pen.ink(lump(rnd, px, py, rr, 5, 0.2), (150, 110, 80), ow=2.2)
-        sparkle(pen, *spot(26, -16), 5.5, (255, 236, 150))
-    if level == 9:
-        # Side thrusters with a little flame each.
-        for side in (-1, 1):
-            tx = cx + side * (r + 3)
-            pen.fill(grow(cone(tx, cy + 12, tx, cy + 26, 5, 1), 3), glow((255, 150, 40), 3, 0.8))
-            pen.ink(cone(tx, cy + 12, tx, cy + 24, 4.5, 1), vgrad((255, 240, 150), (255, 110, 30), cy + 12, cy + 24),
-                    (150, 50, 20), ow=2)
-            pen.ink(box(tx, cy + 2, 5.5, 10, 3), metal(STEEL, cy - 8, cy + 12), ink_of(STEEL), ow=2.6)
-    body = circle(cx, cy, r)
-    if mole:
-        paws = pair(ellipse(cx - r + 2, cy + 16, 8, 6.5, -0.5), cx)
-        pen.ink(paws, (242, 178, 160), ink_of(colour))
-        claws = pair(union(*[grow(poly([(cx - r - 5 + i * 3.6, cy + 18), (cx - r - 2 + i * 3.6, cy + 19),
-                                         (cx - r - 4.5 + i * 3.6, cy + 24)]), 0.5) for i in range(3)]), cx)
-        pen.ink(claws, TOOTH, ow=1.6)
-        pen.ink(body, body_paint(colour, cy - r, cy + r), ink_of(colour))
-        pen.shade(body, colour, 4, 5, 0.2)
-        pen.fill(pair(circle(cx - 22, cy - 20, 5), cx), dim(colour, 0.2))
-        draw_mole_face(pen, cx, cy - 2)
-        pen.shine(cx - 14, cy - 16, 7, 4, -0.6, 0.55, False)
+        draw_mound(pen, level, cx, drill_top + drill_len)
+    for gear in traits["back"]:
+        BACK_GEAR[gear](pen, level, cx, cy, r)
+    if traits["body"] == "mole":
+        draw_mole(pen, colour, cx, cy, r, circle(cx, cy, r))
     else:
-        if level >= 6:
-            plates = pair(ellipse(cx - r + 1, cy + 4, 9, 14, 0.15), cx)
-            pen.ink(plates, metal(dim(colour, 0.25) if level != 10 else GOLD, cy - 10, cy + 18), ink_of(colour))
-        for side in (-1, 1):
-            pen.ink(circle(cx + side * (r + 0.5), cy - 2, 5), metal(STEEL if level < 10 else GOLD, cy - 7, cy + 3),
-                    ink_of(STEEL), ow=2.6)
-        pen.ink(body, metal(colour, cy - r, cy + r), ink_of(colour))
-        pen.shade(body, colour, 4, 5, 0.15)
-        # Seam and rivets.
-        pen.fill(inter(ring(circle(cx, cy - 46, 62), 0.9), body), dim(colour, 0.4))
-        for i in (-2, -1, 1, 2):
-            pen.fill(circle(cx + i * 9, cy + 16.5 - abs(i) * 1.4, 1.5), lit(colour, 0.45))
-        if level == 8:
-            flames = union(*[curve((cx + dx, cy + 26), (cx + dx - 4, cy + 16), (cx + dx + 2, cy + 6 + abs(dx) * 0.3),
-                                   4, 1) for dx in (-16, -8, 8, 16)])
-            pen.fill(inter(flames, grow(body, -2)), (255, 210, 70))
-        if level >= 10:
-            pen.fill(inter(ring(circle(cx, cy - 46, 62), 2.2), body), GOLD)
-        draw_robot_face(pen, level, cx, cy - 2, colour)
-        pen.shine(cx - 14, cy - 17, 7, 3.6, -0.6, 0.6, False)
+        draw_robot(pen, traits, colour, cx, cy, r, body_shape(traits["body"], cx, cy, r))
     draw_drill(pen, level, cx, drill_top, drill_len, drill_r)
-    # Headgear.
-    if level == 1 or level == 2:
-        hat = union(inter(circle(cx, cy - 12, 21), above(cy - 14)), box(cx, cy - 14, 27, 3.4, 2))
-        pen.ink(hat, metal(HARD_HAT, cy - 34, cy - 10), ink_of(HARD_HAT))
-        pen.fill(inter(circle(cx, cy - 12, 21), inter(halfplane(1, 0, cx + 3, 0), halfplane(-1, 0, cx - 3, 0))),
-                 rgba(dim(HARD_HAT, 0.12), 0.9))
-        pen.fill(ellipse(cx - 9, cy - 26, 6, 3, -0.6), rgba(WHITE, 0.55))
-        if level == 2:
-            pen.fill(circle(cx, cy - 25, 11), glow((255, 250, 190), 11, 0.7))
-            pen.ink(circle(cx, cy - 25, 5), radial(WHITE, (255, 230, 120), cx - 1, cy - 26, 5), (90, 70, 20), ow=2.4)
-    elif level >= 3:
-        if level in (3, 5, 8):
-            pen.ink(seg(cx + 8, cy - r + 2, cx + 12, cy - r - 10, 1.6), STEEL, ow=2)
-            pen.ink(circle(cx + 12, cy - r - 11, 3.4), ACCENTS[level], ow=2)
-        if level in (4, 6, 7, 9, 10):
-            pen.fill(circle(cx, cy - r - 1, 10), glow((255, 250, 190), 10, 0.6))
-            pen.ink(box(cx, cy - r + 1, 7, 4.5, 2), metal(IRON, cy - r - 4, cy - r + 6), ink_of(IRON), ow=2.6)
-            pen.ink(circle(cx, cy - r + 0.5, 3.2), (255, 250, 200), (90, 70, 20), ow=2)
-        if level == 7:
-            spikes = union(*[grow(poly([(cx + dx - 3.5, cy - r + 5), (cx + dx * 1.25, cy - r - 8),
-                                        (cx + dx + 3.5, cy - r + 5)]), 0.6) for dx in (-14, 14)])
-            pen.ink(spikes, (230, 230, 240), ow=2.2)
-        if level == 11:
-            crown_pts = [(cx - 16, cy - r + 4), (cx - 18, cy - r - 12), (cx - 8, cy - r - 3), (cx, cy - r - 16),
-                         (cx + 8, cy - r - 3), (cx + 18, cy - r - 12), (cx + 16, cy - r + 4)]
-            crown = grow(poly(crown_pts), 1)
-            pen.fill(grow(crown, 7), glow((255, 230, 120), 7, 0.6))
-            pen.ink(crown, metal((255, 214, 80), cy - r - 16, cy - r + 4), (110, 60, 10))
-            gem_paint = vgrad((255, 140, 160), (170, 20, 50), cy - r - 6, cy - r + 2)
-            pen.ink(ngon(cx, cy - r - 2, 3.6, 4, 0), gem_paint, ow=2)
-            for x, y, rr in ((cx - 28, cy - 24, 4), (cx + 30, cy - 14, 3.5), (cx + 24, cy + 34, 3)):
-                sparkle(pen, x, y, rr)
+    for gear in traits["hat"]:
+        HEADGEAR[gear](pen, level, cx, cy, r)
 
 # ---------------------------------------------------------------- backdrops
 
@@ -2030,26 +2294,53 @@ def digger_job(level):
     return fitted(96, 96, lambda cv: draw_digger(cv, level), margin=2, max_scale=1.2)
 
 
+def sprite_series():
+    """Every series of sprites that the game data names, from make_game_data.py's tables:
+    (what one entry is, the entries, the key of the sprite's name, the folder, the job that
+    draws entry k, the painters' tables that must have an entry for every k)."""
+    battle, dig, weapons, tools = data.battle(), data.dig(), data.weapons(), data.tools()
+    mob_tables = {"MOB_TRAITS": MOB_TRAITS, "MOB_COLOURS": MOB_COLOURS}
+    weapon_tables = {"WEAPON_PAINTERS": WEAPON_PAINTERS, "BULLET_PAINTERS": BULLET_PAINTERS, "ACCENTS": ACCENTS}
+    digger_tables = {"DIGGER_TRAITS": DIGGER_TRAITS, "TOOL_COLOURS": TOOL_COLOURS, "DRILL_COLOURS": DRILL_COLOURS,
+                     "ACCENTS": ACCENTS}
+    return [
+        ("cave level", battle["mobInfoes"], "spriteUrl", "Mobs", lambda k: (mob_job, (k, False)), mob_tables),
+        ("cave level", battle["bossInfoes"], "spriteUrl", "Mobs", lambda k: (mob_job, (k, True)), mob_tables),
+        ("block kind", dig["digBlockInfoes"], "spriteUrl", "DigBlocks", lambda k: (block_job, (k,)),
+         {"BLOCK_PAINTERS": BLOCK_PAINTERS}),
+        ("weapon level", weapons["weaponInfoes"], "spriteUrl", "Weapons", lambda k: (weapon_job, (k,)), weapon_tables),
+        ("weapon level", weapons["weaponInfoes"], "bulletUrl", "Weapons", lambda k: (bullet_job, (k,)), weapon_tables),
+        ("digger level", tools["toolInfoes"], "spriteUrl", "Tools", lambda k: (tool_job, (k,)), digger_tables),
+        ("digger level", tools["toolInfoes"], "bulletUrl", "Tools", lambda k: (digger_job, (k,)), digger_tables),
+    ]
+
+
+def missing_painters(series):
+    """One line for every table of painters shorter than the data's count of its entries."""
+    faults = set()
+    for what, entries, _, _, _, tables in series:
+        for name, table in tables.items():
+            if len(entries) > len(table):
+                first, last = len(table), len(entries) - 1
+                todo = f"{what} {first}" if first == last else f"{what}s {first} to {last}"
+                faults.add(f"the game data has {len(entries)} {what}s but {name} draws {len(table)}: "
+                           f"add what {todo} looks like")
+    return sorted(faults)
+
+
 def jobs():
     """(file under assets/sprites, drawing function, its arguments) of every sprite."""
+    series = sprite_series()
+    faults = missing_painters(series)
+    if faults:
+        raise SystemExit("make_game_art: cannot draw every sprite the game data names:\n  " + "\n  ".join(faults))
     # The backdrops first: they take longest.
     out = [("Backdrops/cave_battle.png", backdrop_job, (draw_battle_backdrop, BATTLE_ROWS)),
            ("Backdrops/dig_shaft.png", backdrop_job, (draw_shaft_backdrop, SHAFT_ROWS)),
            ("Backdrops/cave_rock.png", backdrop_job, (draw_rock_backdrop, ROCK_ROWS))]
-    for i in range(15):
-        out.append((f"Mobs/mob_{i:02d}.png", mob_job, (i, False)))
-    for i in range(15):
-        out.append((f"Mobs/boss_{i:02d}.png", mob_job, (i, True)))
-    for i in range(6):
-        out.append((f"DigBlocks/block_{i}.png", block_job, (i,)))
-    for i in range(12):
-        out.append((f"Weapons/weapon_{i:02d}.png", weapon_job, (i,)))
-    for i in range(12):
-        out.append((f"Weapons/bullet_{i:02d}.png", bullet_job, (i,)))
-    for i in range(12):
-        out.append((f"Tools/tool_{i:02d}.png", tool_job, (i,)))
-    for i in range(12):
-        out.append((f"Tools/digger_{i:02d}.png", digger_job, (i,)))
+    for _, entries, key, folder, job, _ in series:
+        for k, entry in enumerate(entries):
+            out.append((f"{folder}/{entry[key]}.png", *job(k)))
     return out
 
 
@@ -2113,7 +2404,7 @@ def write_sheet(results):
         kind = pathlib.Path(name).stem.split("_")[0]
         rows.setdefault(kind, []).append((w, h, px))
     pad = 8
-    width = pad + 15 * (128 + pad)
+    width = pad + max(len(items) for items in rows.values()) * (128 + pad)
     layout = []
     y = pad
     for kind in ("mob", "boss", "block", "weapon", "bullet", "tool", "digger"):

@@ -4,11 +4,14 @@ the icons of the four enhancements (more money, more stone, stronger weapons, st
 
 Plain Python (no packages needed): shapes are sampled 4 x 4 per pixel for smooth edges and
 written as RGBA PNG files by the sampler and PNG writer of artlib.py. Run it again after
-changing a picture here.
+changing a picture here. It draws the icon of every enhancement the game data has
+(make_game_data.py's ENHANCEMENTS), each by its painter in ENHANCE_PAINTERS; an icon without one
+stops the tool with a message.
 """
 import math
 import pathlib
 
+import make_game_data as data
 from artlib import render, write_png
 
 OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "sprites" / "ui"
@@ -376,8 +379,20 @@ def enhance_tool():
     return layered(parts)
 
 
-ENHANCEMENTS = (("enhance_cash", enhance_cash), ("enhance_stone", enhance_stone),
-                ("enhance_weapon", enhance_weapon), ("enhance_tool", enhance_tool))
+# The painter of each enhancement's icon, by the icon path its data names (make_game_data.py's
+# ENHANCEMENTS); an enhancement whose icon has no painter stops the tool with a message.
+ENHANCE_PAINTERS = {"ui/enhance_cash.png": enhance_cash, "ui/enhance_stone.png": enhance_stone,
+                    "ui/enhance_weapon.png": enhance_weapon, "ui/enhance_tool.png": enhance_tool}
+
+
+def enhancement_icons():
+    """(file under assets/sprites, painter) of every enhancement the game data has."""
+    icons = [icon for _, _, _, icon, _ in data.ENHANCEMENTS]
+    missing = [icon for icon in icons if icon not in ENHANCE_PAINTERS]
+    if missing:
+        raise SystemExit("make_ui_art: no painter for the enhancement icons " + ", ".join(missing) +
+                         ": add one to ENHANCE_PAINTERS")
+    return [(icon, ENHANCE_PAINTERS[icon]) for icon in icons]
 
 
 def main():
@@ -385,9 +400,10 @@ def main():
     for name, shade in (("coin", coin), ("stone", stone)):
         write_png(OUT / f"{name}.png", SIZE, SIZE, render(shade, SIZE, SAMPLES))
         print(f"make_ui_art: wrote {OUT / name}.png")
-    for name, make in ENHANCEMENTS:
-        write_png(OUT / f"{name}.png", ENHANCE_SIZE, ENHANCE_SIZE, render(make(), ENHANCE_SIZE, SAMPLES))
-        print(f"make_ui_art: wrote {OUT / name}.png")
+    for icon, make in enhancement_icons():
+        path = OUT.parent / icon
+        write_png(path, ENHANCE_SIZE, ENHANCE_SIZE, render(make(), ENHANCE_SIZE, SAMPLES))
+        print(f"make_ui_art: wrote {path}")
 
 
 if __name__ == "__main__":

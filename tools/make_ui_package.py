@@ -3,13 +3,20 @@
 laid out for the 750 x 1334 design. Edit the layout here and run it again; the JSON is its
 output (plain Python, no packages needed).
 
-Children are listed in index order: the game binds many of them by index, so an insertion
-shifts the bindings (the gui tests check every bound index and kind).
+Children are listed in index order: the game binds them by index. The same items also give
+src/ui/UI_PackageIndex.h, the URL of every item and the index of each of its children,
+controllers and transitions by name, which the typed bindings of src/ui/UI_Bindings.cpp use:
+an insertion here moves the bindings with it (and the gui tests check every bound kind).
+Both outputs are committed, so a build needs no Python; `--check` only compares them with what
+this tool would write and exits 1 when either differs (a test runs it).
 """
 import json
 import pathlib
+import sys
 
-OUT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "ui" / "Game.json"
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+OUT = ROOT / "assets" / "ui" / "Game.json"
+INDEX = ROOT / "src" / "ui" / "UI_PackageIndex.h"
 W, H = 750, 1334
 
 WHITE = "#FFFFFF"
@@ -543,7 +550,8 @@ def tips_panel(item_id):
             "touchable": False, "children": [placeholder("pSingleTextTip", [115, 600], [520, 72])]}
 
 
-def main():
+def package():
+    """The package document and the items the game binds a class to (the helpers excluded)."""
     items = [
         buy_button("np8y4q"), cave_info_com("ktig4s"), dialog_panel("auoo1k"), enhance_item_view("9j6i4z"),
         enhance_panel("9j6i4y"), exp_bar("ktig4u"), game_main_panel("ks6c4b"), game_target_panel("poud59"),
@@ -551,13 +559,57 @@ def main():
         panel_title("bzkg42"), res_float_text("yxwk4h"), setting_panel("l7n152"), single_text_tip("ufg42i"),
         tips_panel("ufg42h"),
     ]
+    bound = list(items)
     for n, item in enumerate(helpers()):
         item["id"] = f"hlp{n:03d}"
         items.append(item)
-    package = {"name": "Game", "id": "rbgts20i", "items": items}
-    OUT.parent.mkdir(parents=True, exist_ok=True)
-    OUT.write_text(json.dumps(package, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
-    print(f"make_ui_package: wrote {OUT} ({len(items)} items)")
+    return {"name": "Game", "id": "rbgts20i", "items": items}, bound
+
+
+def index_struct(package_id, item):
+    """The C++ constants of one item: its name, its URL and an index per named part."""
+    lines = [f"struct {item['name']} {{",
+             f"    static constexpr const char* Name = \"{item['name']}\";",
+             f"    static constexpr const char* URL = \"ui://{package_id}{item['id']}\";"]
+    for struct, key in (("Child", "children"), ("Controller", "controllers"), ("Transition", "transitions")):
+        names = [part["name"] for part in item.get(key, [])]
+        if len(set(names)) != len(names):
+            raise SystemExit(f"make_ui_package: item {item['name']} has two {key} of one name: {names}")
+        if not names:
+            lines.append(f"    struct {struct} {{}};")
+            continue
+        lines.append(f"    struct {struct} {{")
+        lines += [f"        static constexpr int {name} = {k};" for k, name in enumerate(names)]
+        lines.append("    };")
+    return lines + ["};"]
+
+
+def index_header(doc, bound):
+    out = ["// Written by tools/make_ui_package.py from the items of the UI package \"Game\"; change the",
+           "// tool and run it again rather than editing this file. Per item the typed bindings bind:",
+           "// its name, its URL, and the index of each child, controller and transition by its name.",
+           "#pragma once", "", "namespace ui_package {", ""]
+    for item in sorted(bound, key=lambda i: i["name"]):
+        out += index_struct(doc["id"], item) + [""]
+    return "\n".join(out + ["}  // namespace ui_package", ""])
+
+
+def outputs():
+    doc, bound = package()
+    return {OUT: json.dumps(doc, ensure_ascii=False, indent=1) + "\n", INDEX: index_header(doc, bound)}
+
+
+def main():
+    if "--check" in sys.argv:
+        stale = [path for path, text in outputs().items()
+                 if not path.exists() or path.read_text(encoding="utf-8") != text]
+        for path in stale:
+            print(f"make_ui_package: {path.relative_to(ROOT)} is not what the tool writes: run it again")
+        sys.exit(1 if stale else 0)
+    for path, text in outputs().items():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+        print(f"make_ui_package: wrote {path.relative_to(ROOT)}")
 
 
 if __name__ == "__main__":

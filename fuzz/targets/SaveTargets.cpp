@@ -29,16 +29,15 @@ constexpr std::array StringKeys{"privacy_cooldown"};
 }  // namespace
 
 int Profile(const std::uint8_t* data, std::size_t size) {
-    std::string error;
-    const auto profile = PlayerProfile::Read(Text(data, size), &error);
+    const auto profile = PlayerProfile::Read(Text(data, size));
     if (!profile) {
-        if (error.empty()) Broken("a refused profile without a reason");
+        if (profile.Reason().empty()) Broken("a refused profile without a reason");
         return 0;
     }
     // What the game saves, the next start reads back unchanged.
     for (bool pretty : {false, true}) {
-        const auto again = PlayerProfile::Read(profile->Write(pretty), &error);
-        if (!again) Broken("a written profile does not read back: " + error);
+        const auto again = PlayerProfile::Read(profile->Write(pretty));
+        if (!again) Broken("a written profile does not read back: " + again.Message());
         if (!SameProfile(*profile, *again)) Broken("a written profile reads back different");
     }
     return 0;

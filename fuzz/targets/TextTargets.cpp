@@ -76,9 +76,8 @@ int Table(const std::uint8_t* data, std::size_t size) {
 
 int Script(const std::uint8_t* data, std::size_t size) {
     gui::Script script;
-    std::string error;
-    if (!gui::Script::Parse(Text(data, size), "fuzz.txt", script, error)) {
-        if (error.empty()) Broken("a refused script without a message");
+    if (const engine::Status parsed = gui::Script::Parse(Text(data, size), "fuzz.txt", script); !parsed) {
+        if (parsed.Reason().empty()) Broken("a refused script without a message");
         return 0;
     }
     ShowWindows();

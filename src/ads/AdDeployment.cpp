@@ -108,10 +108,9 @@ AdDeployment AdDeployment::Load(const std::filesystem::path& file) {
             ": not found; the advertising service gets no media names, keys, channel or client ids");
         return {};
     }
-    std::string error;
-    auto text = engine::Files::ReadAllText(file, &error);
+    auto text = engine::Files::ReadAllText(file);
     if (!text) {
-        engine::Log::Error(error);
+        engine::Log::Error(text.Message());
         return {};
     }
     return Parse(*text, file.string());
@@ -120,10 +119,9 @@ AdDeployment AdDeployment::Load(const std::filesystem::path& file) {
 AdDeployment AdDeployment::Parse(std::string_view text, const std::string& source) {
     AdDeployment deployment;
     // The parser's own message quotes the text it read, which may hold a key: give the place only.
-    std::string problem;
-    const std::optional<json> parsed = engine::ParseJson(text, problem, engine::JsonQuoting::PlaceOnly);
+    const engine::Result<json> parsed = engine::ParseJson(text, engine::JsonQuoting::PlaceOnly);
     if (!parsed) {
-        engine::Log::Error(source + ": invalid JSON (" + problem + ")");
+        engine::Log::Error(source + ": invalid JSON (" + parsed.Reason() + ")");
         return deployment;
     }
     const json& root = *parsed;

@@ -60,15 +60,16 @@ std::optional<std::uint64_t> ChooseSeed(const Options& options) {
 // The report and the recording are opened before anything starts: a run that cannot write them
 // ends at once with exit code 2.
 bool OpenExtras(const Options& options, std::optional<std::uint64_t> seed, Extras& extras) {
-    std::string error;
-    if (options.report && !extras.report.emplace().Open(*options.report, error)) {
-        std::fprintf(stderr, "cave-merge: %s\n", error.c_str());
-        return false;
+    if (options.report) {
+        if (const engine::Status opened = extras.report.emplace().Open(*options.report); !opened) {
+            std::fprintf(stderr, "cave-merge: %s\n", opened.Message().c_str());
+            return false;
+        }
     }
     if (options.record) {
         auto& recorder = extras.recorder.emplace();
-        if (!recorder.Open(*options.record, error)) {
-            std::fprintf(stderr, "cave-merge: %s\n", error.c_str());
+        if (const engine::Status opened = recorder.Open(*options.record); !opened) {
+            std::fprintf(stderr, "cave-merge: %s\n", opened.Message().c_str());
             return false;
         }
         recorder.Comment("seed " + std::to_string(*seed) +
@@ -171,15 +172,13 @@ void Pace(std::chrono::steady_clock::time_point frameStart) {
 bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner) {
     if (!options.script) return true;
     gui::Script script;
-    std::string error;
-    if (!gui::Script::Load(*options.script, script, error)) {
-        std::fprintf(stderr, "cave-merge: %s\n", error.c_str());
+    if (const engine::Status loaded = gui::Script::Load(*options.script, script); !loaded) {
+        std::fprintf(stderr, "cave-merge: %s\n", loaded.Message().c_str());
         return false;
     }
     runner.emplace(std::move(script));
-    runner->SetScreenshot([](const std::filesystem::path& file, std::string& why) {
-        return render::Renderer::Instance().SaveScreenshot(file, why);
-    });
+    runner->SetScreenshot(
+        [](const std::filesystem::path& file) { return render::Renderer::Instance().WriteScreenshot(file); });
     return true;
 }
 

@@ -173,13 +173,12 @@ void DrawLegend(Canvas& c) {
 
 }  // namespace
 
-bool ReportPlot::Write(const std::vector<ReportRecord>& records, const std::filesystem::path& file,
-                       std::string& error) {
+engine::Status ReportPlot::Write(const std::vector<ReportRecord>& records,
+                                 const std::filesystem::path& file) {
     Canvas canvas;
-    if (!canvas.Ready()) {
-        error = file.string() + ": the plot could not be drawn (" + SDL_GetError() + ")";
-        return false;
-    }
+    if (!canvas.Ready())
+        return engine::Status::Failure(file,
+                                       std::string("the plot could not be drawn (") + SDL_GetError() + ")");
     double minutes = 1, value = 1, cave = 5;
     for (const auto& r : records) {
         minutes = std::max(minutes, r.seconds / 60.0);
@@ -199,12 +198,9 @@ bool ReportPlot::Write(const std::vector<ReportRecord>& records, const std::file
     DrawSeries(
         canvas, axes, records, [](const ReportRecord& r) { return r.caveLevel; }, axes.maxCave, CaveColor);
     DrawLegend(canvas);
-    std::string reason;
-    if (!render::WritePng(canvas.Surface(), file, reason)) {
-        error = file.string() + ": the plot could not be written (" + reason + ")";
-        return false;
-    }
-    return true;
+    if (const engine::Status written = render::WritePng(canvas.Surface(), file); !written)
+        return engine::Status::Failure(file, "the plot could not be written (" + written.Reason() + ")");
+    return {};
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Status.h"
+
 namespace app {
 
 struct ReportRecord;
@@ -15,9 +17,9 @@ class ReportPlot {
 public:
     static constexpr int Width = 1200;
     static constexpr int Height = 720;
-    // False, with `error` naming the file and the reason, when the picture cannot be written.
-    static bool Write(const std::vector<ReportRecord>& records, const std::filesystem::path& file,
-                      std::string& error);
+    // A failure naming the file and the reason when the picture cannot be written.
+    [[nodiscard]] static engine::Status Write(const std::vector<ReportRecord>& records,
+                                              const std::filesystem::path& file);
 };
 
 }  // namespace app

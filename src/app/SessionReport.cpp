@@ -23,21 +23,18 @@ GameMainManager* LiveManager() {
 
 // Opens the file for writing without changing it when it exists: the check that the run can
 // write there, done before any play.
-bool CanWrite(const std::filesystem::path& path, std::string& error) {
+engine::Status CanWrite(const std::filesystem::path& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path.string() + ": cannot write the report there: it is a folder";
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec))
+        return engine::Status::Failure(path, "cannot write the report there: it is a folder");
     const bool existed = std::filesystem::exists(path, ec);
     std::ofstream probe(path, std::ios::out | std::ios::app);
-    if (!probe) {
-        error = path.string() + ": cannot write the report there: " + std::strerror(errno);
-        return false;
-    }
+    if (!probe)
+        return engine::Status::Failure(path,
+                                       std::string("cannot write the report there: ") + std::strerror(errno));
     probe.close();
     if (!existed) std::filesystem::remove(path, ec);
-    return true;
+    return {};
 }
 
 template <class Cells>
@@ -70,9 +67,10 @@ std::filesystem::path SessionReport::PlotPath(const std::filesystem::path& path)
     return plot.replace_extension(".png");
 }
 
-bool SessionReport::Open(const std::filesystem::path& path, std::string& error) {
+engine::Status SessionReport::Open(const std::filesystem::path& path) {
     file = path;
-    return CanWrite(path, error) && CanWrite(PlotPath(path), error);
+    if (engine::Status series = CanWrite(path); !series) return series;
+    return CanWrite(PlotPath(path));
 }
 
 SessionReport::~SessionReport() {
@@ -143,7 +141,7 @@ void SessionReport::Sample() {
     if (mgr->seconds < nextMinute * 60) return;
     records.push_back(Take(*mgr));
     nextMinute = mgr->seconds / 60 + 1;
-    WriteSeries();
+    if (const engine::Status written = WriteSeries(); !written) engine::Log::Error(written.Message());
 }
 
 void SessionReport::Finish() {
@@ -151,9 +149,9 @@ void SessionReport::Finish() {
     if (GameMainManager* mgr = LiveManager()) {
         if (records.empty() || records.back().seconds < mgr->seconds) records.push_back(Take(*mgr));
     }
-    WriteSeries();
-    std::string error;
-    if (!ReportPlot::Write(records, PlotPath(file), error)) engine::Log::Error(error);
+    if (const engine::Status written = WriteSeries(); !written) engine::Log::Error(written.Message());
+    if (const engine::Status plotted = ReportPlot::Write(records, PlotPath(file)); !plotted)
+        engine::Log::Error(plotted.Message());
 }
 
 nlohmann::ordered_json SessionReport::ToJson(const ReportRecord& r) {
@@ -171,13 +169,14 @@ nlohmann::ordered_json SessionReport::ToJson(const ReportRecord& r) {
                                   {"purchases", r.purchases}};
 }
 
-void SessionReport::WriteSeries() const {
+engine::Status SessionReport::WriteSeries() const {
     nlohmann::ordered_json series = nlohmann::ordered_json::array();
     for (const auto& r : records)
         series.push_back(ToJson(r));
-    std::string error;
-    if (!engine::Files::WriteAllTextAtomic(file, series.dump(1) + "\n", &error))
-        engine::Log::Error(file.string() + ": the report could not be written (" + error + ")");
+    const engine::Status written = engine::Files::WriteAllTextAtomic(file, series.dump(1) + "\n");
+    if (!written)
+        return engine::Status::Failure(file, "the report could not be written (" + written.Message() + ")");
+    return {};
 }
 
 }  // namespace app

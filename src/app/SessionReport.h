@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Status.h"
+
 class GameMainManager;
 
 namespace app {
@@ -35,9 +37,9 @@ public:
     SessionReport(const SessionReport&) = delete;
     SessionReport& operator=(const SessionReport&) = delete;
 
-    // Checks before any play that both files can be written; false with a message naming the
-    // file and the reason.
-    bool Open(const std::filesystem::path& file, std::string& error);
+    // Checks before any play that both files can be written; a failure names the file and the
+    // reason.
+    [[nodiscard]] engine::Status Open(const std::filesystem::path& file);
     // Once per frame: notes purchases and takes the minute's record when one is due.
     void Sample();
     // The last record (when play time moved on since the previous one), the file and the plot.
@@ -52,7 +54,7 @@ private:
     void CountPurchases(const GameMainManager& mgr);
     void Listen();
     void StopListening();
-    void WriteSeries() const;
+    [[nodiscard]] engine::Status WriteSeries() const;
 
     std::filesystem::path file;
     std::vector<ReportRecord> records;

@@ -267,11 +267,14 @@ void SoakChecker::CheckDestroyed() {
 void SoakChecker::CheckSaveLoadsBack(GameMainManager& mgr) {
     const PlayerProfile expected = Expected(mgr);
     mgr.SaveGame();
-    std::string error;
-    const auto text = engine::Files::ReadAllText(GameMainManager::ProfilePath(), &error);
-    const auto loaded = text ? PlayerProfile::Read(*text, &error) : std::nullopt;
+    const engine::Result<std::string> text = engine::Files::ReadAllText(GameMainManager::ProfilePath());
+    if (!text) {
+        Check(Invariant::SaveLoadsBack, false, "the save cannot be read back: " + text.Message());
+        return;
+    }
+    const engine::Result<PlayerProfile> loaded = PlayerProfile::Read(*text);
     if (!loaded) {
-        Check(Invariant::SaveLoadsBack, false, "the save cannot be read back: " + error);
+        Check(Invariant::SaveLoadsBack, false, "the save cannot be read back: " + loaded.Message());
         return;
     }
     const std::string differences = Differences(expected, *loaded);

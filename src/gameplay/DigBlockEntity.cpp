@@ -43,7 +43,7 @@ void DigBlockEntity::SetInfo(const DigBlockInfo* value) {
     GameMainManager* mgr = GameLocator::LiveMainManager();
     if (!mgr || !mgr->worldData) return;
     const float size = mgr->worldData->wunit;
-    ModelCom::SetSprite(Owner(), render::Sprite::Load("Sprites/DigBlocks/" + info->spriteUrl), size, true);
+    ModelCom::SetSprite(Owner(), render::Sprite::Load(info->SpritePath()), size, true);
     // Solid and exactly one block, so the column is closed and the diggers land on it.
     if (auto* box = GetComponent<physics::BoxCollider2D>()) box->SetSize({size, size});
     ClipToDigGround(*mgr->worldData);

@@ -14,39 +14,65 @@ void RequireEntries(const DataReader& reader, std::string_view key, const std::v
     if (table.empty()) reader.Fail(key, "must not be empty: the game looks its entries up by level");
 }
 
+// Runs `check(at, entry, k)` on every entry k of a table, `at` being the entry's key in
+// messages ("mobInfoes[3]").
+template <class T, class Check>
+void CheckEntries(std::string_view key, const std::vector<T>& table, Check check) {
+    for (std::size_t k = 0; k < table.size(); ++k)
+        check(std::string(key) + "[" + std::to_string(k) + "]", table[k], k);
+}
+
 // Entry k of a level table has level k: merging, buying and the save file move between
 // entries by adding 1 to `level` or by using it as an index.
 template <class T>
 void RequireLevelsAreIndexes(const DataReader& reader, std::string_view key, const std::vector<T>& table) {
-    for (std::size_t k = 0; k < table.size(); ++k) {
-        if (table[k].level != static_cast<int>(k)) {
-            reader.Fail(std::string(key) + "[" + std::to_string(k) + "].level",
-                        "must equal its index " + std::to_string(k) + " (found " +
-                            std::to_string(table[k].level) + ")");
+    CheckEntries(key, table, [&](const std::string& at, const T& entry, std::size_t k) {
+        if (entry.level != static_cast<int>(k)) {
+            reader.Fail(at + ".level", "must equal its index " + std::to_string(k) + " (found " +
+                                           std::to_string(entry.level) + ")");
         }
-    }
+    });
 }
 
 void RequireNotNegative(const DataReader& reader, const std::string& key, int value) {
     if (value < 0) reader.Fail(key, "must not be negative");
 }
 
+void RequireAtLeastOne(const DataReader& reader, const std::string& key, int value) {
+    if (value < 1) reader.Fail(key, "must be at least 1");
+}
+
+// Each entry reads its fields in the order they are declared (a braced list runs left to right).
 MobInfo ReadMobInfo(const DataReader& entry) {
-    MobInfo info;
-    info.level = entry.Int("level");
-    info.spriteUrl = entry.String("spriteUrl");
-    info.cash = entry.Int("cash");
-    info.health = entry.Int("health");
-    return info;
+    return {entry.Int("level"), entry.String("spriteUrl"), entry.Int("cash"), entry.Int("health")};
+}
+
+DigBlockInfo ReadDigBlockInfo(const DataReader& entry) {
+    return {entry.String("displayName"), entry.String("spriteUrl"), entry.Int("health"), entry.Int("reward")};
+}
+
+WeaponInfo ReadWeaponInfo(const DataReader& entry) {
+    return {entry.Int("level"), entry.String("spriteUrl"), entry.String("bulletUrl"), entry.Int("damage")};
+}
+
+ToolInfo ReadToolInfo(const DataReader& entry) {
+    return {entry.Int("level"), entry.String("spriteUrl"), entry.String("bulletUrl"), entry.Int("health"),
+            entry.Int("damage")};
+}
+
+GTargetItem ReadTargetItem(const DataReader& entry) {
+    return {entry.String("name"), entry.String("desc"), entry.Int("cost"), entry.String("completedContent")};
+}
+
+// Appends one entry per element of the array `key`, each read by `read`.
+template <class T>
+void ReadTable(const DataReader& reader, std::string_view key, std::vector<T>& table,
+               T (*read)(const DataReader&)) {
+    reader.ForEach(key, [&](const DataReader& e) { table.push_back(read(e)); });
 }
 
 WeaponBuyInfo ReadBuyInfo(const DataReader& entry) {
-    WeaponBuyInfo info;
-    info.level = entry.Int("level");
-    info.nextLevelNum = entry.Int("nextLevelNum");
-    info.cost = entry.Int("cost");
-    info.exp = entry.Int("exp");
-    return info;
+    return {entry.Int("level"), entry.Int("nextLevelNum"), entry.Int("cost"), entry.Int("exp")};
 }
 
 void CheckBuyTable(const DataReader& reader, std::string_view key, const std::vector<WeaponBuyInfo>& tiers,
@@ -57,12 +83,11 @@ void CheckBuyTable(const DataReader& reader, std::string_view key, const std::ve
     if (tiers.size() > unitLevels) {
         reader.Fail(key, "has more tiers than " + std::string(unitKey) + " has levels (tier k buys level k)");
     }
-    for (std::size_t k = 0; k < tiers.size(); ++k) {
-        const std::string at = std::string(key) + "[" + std::to_string(k) + "]";
-        RequireNotNegative(reader, at + ".cost", tiers[k].cost);
-        RequireNotNegative(reader, at + ".exp", tiers[k].exp);
-        if (tiers[k].nextLevelNum < 1) reader.Fail(at + ".nextLevelNum", "must be at least 1");
-    }
+    CheckEntries(key, tiers, [&](const std::string& at, const WeaponBuyInfo& tier, std::size_t) {
+        RequireNotNegative(reader, at + ".cost", tier.cost);
+        RequireNotNegative(reader, at + ".exp", tier.exp);
+        RequireAtLeastOne(reader, at + ".nextLevelNum", tier.nextLevelNum);
+    });
 }
 
 const engine::Template* RequiredTemplate(const DataReader& reader, std::string_view key) {
@@ -95,22 +120,19 @@ void BattleCaveDataSO::Read(const DataReader& reader) {
     fightBossTime = reader.Int("fightBossTime");
     spawnItval = reader.Float("spawnItval");
     prefabRoot = RequiredTemplate(reader, "prefabRoot");
-    reader.ForEach("mobInfoes", [this](const DataReader& e) { mobInfoes.push_back(ReadMobInfo(e)); });
-    reader.ForEach("bossInfoes", [this](const DataReader& e) { bossInfoes.push_back(ReadMobInfo(e)); });
-    if (numOfFightBoss < 1) reader.Fail("numOfFightBoss", "must be at least 1");
-    if (fightBossTime < 1) reader.Fail("fightBossTime", "must be at least 1");
+    ReadTable(reader, "mobInfoes", mobInfoes, ReadMobInfo);
+    ReadTable(reader, "bossInfoes", bossInfoes, ReadMobInfo);
+    RequireAtLeastOne(reader, "numOfFightBoss", numOfFightBoss);
+    RequireAtLeastOne(reader, "fightBossTime", fightBossTime);
     if (!(spawnItval >= 0)) reader.Fail("spawnItval", "must not be negative");
     RequireEntries(reader, "mobInfoes", mobInfoes);
     RequireEntries(reader, "bossInfoes", bossInfoes);
-    for (auto* table : {&mobInfoes, &bossInfoes}) {
-        const char* key = table == &mobInfoes ? "mobInfoes" : "bossInfoes";
-        for (std::size_t k = 0; k < table->size(); ++k) {
-            if ((*table)[k].health < 1)
-                reader.Fail(std::string(key) + "[" + std::to_string(k) + "].health", "must be at least 1");
-            RequireNotNegative(reader, std::string(key) + "[" + std::to_string(k) + "].cash",
-                               (*table)[k].cash);
-        }
-    }
+    const auto checkMob = [&](const std::string& at, const MobInfo& mob, std::size_t) {
+        RequireAtLeastOne(reader, at + ".health", mob.health);
+        RequireNotNegative(reader, at + ".cash", mob.cash);
+    };
+    CheckEntries("mobInfoes", mobInfoes, checkMob);
+    CheckEntries("bossInfoes", bossInfoes, checkMob);
 }
 
 void DigDataSO::Read(const DataReader& reader) {
@@ -119,36 +141,28 @@ void DigDataSO::Read(const DataReader& reader) {
     depthValueModifier = reader.Float("depthValueModifier", 1);
     autoDigTime = reader.Float("autoDigTime");
     waitAfterDigTime = reader.Float("waitAfterDigTime");
-    reader.ForEach("digBlockInfoes", [this](const DataReader& e) {
-        DigBlockInfo info;
-        info.displayName = e.String("displayName");
-        info.spriteUrl = e.String("spriteUrl");
-        info.health = e.Int("health");
-        info.reward = e.Int("reward");
-        digBlockInfoes.push_back(info);
-    });
+    ReadTable(reader, "digBlockInfoes", digBlockInfoes, ReadDigBlockInfo);
     reader.ForEach("digBlockPriorities", [this](const DataReader& e) {
         digBlockPriorities.push_back({e.Int("height"), e.Ints("priorities")});
     });
     RequireEntries(reader, "digBlockInfoes", digBlockInfoes);
     RequireEntries(reader, "digBlockPriorities", digBlockPriorities);
-    for (std::size_t k = 0; k < digBlockInfoes.size(); ++k) {
-        if (digBlockInfoes[k].health < 1)
-            reader.Fail("digBlockInfoes[" + std::to_string(k) + "].health", "must be at least 1");
-        RequireNotNegative(reader, "digBlockInfoes[" + std::to_string(k) + "].reward",
-                           digBlockInfoes[k].reward);
-    }
-    for (std::size_t k = 0; k < digBlockPriorities.size(); ++k) {
-        const auto& entry = digBlockPriorities[k];
-        const std::string at = "digBlockPriorities[" + std::to_string(k) + "]";
-        if (entry.priorities.size() > digBlockInfoes.size())
-            reader.Fail(at + ".priorities", "must not be longer than digBlockInfoes");
-        for (int w : entry.priorities) {
-            if (w < 0) reader.Fail(at + ".priorities", "weights must not be negative");
-        }
-        if (k > 0 && entry.height <= digBlockPriorities[k - 1].height)
-            reader.Fail(at + ".height", "must be greater than the height of the entry before it");
-    }
+    CheckEntries("digBlockInfoes", digBlockInfoes,
+                 [&](const std::string& at, const DigBlockInfo& block, std::size_t) {
+                     RequireAtLeastOne(reader, at + ".health", block.health);
+                     RequireNotNegative(reader, at + ".reward", block.reward);
+                 });
+    CheckEntries("digBlockPriorities", digBlockPriorities,
+                 [&](const std::string& at, const DigBlockPriorityInfo& entry, std::size_t k) {
+                     if (entry.priorities.size() > digBlockInfoes.size())
+                         reader.Fail(at + ".priorities", "must not be longer than digBlockInfoes");
+                     for (int w : entry.priorities) {
+                         if (w < 0) reader.Fail(at + ".priorities", "weights must not be negative");
+                     }
+                     if (k > 0 && entry.height <= digBlockPriorities[k - 1].height)
+                         reader.Fail(at + ".height",
+                                     "must be greater than the height of the entry before it");
+                 });
     if (!(autoDigTime >= 0)) reader.Fail("autoDigTime", "must not be negative");
     if (!(waitAfterDigTime >= 0)) reader.Fail("waitAfterDigTime", "must not be negative");
 }
@@ -157,16 +171,8 @@ void WeaponBuyDataSO::Read(const DataReader& reader) {
     prefabRoot = RequiredTemplate(reader, "prefabRoot");
     bulletRoot = RequiredTemplate(reader, "bulletRoot");
     bulletSpeed = reader.Float("bulletSpeed");
-    reader.ForEach("weaponBuyInfos",
-                   [this](const DataReader& e) { weaponBuyInfos.push_back(ReadBuyInfo(e)); });
-    reader.ForEach("weaponInfoes", [this](const DataReader& e) {
-        WeaponInfo info;
-        info.level = e.Int("level");
-        info.spriteUrl = e.String("spriteUrl");
-        info.bulletUrl = e.String("bulletUrl");
-        info.damage = e.Int("damage");
-        weaponInfoes.push_back(info);
-    });
+    ReadTable(reader, "weaponBuyInfos", weaponBuyInfos, ReadBuyInfo);
+    ReadTable(reader, "weaponInfoes", weaponInfoes, ReadWeaponInfo);
     if (!(bulletSpeed > 0)) reader.Fail("bulletSpeed", "must be above 0");
     RequireEntries(reader, "weaponInfoes", weaponInfoes);
     RequireLevelsAreIndexes(reader, "weaponInfoes", weaponInfoes);
@@ -175,24 +181,15 @@ void WeaponBuyDataSO::Read(const DataReader& reader) {
 
 void ToolBuyDataSO::Read(const DataReader& reader) {
     prefabRoot = RequiredTemplate(reader, "prefabRoot");
-    reader.ForEach("toolBuyInfoes", [this](const DataReader& e) { toolBuyInfoes.push_back(ReadBuyInfo(e)); });
-    reader.ForEach("toolInfoes", [this](const DataReader& e) {
-        ToolInfo info;
-        info.level = e.Int("level");
-        info.spriteUrl = e.String("spriteUrl");
-        info.bulletUrl = e.String("bulletUrl");
-        info.health = e.Int("health");
-        info.damage = e.Int("damage");
-        toolInfoes.push_back(info);
-    });
+    ReadTable(reader, "toolBuyInfoes", toolBuyInfoes, ReadBuyInfo);
+    ReadTable(reader, "toolInfoes", toolInfoes, ReadToolInfo);
     RequireEntries(reader, "toolInfoes", toolInfoes);
     RequireLevelsAreIndexes(reader, "toolInfoes", toolInfoes);
     CheckBuyTable(reader, "toolBuyInfoes", toolBuyInfoes, toolInfoes.size(), "toolInfoes");
-    for (std::size_t k = 0; k < toolInfoes.size(); ++k) {
-        // A digger without durability would never wear out by hitting blocks.
-        if (toolInfoes[k].health < 1)
-            reader.Fail("toolInfoes[" + std::to_string(k) + "].health", "must be at least 1");
-    }
+    // A digger without durability would never wear out by hitting blocks.
+    CheckEntries("toolInfoes", toolInfoes, [&](const std::string& at, const ToolInfo& tool, std::size_t) {
+        RequireAtLeastOne(reader, at + ".health", tool.health);
+    });
 }
 
 void EnhanceSOData::Read(const DataReader& reader) {
@@ -232,16 +229,10 @@ EnhanceItem* EnhanceSOData::AddToolDamageItem() const {
 
 void GTargetSO::Read(const DataReader& reader) {
     allCompletedContent = reader.String("allCompletedContent");
-    reader.ForEach("items", [this](const DataReader& e) {
-        GTargetItem item;
-        item.name = e.String("name");
-        item.desc = e.String("desc");
-        item.cost = e.Int("cost");
-        item.completedContent = e.String("completedContent");
-        items.push_back(item);
+    ReadTable(reader, "items", items, ReadTargetItem);
+    CheckEntries("items", items, [&](const std::string& at, const GTargetItem& item, std::size_t) {
+        RequireNotNegative(reader, at + ".cost", item.cost);
     });
-    for (std::size_t k = 0; k < items.size(); ++k)
-        RequireNotNegative(reader, "items[" + std::to_string(k) + "].cost", items[k].cost);
 }
 
 void GameDataSO::Read(const DataReader& reader) {

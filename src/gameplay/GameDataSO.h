@@ -26,6 +26,8 @@ struct MobInfo {
     std::string spriteUrl;  // under "Sprites/Mobs/"
     int cash = 0;           // money paid for the kill, before the cash enhancement
     int health = 0;
+
+    std::string SpritePath() const { return "Sprites/Mobs/" + spriteUrl; }
 };
 
 // Mobs, bosses and waves.
@@ -47,6 +49,8 @@ struct DigBlockInfo {
     std::string spriteUrl;  // under "Sprites/DigBlocks/"
     int health = 0;
     int reward = 0;  // stone paid when it breaks, before the stone enhancement
+
+    std::string SpritePath() const { return "Sprites/DigBlocks/" + spriteUrl; }
 };
 
 // The block kinds of the rows below `height` that no earlier entry covers.
@@ -84,6 +88,9 @@ struct WeaponInfo {
     std::string spriteUrl;  // grid icon, under "Sprites/Weapons/"
     std::string bulletUrl;  // bullet, under "Sprites/Weapons/"
     int damage = 0;
+
+    std::string SpritePath() const { return "Sprites/Weapons/" + spriteUrl; }
+    std::string BulletPath() const { return "Sprites/Weapons/" + bulletUrl; }
 };
 
 // One tool (digger) level.
@@ -93,6 +100,9 @@ struct ToolInfo {
     std::string bulletUrl;  // the digger it drops, under "Sprites/Tools/"
     int health = 0;         // durability: total base damage one digger deals
     int damage = 0;         // the most damage of one hit (at least 1 counts)
+
+    std::string SpritePath() const { return "Sprites/Tools/" + spriteUrl; }
+    std::string DiggerPath() const { return "Sprites/Tools/" + bulletUrl; }
 };
 
 class WeaponBuyDataSO : public GameSO {

@@ -50,9 +50,9 @@ std::filesystem::path BrokenName(const std::filesystem::path& file) {
 }
 
 // A file's read error without the file name that the platform puts in front of it.
-std::string WithoutPath(const std::string& error, const std::string& file) {
-    const std::string prefix = file + ": ";
-    return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+std::string WithoutPath(const engine::Status& failure, const std::filesystem::path& file) {
+    const bool plain = failure.Path() == file && failure.Line() == 0 && failure.LinkTarget().empty();
+    return plain ? failure.Reason() : failure.Message();
 }
 
 template <class Unit, std::size_t N>
@@ -166,25 +166,25 @@ void GameMainManager::LoadGame() {
     // A file too large to be a profile is not read at all: it would take its size in memory
     // several times over.
     const std::optional<std::string> oversize = PlayerProfile::OversizeProblem(file);
-    const std::optional<std::string> text =
-        oversize ? std::nullopt : engine::Files::ReadAllText(file, &problem);
     std::optional<PlayerProfile> profile;
     if (oversize) {
         problem = *oversize;
-    } else if (!text) {
-        problem = "无法读取：" + WithoutPath(problem, file);
+    } else if (engine::Result<std::string> text = engine::Files::ReadAllText(file); !text) {
+        problem = "无法读取：" + WithoutPath(text.Error(), file);
     } else if (IsBlank(*text)) {
         problem = "文件为空";
+    } else if (engine::Result<PlayerProfile> read = PlayerProfile::Read(*text); !read) {
+        problem = read.Reason();
     } else {
-        profile = PlayerProfile::Read(*text, &problem);
+        profile = std::move(*read);
     }
     if (!profile) {
-        std::vector<ProfileBackups::Skipped> skipped;
+        std::vector<engine::Status> skipped;
         std::optional<ProfileBackups::Found> backup = ProfileBackups::Newest(file, skipped);
         SetBrokenProfileAside(problem, !backup);
         for (const auto& bad : skipped) {
-            engine::Log::Error("存档 " + bad.file.string() + " 也无法使用（" +
-                               WithoutPath(bad.problem, bad.file.string()) + "）");
+            engine::Log::Error("存档 " + bad.Path().string() + " 也无法使用（" +
+                               WithoutPath(bad, bad.Path()) + "）");
         }
         if (backup) {
             engine::Log::Info("改为载入最新的完好存档 " + backup->file.string());
@@ -316,10 +316,9 @@ bool GameMainManager::SaveGame() {
     autosaveTimer = 0;
     const PlayerProfile profile = MakeProfile();
     const std::string file = ProfilePath();
-    std::string error;
     // The folder first: the stored settings live in it too, and flushing them into a folder
     // that is gone would fail.
-    const bool haveFolder = engine::Files::CreateDirectory(FolderText(), &error);
+    const engine::Status haveFolder = engine::Files::CreateDirectory(FolderText());
     // The sound volumes live in the stored settings; a save persists them too (a failure there
     // is logged by the settings and does not stop the save of the game).
     engine::Settings::Flush();
@@ -328,17 +327,18 @@ bool GameMainManager::SaveGame() {
         return false;
     }
     if (!haveFolder) {
-        engine::Log::Error("保存存档失败 " + file + "：" + error);
+        engine::Log::Error("保存存档失败 " + file + "：" + haveFolder.Message());
         return false;
     }
     // The profile about to be replaced becomes the newest backup. Without it the save still
     // goes ahead: the game in progress matters more than an older copy.
-    if (!ProfileBackups::Keep(file, &error))
-        engine::Log::Error("保留旧存档失败 " + file + "：" + WithoutPath(error, file));
+    if (const engine::Status kept = ProfileBackups::Keep(file); !kept)
+        engine::Log::Error("保留旧存档失败 " + file + "：" + WithoutPath(kept, file));
     // Written through a temporary file renamed over the old one: a failed save leaves the
     // previous file as it was.
-    if (!engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint), &error)) {
-        engine::Log::Error("保存存档失败 " + file + "：" + WithoutPath(error, file));
+    if (const engine::Status written = engine::Files::WriteAllTextAtomic(file, profile.Write(prettyPrint));
+        !written) {
+        engine::Log::Error("保存存档失败 " + file + "：" + WithoutPath(written, file));
         return false;
     }
     engine::Log::Info("保存存档 " + file);

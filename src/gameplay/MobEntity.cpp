@@ -26,9 +26,7 @@ void MobEntity::SetInfo(const MobInfo* value) {
     attributeSet.HP().SetBaseValue(health);
     startPos = Owner().Position();
     t = 0;
-    if (info)
-        ModelCom::SetSprite(Owner(), render::Sprite::Load("Sprites/Mobs/" + info->spriteUrl), MobSpriteSize,
-                            true);
+    if (info) ModelCom::SetSprite(Owner(), render::Sprite::Load(info->SpritePath()), MobSpriteSize, true);
     GameMainManager* mgr = GameLocator::LiveMainManager();
     raiseEvent = mgr && mgr->mobBoss.Get() == this;
 }

@@ -140,19 +140,14 @@ std::optional<std::string> PlayerProfile::OversizeProblem(const std::filesystem:
            " 字节）";
 }
 
-std::optional<PlayerProfile> PlayerProfile::Read(const std::string& json, std::string* error) {
-    std::string problem;
-    const std::optional<Json> parsed = engine::ParseJson(json, problem);
-    if (!parsed) {
-        SetError(error, "不是有效的 JSON（" + problem + "）");
-        return std::nullopt;
-    }
+engine::Result<PlayerProfile> PlayerProfile::Read(const std::string& json) {
+    const engine::Result<Json> parsed = engine::ParseJson(json);
+    if (!parsed) return engine::Status::Failure({}, "不是有效的 JSON（" + parsed.Reason() + "）");
     const Json& document = *parsed;
-    if (!document.is_object()) {
-        SetError(error, "不是 JSON 对象");
-        return std::nullopt;
-    }
+    if (!document.is_object()) return engine::Status::Failure({}, "不是 JSON 对象");
     PlayerProfile profile;
+    std::string problem;
+    std::string* const error = &problem;
     const bool ok = ReadInt(document, "stone", profile.stone, error) &&
                     ReadInt(document, "money", profile.money, error) &&
                     ReadIntArray(document, "weapons", profile.weapons, error) &&
@@ -166,6 +161,6 @@ std::optional<PlayerProfile> PlayerProfile::Read(const std::string& json, std::s
                     ReadInt(document, "targetIndex", profile.targetIndex, error) &&
                     ReadInt(document, "targetPay", profile.targetPay, error) &&
                     ReadPairs(document, profile.enhanceSavePairs, error);
-    if (!ok) return std::nullopt;
+    if (!ok) return engine::Status::Failure({}, problem);
     return profile;
 }

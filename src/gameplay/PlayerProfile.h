@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Status.h"
+
 // The stored level of one enhancement.
 struct EnhanceSavePair {
     std::string saveKey;
@@ -40,12 +42,12 @@ struct PlayerProfile {
     // The document, indented over several lines when `pretty`, else on one line.
     std::string Write(bool pretty = false) const;
     // A profile parsed from a document: keys matched by name, unknown keys ignored, a missing
-    // key leaves its default. Nothing when the text is not a JSON object (the reason goes to
-    // `error` when given); a key of the wrong kind counts as not parsing.
+    // key leaves its default. A failure (naming no file: the text is given) when the text is not
+    // a JSON object; a key of the wrong kind counts as not parsing.
     // The reason a file is not read as a profile because of its size ("文件过大（…）"); nothing
     // when its size is fine or cannot be told (reading it then says what is wrong).
     static std::optional<std::string> OversizeProblem(const std::filesystem::path& file);
-    static std::optional<PlayerProfile> Read(const std::string& json, std::string* error = nullptr);
+    [[nodiscard]] static engine::Result<PlayerProfile> Read(const std::string& json);
     // Brings every counter into 0..MaxCounter (the game writes none outside it). The keys of the
     // values changed, in the document's order; empty when none was out of range.
     std::vector<std::string> ClampCounters();

@@ -6,12 +6,8 @@
 
 namespace {
 
-void SetError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
-
-bool IsGoodProfile(const std::optional<std::string>& text) {
-    return text && PlayerProfile::Read(*text).has_value();
+bool IsGoodProfile(const engine::Result<std::string>& text) {
+    return text && PlayerProfile::Read(*text).Ok();
 }
 
 }  // namespace
@@ -20,41 +16,43 @@ std::filesystem::path ProfileBackups::Name(const std::filesystem::path& file, in
     return file.string() + "." + std::to_string(n);
 }
 
-bool ProfileBackups::Keep(const std::filesystem::path& file, std::string* error) {
-    const std::optional<std::string> current = engine::Files::ReadAllText(file);
-    if (!IsGoodProfile(current)) return true;
+engine::Status ProfileBackups::Keep(const std::filesystem::path& file) {
+    const engine::Result<std::string> current = engine::Files::ReadAllText(file);
+    if (!IsGoodProfile(current)) return {};
     // The same text twice (a save without progress, or after a save that failed) would only
     // push an older profile out.
-    if (engine::Files::ReadAllText(Name(file, 1)) == current) return true;
+    if (const auto newest = engine::Files::ReadAllText(Name(file, 1)); newest && *newest == *current)
+        return {};
     for (int n = Count - 1; n >= 1; --n) {
         const std::filesystem::path from = Name(file, n);
         if (!engine::Files::Exists(from)) continue;
         std::error_code ec;
         std::filesystem::rename(from, Name(file, n + 1), ec);
         if (ec) {
-            SetError(error, from.string() + ": cannot be renamed to " +
-                                Name(file, n + 1).filename().string() + ": " + ec.message());
-            return false;
+            return engine::Status::Failure(
+                from, "cannot be renamed to " + Name(file, n + 1).filename().string() + ": " + ec.message());
         }
     }
-    return engine::Files::WriteAllTextAtomic(Name(file, 1), *current, error);
+    return engine::Files::WriteAllTextAtomic(Name(file, 1), *current);
 }
 
 std::optional<ProfileBackups::Found> ProfileBackups::Newest(const std::filesystem::path& file,
-                                                            std::vector<Skipped>& skipped) {
+                                                            std::vector<engine::Status>& skipped) {
     for (int n = 1; n <= Count; ++n) {
         const std::filesystem::path backup = Name(file, n);
         if (!engine::Files::Exists(backup)) continue;
-        std::string problem;
         if (std::optional<std::string> oversize = PlayerProfile::OversizeProblem(backup)) {
-            skipped.push_back({backup, *oversize});
+            skipped.push_back(engine::Status::Failure(backup, *oversize));
             continue;
         }
-        const std::optional<std::string> text = engine::Files::ReadAllText(backup, &problem);
-        std::optional<PlayerProfile> profile;
-        if (text) profile = PlayerProfile::Read(*text, &problem);
+        engine::Result<std::string> text = engine::Files::ReadAllText(backup);
+        if (!text) {
+            skipped.push_back(text.Error());
+            continue;
+        }
+        engine::Result<PlayerProfile> profile = PlayerProfile::Read(*text);
         if (profile) return Found{backup, std::move(*profile)};
-        skipped.push_back({backup, problem});
+        skipped.push_back(engine::Status::Failure(backup, profile.Reason()));
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gameplay/PlayerProfile.h"
+#include "platform/engine/Status.h"
 
 // The last good profiles before the current one, kept beside it as "profile.txt.1" (the newest)
 // to "profile.txt.3", so that a profile spoilt by something outside the game (a disk fault, an
@@ -20,17 +21,15 @@ public:
     // Called before `file` is replaced. When it holds a good profile that the newest backup does
     // not already hold, every backup moves one place down (the oldest goes) and the profile
     // becomes the newest. A missing or broken profile is not kept, so the backups stay good
-    // ones. False (and `error`) when a step fails; the profile itself is never touched.
-    static bool Keep(const std::filesystem::path& file, std::string* error = nullptr);
+    // ones. A failure names the step's file and why; the profile itself is never touched.
+    [[nodiscard]] static engine::Status Keep(const std::filesystem::path& file);
 
     struct Found {
         std::filesystem::path file;
         PlayerProfile profile;
     };
-    struct Skipped {
-        std::filesystem::path file;
-        std::string problem;
-    };
-    // The newest backup that reads as a profile; each newer one that does not goes to `skipped`.
-    static std::optional<Found> Newest(const std::filesystem::path& file, std::vector<Skipped>& skipped);
+    // The newest backup that reads as a profile; each newer one that does not goes to `skipped`,
+    // as a failure naming that backup.
+    static std::optional<Found> Newest(const std::filesystem::path& file,
+                                       std::vector<engine::Status>& skipped);
 };

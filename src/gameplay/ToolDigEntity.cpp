@@ -31,7 +31,7 @@ void ToolDigEntity::SetInfo(const ToolInfo* value) {
     if (!info) return;
     health = info->health;
     damage = std::max(info->damage, 1);
-    ModelCom::SetSprite(Owner(), render::Sprite::Load("Sprites/Tools/" + info->bulletUrl), DiggerSize, true);
+    ModelCom::SetSprite(Owner(), render::Sprite::Load(info->DiggerPath()), DiggerSize, true);
     // Read once: an enhancement bought during the dig counts from the next one.
     extraDamage = 0;
     GameMainManager* mgr = GameLocator::LiveMainManager();

@@ -105,7 +105,6 @@ void WeaponEntity::Fire(GameMainManager& manager, MobEntity& aim) {
 
     shot->MoveTowards(aim.Owner().Position(), buyData.bulletSpeed, 0);
     if (info) {
-        ModelCom::SetSprite(*object, render::Sprite::Load("Sprites/Weapons/" + info->bulletUrl),
-                            BulletSpriteSize, true);
+        ModelCom::SetSprite(*object, render::Sprite::Load(info->BulletPath()), BulletSpriteSize, true);
     }
 }

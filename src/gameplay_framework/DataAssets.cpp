@@ -281,9 +281,8 @@ DataAsset& DataAssetRegistry::ReadNew(const std::string& path) {
         throw engine::AssetError(path + ": cannot be read");
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string problem;
-    const std::optional<json> document = engine::ParseJson(text, problem);
-    if (!document) throw engine::AssetError(path + ": not valid JSON: " + problem);
+    const engine::Result<json> document = engine::ParseJson(text);
+    if (!document) throw engine::AssetError(path + ": not valid JSON: " + document.Reason());
     if (!document->is_object()) throw engine::AssetError(path + ": a data asset must be a JSON object");
     // A record that takes a field as the wrong kind without asking fails with the usual message.
     return engine::ReadJsonOf(path, [&]() -> DataAsset& {

@@ -2,80 +2,82 @@
 
 #include "gameplay/EnhanceSO.h"
 #include "ui/GuiUtils.h"
+#include "ui/UI_PackageIndex.h"
 
 #include "platform/engine/Log.h"
 #include "platform/gui/Package.h"
 
 using B = UiBinding;
+namespace P = ui_package;
 
 std::unique_ptr<UI_BuyButton> UI_BuyButton::CreateInstance() {
-    return B::Create<UI_BuyButton>("BuyButton");
+    return B::Create<UI_BuyButton>(P::BuyButton::Name);
 }
 
 void UI_BuyButton::ConstructFromResource() {
     gui::Button::ConstructFromResource();
-    m_cImage = B::Controller(*this, 1);
+    m_cImage = B::Controller(*this, P::BuyButton::Controller::cImage);
 }
 
 std::unique_ptr<UI_ResFloatText> UI_ResFloatText::CreateInstance() {
-    return B::Create<UI_ResFloatText>("ResFloatText");
+    return B::Create<UI_ResFloatText>(P::ResFloatText::Name);
 }
 
 void UI_ResFloatText::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_cResType = B::Controller(*this, 0);
-    m_text = B::Child<gui::TextField>(*this, 0, "text");
-    m_img = B::Child<gui::Loader>(*this, 1, "loader");
-    m_t0 = B::Transition(*this, 0);
+    m_cResType = B::Controller(*this, P::ResFloatText::Controller::cResType);
+    m_text = B::Child<gui::TextField>(*this, P::ResFloatText::Child::text, "text");
+    m_img = B::Child<gui::Loader>(*this, P::ResFloatText::Child::img, "loader");
+    m_t0 = B::Transition(*this, P::ResFloatText::Transition::t0);
 }
 
 std::unique_ptr<UI_ExpBar> UI_ExpBar::CreateInstance() {
-    return B::Create<UI_ExpBar>("ExpBar");
+    return B::Create<UI_ExpBar>(P::ExpBar::Name);
 }
 
 void UI_ExpBar::ConstructFromResource() {
     gui::ProgressBar::ConstructFromResource();
-    m_lblLevel = B::Child<gui::TextField>(*this, 3, "text");
-    m_lblExp = B::Child<gui::TextField>(*this, 4, "text");
+    m_lblLevel = B::Child<gui::TextField>(*this, P::ExpBar::Child::lblLevel, "text");
+    m_lblExp = B::Child<gui::TextField>(*this, P::ExpBar::Child::lblExp, "text");
 }
 
 std::unique_ptr<UI_CaveInfoCom> UI_CaveInfoCom::CreateInstance() {
-    return B::Create<UI_CaveInfoCom>("CaveInfoCom");
+    return B::Create<UI_CaveInfoCom>(P::CaveInfoCom::Name);
 }
 
 void UI_CaveInfoCom::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_cStatus = B::Controller(*this, 0);
-    m_lblNum = B::Child<gui::TextField>(*this, 1, "text");
-    m_g0 = B::Child<gui::Group>(*this, 2, "group");
-    m_barHealth = B::Child<gui::ProgressBar>(*this, 4, "progress bar");
-    m_barTimer = B::Child<gui::ProgressBar>(*this, 5, "progress bar");
-    m_g1 = B::Child<gui::Group>(*this, 6, "group");
+    m_cStatus = B::Controller(*this, P::CaveInfoCom::Controller::cStatus);
+    m_lblNum = B::Child<gui::TextField>(*this, P::CaveInfoCom::Child::lblNum, "text");
+    m_g0 = B::Child<gui::Group>(*this, P::CaveInfoCom::Child::g0, "group");
+    m_barHealth = B::Child<gui::ProgressBar>(*this, P::CaveInfoCom::Child::barHealth, "progress bar");
+    m_barTimer = B::Child<gui::ProgressBar>(*this, P::CaveInfoCom::Child::barTimer, "progress bar");
+    m_g1 = B::Child<gui::Group>(*this, P::CaveInfoCom::Child::g1, "group");
 }
 
 std::unique_ptr<UI_DialogPanel> UI_DialogPanel::CreateInstance() {
-    return B::Create<UI_DialogPanel>("DialogPanel");
+    return B::Create<UI_DialogPanel>(P::DialogPanel::Name);
 }
 
 void UI_DialogPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_cType = B::Controller(*this, 0);
-    m_title = B::Child<gui::TextField>(*this, 2, "text");
-    m_lblContent = B::Child<gui::TextField>(*this, 3, "text");
-    m_btnSubmit = B::Child<gui::Button>(*this, 4, "button");
-    m_btnCancel = B::Child<gui::Button>(*this, 5, "button");
-    m_t0 = B::Transition(*this, 0);
+    m_cType = B::Controller(*this, P::DialogPanel::Controller::cType);
+    m_title = B::Child<gui::TextField>(*this, P::DialogPanel::Child::title, "text");
+    m_lblContent = B::Child<gui::TextField>(*this, P::DialogPanel::Child::lblContent, "text");
+    m_btnSubmit = B::Child<gui::Button>(*this, P::DialogPanel::Child::btnSubmit, "button");
+    m_btnCancel = B::Child<gui::Button>(*this, P::DialogPanel::Child::btnCancel, "button");
+    m_t0 = B::Transition(*this, P::DialogPanel::Transition::t0);
 }
 
 std::unique_ptr<UI_EnhanceItemView> UI_EnhanceItemView::CreateInstance() {
-    return B::Create<UI_EnhanceItemView>("EnhanceItemView");
+    return B::Create<UI_EnhanceItemView>(P::EnhanceItemView::Name);
 }
 
 void UI_EnhanceItemView::ConstructFromResource() {
     gui::Button::ConstructFromResource();
-    m_imgIcon = B::Child<gui::Loader>(*this, 2, "loader");
-    m_lblName = B::Child<gui::TextField>(*this, 3, "text");
-    m_lblNum = B::Child<gui::TextField>(*this, 5, "text");
+    m_imgIcon = B::Child<gui::Loader>(*this, P::EnhanceItemView::Child::imgIcon, "loader");
+    m_lblName = B::Child<gui::TextField>(*this, P::EnhanceItemView::Child::lblName, "text");
+    m_lblNum = B::Child<gui::TextField>(*this, P::EnhanceItemView::Child::lblNum, "text");
 }
 
 void UI_EnhanceItemView::SetData(const EnhanceItem* enhancement) {
@@ -91,162 +93,162 @@ void UI_EnhanceItemView::SetData(const EnhanceItem* enhancement) {
 }
 
 std::unique_ptr<UI_EnhancePanel> UI_EnhancePanel::CreateInstance() {
-    return B::Create<UI_EnhancePanel>("EnhancePanel");
+    return B::Create<UI_EnhancePanel>(P::EnhancePanel::Name);
 }
 
 void UI_EnhancePanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_comStone = B::Child<UI_ResFloatText>(*this, 1, "UI_ResFloatText");
-    m_lstItems = B::Child<gui::List>(*this, 4, "list");
-    m_lblContent = B::Child<gui::Button>(*this, 6, "button");
-    m_comPrice = B::Child<UI_ResFloatText>(*this, 7, "UI_ResFloatText");
-    m_lblName = B::Child<gui::TextField>(*this, 9, "text");
-    m_btnSubmit = B::Child<gui::Button>(*this, 10, "button");
-    m_btnCancel = B::Child<gui::Button>(*this, 11, "button");
-    m_imgIcon = B::Child<gui::Loader>(*this, 12, "loader");
-    m_lblLevel = B::Child<gui::TextField>(*this, 13, "text");
+    m_comStone = B::Child<UI_ResFloatText>(*this, P::EnhancePanel::Child::comStone, "UI_ResFloatText");
+    m_lstItems = B::Child<gui::List>(*this, P::EnhancePanel::Child::lstItems, "list");
+    m_lblContent = B::Child<gui::Button>(*this, P::EnhancePanel::Child::lblContent, "button");
+    m_comPrice = B::Child<UI_ResFloatText>(*this, P::EnhancePanel::Child::comPrice, "UI_ResFloatText");
+    m_lblName = B::Child<gui::TextField>(*this, P::EnhancePanel::Child::lblName, "text");
+    m_btnSubmit = B::Child<gui::Button>(*this, P::EnhancePanel::Child::btnSubmit, "button");
+    m_btnCancel = B::Child<gui::Button>(*this, P::EnhancePanel::Child::btnCancel, "button");
+    m_imgIcon = B::Child<gui::Loader>(*this, P::EnhancePanel::Child::imgIcon, "loader");
+    m_lblLevel = B::Child<gui::TextField>(*this, P::EnhancePanel::Child::lblLevel, "text");
 }
 
 std::unique_ptr<UI_GameMainPanel> UI_GameMainPanel::CreateInstance() {
-    return B::Create<UI_GameMainPanel>("GameMainPanel");
+    return B::Create<UI_GameMainPanel>(P::GameMainPanel::Name);
 }
 
 void UI_GameMainPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_cStoneReady = B::Controller(*this, 0);
-    m_btnBuy0 = B::Child<UI_BuyButton>(*this, 0, "UI_BuyButton");
-    m_lblBuy0 = B::Child<UI_ResFloatText>(*this, 1, "UI_ResFloatText");
-    m_btnLevelUp0 = B::Child<UI_BuyButton>(*this, 2, "UI_BuyButton");
-    m_lblLevelUp0 = B::Child<UI_ResFloatText>(*this, 3, "UI_ResFloatText");
-    m_lblExp0 = B::Child<gui::TextField>(*this, 4, "text");
-    m_barExp0 = B::Child<UI_ExpBar>(*this, 5, "UI_ExpBar");
-    m_btnBuy1 = B::Child<UI_BuyButton>(*this, 6, "UI_BuyButton");
-    m_lblBuy1 = B::Child<UI_ResFloatText>(*this, 7, "UI_ResFloatText");
-    m_btnLevelUp1 = B::Child<UI_BuyButton>(*this, 8, "UI_BuyButton");
-    m_lblLevelUp1 = B::Child<UI_ResFloatText>(*this, 9, "UI_ResFloatText");
-    m_lblExp1 = B::Child<gui::TextField>(*this, 10, "text");
-    m_barExp1 = B::Child<UI_ExpBar>(*this, 11, "UI_ExpBar");
-    m_lblStoneReady = B::Child<gui::TextField>(*this, 12, "text");
-    m_playGround = B::Child<gui::Graph>(*this, 13, "graph");
-    m_pMob_0 = B::Child<gui::Graph>(*this, 14, "graph");
-    m_pMob_1 = B::Child<gui::Graph>(*this, 15, "graph");
-    m_pMob_2 = B::Child<gui::Graph>(*this, 16, "graph");
-    m_pMob_3 = B::Child<gui::Graph>(*this, 17, "graph");
-    m_pMob_4 = B::Child<gui::Graph>(*this, 18, "graph");
-    m_pShootPoint = B::Child<gui::Graph>(*this, 20, "graph");
-    m_gMeta = B::Child<gui::Group>(*this, 21, "group");
-    m_lblCaveLevel = B::Child<gui::TextField>(*this, 23, "text");
-    m_digGround = B::Child<gui::Graph>(*this, 24, "graph");
-    m_gMeta2 = B::Child<gui::Group>(*this, 25, "group");
-    m_lblCaveInfo = B::Child<gui::TextField>(*this, 26, "text");
-    m_lblDepth = B::Child<gui::TextField>(*this, 27, "text");
-    m_lblPlayTime = B::Child<gui::TextField>(*this, 28, "text");
-    m_lstItem0 = B::Child<gui::List>(*this, 30, "list");
-    m_lstItem1 = B::Child<gui::List>(*this, 32, "list");
-    m_lblRes0 = B::Child<gui::TextField>(*this, 35, "text");
-    m_lblRes1 = B::Child<gui::TextField>(*this, 36, "text");
-    m_btnHelp = B::Child<gui::Button>(*this, 37, "button");
-    m_btnSet = B::Child<gui::Button>(*this, 38, "button");
-    m_btnTarget = B::Child<gui::Button>(*this, 39, "button");
-    m_btnBuff = B::Child<gui::Button>(*this, 40, "button");
-    m_btnQuit = B::Child<gui::Button>(*this, 41, "button");
-    m_caveInfoCom = B::Child<UI_CaveInfoCom>(*this, 42, "UI_CaveInfoCom");
-    m_conRes = B::Child<gui::Component>(*this, 44, "component");
+    m_cStoneReady = B::Controller(*this, P::GameMainPanel::Controller::cStoneReady);
+    m_btnBuy0 = B::Child<UI_BuyButton>(*this, P::GameMainPanel::Child::btnBuy0, "UI_BuyButton");
+    m_lblBuy0 = B::Child<UI_ResFloatText>(*this, P::GameMainPanel::Child::lblBuy0, "UI_ResFloatText");
+    m_btnLevelUp0 = B::Child<UI_BuyButton>(*this, P::GameMainPanel::Child::btnLevelUp0, "UI_BuyButton");
+    m_lblLevelUp0 = B::Child<UI_ResFloatText>(*this, P::GameMainPanel::Child::lblLevelUp0, "UI_ResFloatText");
+    m_lblExp0 = B::Child<gui::TextField>(*this, P::GameMainPanel::Child::lblExp0, "text");
+    m_barExp0 = B::Child<UI_ExpBar>(*this, P::GameMainPanel::Child::barExp0, "UI_ExpBar");
+    m_btnBuy1 = B::Child<UI_BuyButton>(*this, P::GameMainPanel::Child::btnBuy1, "UI_BuyButton");
+    m_lblBuy1 = B::Child<UI_ResFloatText>(*this, P::GameMainPanel::Child::lblBuy1, "UI_ResFloatText");
+    m_btnLevelUp1 = B::Child<UI_BuyButton>(*this, P::GameMainPanel::Child::btnLevelUp1, "UI_BuyButton");
+    m_lblLevelUp1 = B::Child<UI_ResFloatText>(*this, P::GameMainPanel::Child::lblLevelUp1, "UI_ResFloatText");
+    m_lblExp1 = B::Child<gui::TextField>(*this, P::GameMainPanel::Child::lblExp1, "text");
+    m_barExp1 = B::Child<UI_ExpBar>(*this, P::GameMainPanel::Child::barExp1, "UI_ExpBar");
+    m_lblStoneReady = B::Child<gui::TextField>(*this, P::GameMainPanel::Child::lblStoneReady, "text");
+    m_playGround = B::Child<gui::Graph>(*this, P::GameMainPanel::Child::playGround, "graph");
+    m_pMob_0 = B::Child<gui::Graph>(*this, P::GameMainPanel::Child::pMob_0, "graph");
+    m_pMob_1 = B::Child<gui::Graph>(*this, P::GameMainPanel::Child::pMob_1, "graph");
+    m_pMob_2 = B::Child<gui::Graph>(*this, P::GameMainPanel::Child::pMob_2, "graph");
+    m_pMob_3 = B::Child<gui::Graph>(*this, P::GameMainPanel::Child::pMob_3, "graph");
+    m_pMob_4 = B::Child<gui::Graph>(*this, P::GameMainPanel::Child::pMob_4, "graph");
+    m_pShootPoint = B::Child<gui::Graph>(*this, P::GameMainPanel::Child::pShootPoint, "graph");
+    m_gMeta = B::Child<gui::Group>(*this, P::GameMainPanel::Child::gMeta, "group");
+    m_lblCaveLevel = B::Child<gui::TextField>(*this, P::GameMainPanel::Child::lblCaveLevel, "text");
+    m_digGround = B::Child<gui::Graph>(*this, P::GameMainPanel::Child::digGround, "graph");
+    m_gMeta2 = B::Child<gui::Group>(*this, P::GameMainPanel::Child::gMeta2, "group");
+    m_lblCaveInfo = B::Child<gui::TextField>(*this, P::GameMainPanel::Child::lblCaveInfo, "text");
+    m_lblDepth = B::Child<gui::TextField>(*this, P::GameMainPanel::Child::lblDepth, "text");
+    m_lblPlayTime = B::Child<gui::TextField>(*this, P::GameMainPanel::Child::lblPlayTime, "text");
+    m_lstItem0 = B::Child<gui::List>(*this, P::GameMainPanel::Child::lstItem0, "list");
+    m_lstItem1 = B::Child<gui::List>(*this, P::GameMainPanel::Child::lstItem1, "list");
+    m_lblRes0 = B::Child<gui::TextField>(*this, P::GameMainPanel::Child::lblRes0, "text");
+    m_lblRes1 = B::Child<gui::TextField>(*this, P::GameMainPanel::Child::lblRes1, "text");
+    m_btnHelp = B::Child<gui::Button>(*this, P::GameMainPanel::Child::btnHelp, "button");
+    m_btnSet = B::Child<gui::Button>(*this, P::GameMainPanel::Child::btnSet, "button");
+    m_btnTarget = B::Child<gui::Button>(*this, P::GameMainPanel::Child::btnTarget, "button");
+    m_btnBuff = B::Child<gui::Button>(*this, P::GameMainPanel::Child::btnBuff, "button");
+    m_btnQuit = B::Child<gui::Button>(*this, P::GameMainPanel::Child::btnQuit, "button");
+    m_caveInfoCom = B::Child<UI_CaveInfoCom>(*this, P::GameMainPanel::Child::caveInfoCom, "UI_CaveInfoCom");
+    m_conRes = B::Child<gui::Component>(*this, P::GameMainPanel::Child::conRes, "component");
 }
 
 std::unique_ptr<UI_GameTargetPanel> UI_GameTargetPanel::CreateInstance() {
-    return B::Create<UI_GameTargetPanel>("GameTargetPanel");
+    return B::Create<UI_GameTargetPanel>(P::GameTargetPanel::Name);
 }
 
 void UI_GameTargetPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_cStatus = B::Controller(*this, 0);
-    m_lblContent = B::Child<gui::TextField>(*this, 2, "text");
-    m_lblNum = B::Child<gui::TextField>(*this, 3, "text");
-    m_lblTitle = B::Child<gui::TextField>(*this, 4, "text");
-    m_btnSubmit = B::Child<gui::Button>(*this, 6, "button");
-    m_btnCancel = B::Child<gui::Button>(*this, 7, "button");
-    m_btnQuit = B::Child<gui::Button>(*this, 10, "button");
-    m_lblAllContent = B::Child<gui::TextField>(*this, 11, "text");
+    m_cStatus = B::Controller(*this, P::GameTargetPanel::Controller::cStatus);
+    m_lblContent = B::Child<gui::TextField>(*this, P::GameTargetPanel::Child::lblContent, "text");
+    m_lblNum = B::Child<gui::TextField>(*this, P::GameTargetPanel::Child::lblNum, "text");
+    m_lblTitle = B::Child<gui::TextField>(*this, P::GameTargetPanel::Child::lblTitle, "text");
+    m_btnSubmit = B::Child<gui::Button>(*this, P::GameTargetPanel::Child::btnSubmit, "button");
+    m_btnCancel = B::Child<gui::Button>(*this, P::GameTargetPanel::Child::btnCancel, "button");
+    m_btnQuit = B::Child<gui::Button>(*this, P::GameTargetPanel::Child::btnQuit, "button");
+    m_lblAllContent = B::Child<gui::TextField>(*this, P::GameTargetPanel::Child::lblAllContent, "text");
 }
 
 std::unique_ptr<UI_HowToPlayPanel> UI_HowToPlayPanel::CreateInstance() {
-    return B::Create<UI_HowToPlayPanel>("HowToPlayPanel");
+    return B::Create<UI_HowToPlayPanel>(P::HowToPlayPanel::Name);
 }
 
 void UI_HowToPlayPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_mask = B::Child<gui::Component>(*this, 0, "component");
+    m_mask = B::Child<gui::Component>(*this, P::HowToPlayPanel::Child::mask, "component");
 }
 
 std::unique_ptr<UI_PanelTitle> UI_PanelTitle::CreateInstance() {
-    return B::Create<UI_PanelTitle>("PanelTitle");
+    return B::Create<UI_PanelTitle>(P::PanelTitle::Name);
 }
 
 void UI_PanelTitle::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_title = B::Child<gui::TextField>(*this, 1, "text");
+    m_title = B::Child<gui::TextField>(*this, P::PanelTitle::Child::title, "text");
 }
 
 std::unique_ptr<UI_LabelPanel> UI_LabelPanel::CreateInstance() {
-    return B::Create<UI_LabelPanel>("LabelPanel");
+    return B::Create<UI_LabelPanel>(P::LabelPanel::Name);
 }
 
 void UI_LabelPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_bg = B::Child<gui::Image>(*this, 1, "image");
-    m_panel = B::Child<UI_PanelTitle>(*this, 2, "UI_PanelTitle");
+    m_bg = B::Child<gui::Image>(*this, P::LabelPanel::Child::bg, "image");
+    m_panel = B::Child<UI_PanelTitle>(*this, P::LabelPanel::Child::panel, "UI_PanelTitle");
 }
 
 std::unique_ptr<UI_LoadingPanel> UI_LoadingPanel::CreateInstance() {
-    return B::Create<UI_LoadingPanel>("LoadingPanel");
+    return B::Create<UI_LoadingPanel>(P::LoadingPanel::Name);
 }
 
 void UI_LoadingPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_lblTitle = B::Child<gui::TextField>(*this, 1, "text");
-    m_lblProg = B::Child<gui::TextField>(*this, 2, "text");
+    m_lblTitle = B::Child<gui::TextField>(*this, P::LoadingPanel::Child::lblTitle, "text");
+    m_lblProg = B::Child<gui::TextField>(*this, P::LoadingPanel::Child::lblProg, "text");
 }
 
 std::unique_ptr<UI_NormalItemView> UI_NormalItemView::CreateInstance() {
-    return B::Create<UI_NormalItemView>("NormalItemView");
+    return B::Create<UI_NormalItemView>(P::NormalItemView::Name);
 }
 
 void UI_NormalItemView::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_imgIcon = B::Child<gui::Loader>(*this, 1, "loader");
+    m_imgIcon = B::Child<gui::Loader>(*this, P::NormalItemView::Child::imgIcon, "loader");
 }
 
 std::unique_ptr<UI_SettingPanel> UI_SettingPanel::CreateInstance() {
-    return B::Create<UI_SettingPanel>("SettingPanel");
+    return B::Create<UI_SettingPanel>(P::SettingPanel::Name);
 }
 
 void UI_SettingPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_mask = B::Child<gui::Graph>(*this, 0, "graph");
-    m_sGlobal = B::Child<gui::Slider>(*this, 4, "slider");
-    m_sMusic = B::Child<gui::Slider>(*this, 6, "slider");
-    m_sSE = B::Child<gui::Slider>(*this, 8, "slider");
-    m_lblDesc = B::Child<gui::RichTextField>(*this, 12, "rich text");
+    m_mask = B::Child<gui::Graph>(*this, P::SettingPanel::Child::mask, "graph");
+    m_sGlobal = B::Child<gui::Slider>(*this, P::SettingPanel::Child::sGlobal, "slider");
+    m_sMusic = B::Child<gui::Slider>(*this, P::SettingPanel::Child::sMusic, "slider");
+    m_sSE = B::Child<gui::Slider>(*this, P::SettingPanel::Child::sSE, "slider");
+    m_lblDesc = B::Child<gui::RichTextField>(*this, P::SettingPanel::Child::lblDesc, "rich text");
 }
 
 std::unique_ptr<UI_SingleTextTip> UI_SingleTextTip::CreateInstance() {
-    return B::Create<UI_SingleTextTip>("SingleTextTip");
+    return B::Create<UI_SingleTextTip>(P::SingleTextTip::Name);
 }
 
 void UI_SingleTextTip::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_title = B::Child<gui::TextField>(*this, 1, "text");
-    m_tStart = B::Transition(*this, 0);
+    m_title = B::Child<gui::TextField>(*this, P::SingleTextTip::Child::title, "text");
+    m_tStart = B::Transition(*this, P::SingleTextTip::Transition::tStart);
 }
 
 std::unique_ptr<UI_TipsPanel> UI_TipsPanel::CreateInstance() {
-    return B::Create<UI_TipsPanel>("TipsPanel");
+    return B::Create<UI_TipsPanel>(P::TipsPanel::Name);
 }
 
 void UI_TipsPanel::ConstructFromResource() {
     gui::Component::ConstructFromResource();
-    m_pSingleTextTip = B::Child<gui::Graph>(*this, 0, "graph");
+    m_pSingleTextTip = B::Child<gui::Graph>(*this, P::TipsPanel::Child::pSingleTextTip, "graph");
 }
 namespace {
 std::vector<std::string>& Faults() {

@@ -9,10 +9,12 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/TextField.h"
 #include "platform/gui/Widgets.h"
+#include "ui/UI_PackageIndex.h"
 
 // The typed views of the items of the UI package "Game", one class per item. Each knows its
 // item's URL, creates an instance of it and, once the package has built the item's children,
-// keeps its children, controllers and transitions by their index in the authored layout.
+// keeps its children, controllers and transitions by their index in the authored layout; the
+// URLs and indexes come from UI_PackageIndex.h, which tools/make_ui_package.py writes.
 
 // Finds bound children by index; a child of another kind is a binding fault, recorded here
 // (and logged) with the item and the index.
@@ -59,7 +61,7 @@ private:
 
 class UI_BuyButton : public gui::Button {
 public:
-    static constexpr const char* URL = "ui://rbgts20inp8y4q";
+    static constexpr const char* URL = ui_package::BuyButton::URL;
     static std::unique_ptr<UI_BuyButton> CreateInstance();
     void ConstructFromResource() override;
 
@@ -68,7 +70,7 @@ public:
 
 class UI_ResFloatText : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20iyxwk4h";
+    static constexpr const char* URL = ui_package::ResFloatText::URL;
     static std::unique_ptr<UI_ResFloatText> CreateInstance();
     void ConstructFromResource() override;
 
@@ -80,7 +82,7 @@ public:
 
 class UI_ExpBar : public gui::ProgressBar {
 public:
-    static constexpr const char* URL = "ui://rbgts20iktig4u";
+    static constexpr const char* URL = ui_package::ExpBar::URL;
     static std::unique_ptr<UI_ExpBar> CreateInstance();
     void ConstructFromResource() override;
 
@@ -90,7 +92,7 @@ public:
 
 class UI_CaveInfoCom : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20iktig4s";
+    static constexpr const char* URL = ui_package::CaveInfoCom::URL;
     static std::unique_ptr<UI_CaveInfoCom> CreateInstance();
     void ConstructFromResource() override;
 
@@ -104,7 +106,7 @@ public:
 
 class UI_DialogPanel : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20iauoo1k";
+    static constexpr const char* URL = ui_package::DialogPanel::URL;
     static std::unique_ptr<UI_DialogPanel> CreateInstance();
     void ConstructFromResource() override;
 
@@ -120,7 +122,7 @@ struct EnhanceItem;
 
 class UI_EnhanceItemView : public gui::Button {
 public:
-    static constexpr const char* URL = "ui://rbgts20i9j6i4z";
+    static constexpr const char* URL = ui_package::EnhanceItemView::URL;
     static std::unique_ptr<UI_EnhanceItemView> CreateInstance();
     void ConstructFromResource() override;
 
@@ -136,7 +138,7 @@ public:
 
 class UI_EnhancePanel : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20i9j6i4y";
+    static constexpr const char* URL = ui_package::EnhancePanel::URL;
     static std::unique_ptr<UI_EnhancePanel> CreateInstance();
     void ConstructFromResource() override;
 
@@ -153,7 +155,7 @@ public:
 
 class UI_GameMainPanel : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20iks6c4b";
+    static constexpr const char* URL = ui_package::GameMainPanel::URL;
     static std::unique_ptr<UI_GameMainPanel> CreateInstance();
     void ConstructFromResource() override;
 
@@ -200,7 +202,7 @@ public:
 
 class UI_GameTargetPanel : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20ipoud59";
+    static constexpr const char* URL = ui_package::GameTargetPanel::URL;
     static std::unique_ptr<UI_GameTargetPanel> CreateInstance();
     void ConstructFromResource() override;
 
@@ -216,7 +218,7 @@ public:
 
 class UI_HowToPlayPanel : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20il14g5u";
+    static constexpr const char* URL = ui_package::HowToPlayPanel::URL;
     static std::unique_ptr<UI_HowToPlayPanel> CreateInstance();
     void ConstructFromResource() override;
 
@@ -225,7 +227,7 @@ public:
 
 class UI_PanelTitle : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20ibzkg42";
+    static constexpr const char* URL = ui_package::PanelTitle::URL;
     static std::unique_ptr<UI_PanelTitle> CreateInstance();
     void ConstructFromResource() override;
 
@@ -234,7 +236,7 @@ public:
 
 class UI_LabelPanel : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20ibzkg41";
+    static constexpr const char* URL = ui_package::LabelPanel::URL;
     static std::unique_ptr<UI_LabelPanel> CreateInstance();
     void ConstructFromResource() override;
 
@@ -244,7 +246,7 @@ public:
 
 class UI_LoadingPanel : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20ie3252d";
+    static constexpr const char* URL = ui_package::LoadingPanel::URL;
     static std::unique_ptr<UI_LoadingPanel> CreateInstance();
     void ConstructFromResource() override;
 
@@ -254,7 +256,7 @@ public:
 
 class UI_NormalItemView : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20iqkk34g";
+    static constexpr const char* URL = ui_package::NormalItemView::URL;
     static std::unique_ptr<UI_NormalItemView> CreateInstance();
     void ConstructFromResource() override;
 
@@ -263,7 +265,7 @@ public:
 
 class UI_SettingPanel : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20il7n152";
+    static constexpr const char* URL = ui_package::SettingPanel::URL;
     static std::unique_ptr<UI_SettingPanel> CreateInstance();
     void ConstructFromResource() override;
 
@@ -276,7 +278,7 @@ public:
 
 class UI_SingleTextTip : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20iufg42i";
+    static constexpr const char* URL = ui_package::SingleTextTip::URL;
     static std::unique_ptr<UI_SingleTextTip> CreateInstance();
     void ConstructFromResource() override;
 
@@ -286,7 +288,7 @@ public:
 
 class UI_TipsPanel : public gui::Component {
 public:
-    static constexpr const char* URL = "ui://rbgts20iufg42h";
+    static constexpr const char* URL = ui_package::TipsPanel::URL;
     static std::unique_ptr<UI_TipsPanel> CreateInstance();
     void ConstructFromResource() override;
 

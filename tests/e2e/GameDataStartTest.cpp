@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                               [](json& d) { d["mobInfoes"] = json::array(); }, "mobInfoes",
                               "must not be empty"},
                       Changed{"MoreWeightsThanKinds", "data/game/DigData.json",
-                              [](json& d) { d["digBlockPriorities"][0]["priorities"].push_back(1); },
+                              [](json& d) {
+                                  // One weight more than there are kinds, however many are shipped.
+                                  d["digBlockPriorities"][0]["priorities"] =
+                                      std::vector<int>(d["digBlockInfoes"].size() + 1, 1);
+                              },
                               "digBlockPriorities[0].priorities", "must not be longer than digBlockInfoes"},
                       Changed{"NegativeWeight", "data/game/DigData.json",
                               [](json& d) { d["digBlockPriorities"][1]["priorities"][0] = -1; },

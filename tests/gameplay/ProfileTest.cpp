@@ -151,8 +151,9 @@ TEST(PlayerProfileTest, DocumentsThatAreNotAProfileAreRefusedWithTheReason) {
         {R"({"enhanceSavePairs": [{"saveKey": "a", "level": "2"}]})", "level"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_FALSE(PlayerProfile::Read(c.text, &error).has_value()) << c.text;
+        const auto read = PlayerProfile::Read(c.text);
+        const std::string error = read.Reason();
+        EXPECT_FALSE(read.has_value()) << c.text;
         EXPECT_NE(error.find(c.reasonPart), std::string::npos) << c.text << " -> " << error;
     }
     EXPECT_FALSE(PlayerProfile::Read("{]").has_value()) << "the reason is optional";

@@ -69,8 +69,8 @@ protected:
     // appeared meanwhile, in order.
     std::vector<std::string> PlayWatchingTips(const std::string& text, int settle = 45) {
         gui::Script script;
-        std::string error;
-        EXPECT_TRUE(gui::Script::Parse(text, "test.script", script, error)) << error;
+        const engine::Status parsed = gui::Script::Parse(text, "test.script", script);
+        EXPECT_TRUE(parsed) << parsed.Message();
         gui::ScriptRunner runner(script);
         std::vector<std::string> appeared;
         std::size_t seen = ShownTips().size();

@@ -45,8 +45,8 @@ protected:
     // Plays a script through the stage's input, one frame per step, as the game's loop does.
     void Play(const std::string& text) {
         gui::Script script;
-        std::string error;
-        ASSERT_TRUE(gui::Script::Parse(text, "test.script", script, error)) << error;
+        const engine::Status parsed = gui::Script::Parse(text, "test.script", script);
+        ASSERT_TRUE(parsed) << parsed.Message();
         gui::ScriptRunner runner(script);
         for (int i = 0; i < 5000 && !runner.Done(); ++i) {
             runner.BeforeFrame(1.0f / 60.0f);

@@ -111,10 +111,9 @@ bool IsKnown(const std::string& key) {
 
 SimulationSettings SimulationSettings::Load(const std::filesystem::path& file) {
     if (!engine::Files::Exists(file)) return {};
-    std::string error;
-    auto text = engine::Files::ReadAllText(file, &error);
+    auto text = engine::Files::ReadAllText(file);
     if (!text) {
-        engine::Log::Error(error + "; the advertising service uses its defaults");
+        engine::Log::Error(text.Message() + "; the advertising service uses its defaults");
         return {};
     }
     return Parse(*text, file.string());
@@ -122,10 +121,9 @@ SimulationSettings SimulationSettings::Load(const std::filesystem::path& file) {
 
 SimulationSettings SimulationSettings::Parse(std::string_view text, const std::string& source) {
     SimulationSettings settings;
-    std::string problem;
-    const std::optional<json> parsed = engine::ParseJson(text, problem);
+    const engine::Result<json> parsed = engine::ParseJson(text);
     if (!parsed) {
-        engine::Log::Error(source + ": invalid JSON (" + problem +
+        engine::Log::Error(source + ": invalid JSON (" + parsed.Reason() +
                            "); the advertising service uses its defaults");
         return settings;
     }

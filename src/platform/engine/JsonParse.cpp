@@ -41,22 +41,19 @@ std::optional<std::size_t> TooDeepAt(std::string_view text) {
 }  // namespace
 
 template <class Json>
-std::optional<Json> ParseJson(std::string_view text, std::string& problem, JsonQuoting quoting) {
+Result<Json> ParseJson(std::string_view text, JsonQuoting quoting) {
     if (std::optional<std::size_t> at = TooDeepAt(text)) {
-        problem = "arrays and objects nested more than " + std::to_string(MaxJsonDepth) + " deep (at byte " +
-                  std::to_string(*at + 1) + ")";
-        return std::nullopt;
+        return Status::Failure({}, "arrays and objects nested more than " + std::to_string(MaxJsonDepth) +
+                                       " deep (at byte " + std::to_string(*at + 1) + ")");
     }
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        problem = quoting == JsonQuoting::Quote ? std::string(e.what()) : PlaceOnly(e);
-        return std::nullopt;
+        return Status::Failure({}, quoting == JsonQuoting::Quote ? std::string(e.what()) : PlaceOnly(e));
     }
 }
 
-template std::optional<nlohmann::json> ParseJson<nlohmann::json>(std::string_view, std::string&, JsonQuoting);
-template std::optional<nlohmann::ordered_json> ParseJson<nlohmann::ordered_json>(std::string_view,
-                                                                                 std::string&, JsonQuoting);
+template Result<nlohmann::json> ParseJson<nlohmann::json>(std::string_view, JsonQuoting);
+template Result<nlohmann::ordered_json> ParseJson<nlohmann::ordered_json>(std::string_view, JsonQuoting);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/Status.h"
 
 namespace engine {
 
@@ -18,19 +19,16 @@ enum class JsonQuoting {
 // Parses one JSON document. The JSON library reports a fault by throwing one of several
 // exceptions (a syntax error, but also a number beyond the range of a double, which it throws
 // as another kind); every one of them is caught here, so that no reader can miss one. The
-// result is then empty and `problem` says what is wrong, on one line. A document nested deeper
-// than MaxJsonDepth is refused before it is parsed: copying, writing or comparing a parsed
-// document recurses once per level, and 100 000 levels overflow the stack.
+// failure then says what is wrong, on one line, and names no file (the caller knows it). A document nested
+// deeper than MaxJsonDepth is refused before it is parsed: copying, writing or comparing a parsed document
+// recurses once per level, and 100 000 levels overflow the stack.
 constexpr int MaxJsonDepth = 512;
 template <class Json = nlohmann::json>
-std::optional<Json> ParseJson(std::string_view text, std::string& problem,
-                              JsonQuoting quoting = JsonQuoting::Quote);
+[[nodiscard]] Result<Json> ParseJson(std::string_view text, JsonQuoting quoting = JsonQuoting::Quote);
 
-extern template std::optional<nlohmann::json> ParseJson<nlohmann::json>(std::string_view, std::string&,
-                                                                        JsonQuoting);
-extern template std::optional<nlohmann::ordered_json> ParseJson<nlohmann::ordered_json>(std::string_view,
-                                                                                        std::string&,
-                                                                                        JsonQuoting);
+extern template Result<nlohmann::json> ParseJson<nlohmann::json>(std::string_view, JsonQuoting);
+extern template Result<nlohmann::ordered_json> ParseJson<nlohmann::ordered_json>(std::string_view,
+                                                                                 JsonQuoting);
 
 // Runs `read` over a parsed document of `file`. A JSON library exception that escapes it (a
 // value taken as the wrong kind, an element that is not there) becomes an AssetError naming the

@@ -235,9 +235,8 @@ std::unique_ptr<Template> Template::FromJson(const json& document, std::string f
 std::unique_ptr<Template> Template::FromFile(std::string_view relativePath) {
     const std::string text = Assets::ReadText(relativePath);
     const std::string file = Assets::Path(relativePath).string();
-    std::string problem;
-    const std::optional<json> document = ParseJson(text, problem);
-    if (!document) throw AssetError(file + ": invalid JSON: " + problem);
+    const Result<json> document = ParseJson(text);
+    if (!document) throw AssetError(file + ": invalid JSON: " + document.Reason());
     return FromJson(*document, file);
 }
 

@@ -136,7 +136,7 @@ bool ParseCommand(const std::vector<std::string>& words, ScriptCommand& c, std::
 
 }  // namespace
 
-bool Script::Parse(const std::string& text, const std::string& fileName, Script& out, std::string& error) {
+engine::Status Script::Parse(const std::string& text, const std::string& fileName, Script& out) {
     out.file = fileName;
     out.commands.clear();
     std::istringstream in(text);
@@ -151,31 +151,24 @@ bool Script::Parse(const std::string& text, const std::string& fileName, Script&
         c.line = lineNo;
         c.text = raw;
         std::string why;
-        if (!ParseCommand(words, c, why)) {
-            error =
-                fileName + " line " + std::to_string(lineNo) + ": '" + engine::QuotedLine(raw) + "': " + why;
-            return false;
-        }
+        if (!ParseCommand(words, c, why))
+            return engine::Status::Failure(fileName, "'" + engine::QuotedLine(raw) + "': " + why)
+                .AtLine(lineNo);
         out.commands.push_back(std::move(c));
     }
-    return true;
+    return {};
 }
 
-bool Script::Load(const std::filesystem::path& path, Script& out, std::string& error) {
+engine::Status Script::Load(const std::filesystem::path& path, Script& out) {
     // A folder opens as a stream that reads nothing: it would run as an empty script.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path.string() + ": cannot read the script: it is a folder";
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec))
+        return engine::Status::Failure(path, "cannot read the script: it is a folder");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot read the script";
-        return false;
-    }
+    if (!in) return engine::Status::Failure(path, "cannot read the script");
     std::ostringstream text;
     text << in.rdbuf();
-    return Parse(text.str(), path.string(), out, error);
+    return Parse(text.str(), path.string(), out);
 }
 
 ScriptRunner::ScriptRunner(Script s) : script(std::move(s)) {}
@@ -368,8 +361,11 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             break;
         case ScriptCommand::Type::Screenshot: {
             // A file that cannot be written is a failure of the run, not a bad line: exit code 1.
-            std::string why = "screenshots are not available";
-            if (!screenshot || !screenshot(c.file, why)) Fail(c, why, 1);
+            if (!screenshot) {
+                Fail(c, "screenshots are not available", 1);
+            } else if (const engine::Status shot = screenshot(c.file); !shot) {
+                Fail(c, shot.Message(), 1);
+            }
             break;
         }
         case ScriptCommand::Type::Click: {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Status.h"
 #include "platform/gui/Types.h"
 
 namespace gui {
@@ -31,9 +32,10 @@ struct Script {
     std::string file;
     std::vector<ScriptCommand> commands;
 
-    // False, with `error` naming the file and the line, when a line is not a command.
-    static bool Parse(const std::string& text, const std::string& fileName, Script& out, std::string& error);
-    static bool Load(const std::filesystem::path& path, Script& out, std::string& error);
+    // A failure naming the file and the line when a line is not a command.
+    [[nodiscard]] static engine::Status Parse(const std::string& text, const std::string& fileName,
+                                              Script& out);
+    [[nodiscard]] static engine::Status Load(const std::filesystem::path& path, Script& out);
 };
 
 // Plays a script as the window's mouse events, handed to the stage as the event loop hands it
@@ -51,7 +53,7 @@ public:
     // a few frames after the click that asked for it).
     static constexpr float WindowWaitSeconds = 1.0f;
     explicit ScriptRunner(Script script);
-    using ScreenshotFn = std::function<bool(const std::filesystem::path& file, std::string& error)>;
+    using ScreenshotFn = std::function<engine::Status(const std::filesystem::path& file)>;
     void SetScreenshot(ScreenshotFn fn) { screenshot = std::move(fn); }
 
     // `delta`: the unscaled time of the frame about to run.

@@ -36,20 +36,16 @@ std::string PathOfTarget(const Widget* hit) {
 
 }  // namespace
 
-bool ScriptRecorder::Open(const std::filesystem::path& path, std::string& error) {
+engine::Status ScriptRecorder::Open(const std::filesystem::path& path) {
     file = path;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path.string() + ": cannot record there: it is a folder";
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec))
+        return engine::Status::Failure(path, "cannot record there: it is a folder");
     out.open(path, std::ios::out | std::ios::trunc);
-    if (!out) {
-        error = path.string() + ": cannot record there: " + std::strerror(errno);
-        return false;
-    }
+    if (!out)
+        return engine::Status::Failure(path, std::string("cannot record there: ") + std::strerror(errno));
     Line("# Recorded session: replay it with --script (and the same --seed and options).");
-    return true;
+    return {};
 }
 
 void ScriptRecorder::Attach() {

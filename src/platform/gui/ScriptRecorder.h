@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/engine/Status.h"
 #include "platform/gui/Stage.h"
 
 namespace gui {
@@ -18,8 +19,8 @@ class Widget;
 // frames, but at their centres and with a replay's fixed frame time.
 class ScriptRecorder {
 public:
-    // Opens (creates or truncates) the file; false with `error` naming the file and the reason.
-    bool Open(const std::filesystem::path& file, std::string& error);
+    // Opens (creates or truncates) the file; a failure names the file and the reason.
+    [[nodiscard]] engine::Status Open(const std::filesystem::path& file);
     // A comment line ("# text").
     void Comment(const std::string& text) { Line("# " + text); }
     // Observes the stage's pointer input from now on.

@@ -96,15 +96,15 @@ std::shared_ptr<Texture> Texture::Wrap(std::function<SDL_Texture*()> provider, i
 std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file) {
     static std::map<std::filesystem::path, std::shared_ptr<Texture>> loaded;
     if (auto it = loaded.find(file); it != loaded.end()) return it->second;
-    std::string problem;
-    SDL_Surface* surface = render::ImageFile::Load(file, problem);
-    if (!surface) {
-        engine::Log::Error("gui: cannot read the image " + file.string() + ": " + problem);
+    const engine::Result<SDL_Surface*> image = render::ImageFile::Load(file);
+    if (!image) {
+        engine::Log::Error("gui: cannot read the image " + file.string() + ": " + image.Reason());
         loaded[file] = nullptr;
         return nullptr;
     }
     std::shared_ptr<Texture> t(new Texture());
     t->self = t;
+    SDL_Surface* surface = *image;
     t->surface = surface;
     t->region = {0, 0, surface->w, surface->h};
     t->destroyMethod = DestroyMethod::Destroy;

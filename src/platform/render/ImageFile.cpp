@@ -41,15 +41,15 @@ std::string HeaderProblem(const std::filesystem::path& file) {
 
 }  // namespace
 
-SDL_Surface* ImageFile::Load(const std::filesystem::path& file, std::string& error) {
-    error = HeaderProblem(file);
-    if (!error.empty()) return nullptr;
+engine::Result<SDL_Surface*> ImageFile::Load(const std::filesystem::path& file) {
+    if (std::string problem = HeaderProblem(file); !problem.empty())
+        return engine::Status::Failure(file, std::move(problem));
     // Decoded as a PNG whatever else the bytes might pass for, so that the size just checked is
     // the size that is decoded.
     SDL_RWops* stream = SDL_RWFromFile(file.string().c_str(), "rb");
     SDL_Surface* pixels = stream ? IMG_LoadPNG_RW(stream) : nullptr;
     if (stream) SDL_RWclose(stream);
-    if (!pixels) error = IMG_GetError();
+    if (!pixels) return engine::Status::Failure(file, IMG_GetError());
     return pixels;
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/engine/Status.h"
+
 namespace render {
 
 // Reads the PNG images of the assets (sprites, the UI's pictures). A PNG says its size in its
@@ -17,9 +19,9 @@ public:
     // card can hold as one texture.
     static constexpr int MaxImageSide = 4096;
 
-    // The decoded image (the caller frees it), or null with `error` saying why: the file cannot
-    // be read, is not a PNG, is larger than MaxImageSide on a side, or does not decode.
-    static SDL_Surface* Load(const std::filesystem::path& file, std::string& error);
+    // The decoded image (never null; the caller frees it), or the failure: the file cannot be
+    // read, is not a PNG, is larger than MaxImageSide on a side, or does not decode.
+    [[nodiscard]] static engine::Result<SDL_Surface*> Load(const std::filesystem::path& file);
 };
 
 }  // namespace render

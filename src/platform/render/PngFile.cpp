@@ -49,18 +49,15 @@ std::optional<std::string> EncodePng(SDL_Surface* frame) {
 
 }  // namespace
 
-bool WritePng(SDL_Surface* picture, const std::filesystem::path& file, std::string& reason) {
+engine::Status WritePng(SDL_Surface* picture, const std::filesystem::path& file) {
     std::error_code ec;
-    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
-        reason = "it is not a regular file";
-        return false;
-    }
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+        return engine::Status::Failure(file, "it is not a regular file");
     const std::optional<std::string> png = EncodePng(picture);
-    if (!png) {
-        reason = IMG_GetError();
-        return false;
-    }
-    return engine::Files::WriteAllTextAtomic(file, *png, &reason);
+    if (!png) return engine::Status::Failure(file, IMG_GetError());
+    const engine::Status written = engine::Files::WriteAllTextAtomic(file, *png);
+    if (!written) return engine::Status::Failure(file, written.Message());
+    return {};
 }
 
 }  // namespace render

@@ -282,30 +282,26 @@ SDL_Surface* Renderer::CaptureDesign() {
     return opaque;
 }
 
-bool Renderer::SaveScreenshot(const std::filesystem::path& file) {
-    std::string error;
-    if (SaveScreenshot(file, error)) return true;
-    engine::Log::Error(error);
-    return false;
+engine::Status Renderer::SaveScreenshot(const std::filesystem::path& file) {
+    engine::Status written = WriteScreenshot(file);
+    if (!written) engine::Log::Error(written.Message());
+    return written;
 }
 
-bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
-    if (!renderer) {
-        error = file.string() + ": no screenshot written (nothing is being drawn)";
-        return false;
-    }
+engine::Status Renderer::WriteScreenshot(const std::filesystem::path& file) {
+    const auto notWritten = [&file](const std::string& why) {
+        return engine::Status::Failure(file, "no screenshot written (" + why + ")");
+    };
+    if (!renderer) return notWritten("nothing is being drawn");
     SDL_Surface* frame = CaptureDesign();
-    if (!frame) {
-        error = file.string() + ": no screenshot written (" + SDL_GetError() + ")";
-        return false;
-    }
+    if (!frame) return notWritten(SDL_GetError());
     // The folders of the path are made first (a failure shows when the file is written).
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const bool written = WritePng(frame, file, error);
+    const engine::Status written = WritePng(frame, file);
     SDL_FreeSurface(frame);
-    if (!written) error = file.string() + ": no screenshot written (" + error + ")";
-    return written;
+    if (!written) return notWritten(written.Reason());
+    return {};
 }
 
 }  // namespace render

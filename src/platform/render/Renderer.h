@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Status.h"
 #include "platform/render/WindowPlacement.h"
 
 namespace render {
@@ -73,10 +74,10 @@ public:
     bool DrawsOnDemand() const { return drawOnDemand && surface != nullptr; }
     // Writes the last frame, as the 750 x 1334 design, to a PNG file, through the atomic write:
     // a file that cannot be written whole (a full disk, a folder in the way) leaves the old one
-    // as it was. False with a log line naming the file and the reason when it fails.
-    bool SaveScreenshot(const std::filesystem::path& file);
-    // The same without the log line: false with `error` naming the file and the reason.
-    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+    // as it was. A failure names the file and the reason, and is logged.
+    [[nodiscard]] engine::Status SaveScreenshot(const std::filesystem::path& file);
+    // The same without the log line.
+    [[nodiscard]] engine::Status WriteScreenshot(const std::filesystem::path& file);
 
 private:
     Renderer();

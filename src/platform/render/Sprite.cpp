@@ -63,12 +63,12 @@ std::shared_ptr<const Sprite> LoadFile(const std::string& key) {
         engine::Log::Error(file.string() + ": sprite not loaded (no such file)");
         return nullptr;
     }
-    std::string problem;
-    SDL_Surface* pixels = ImageFile::Load(file, problem);
-    if (!pixels) {
-        engine::Log::Error(file.string() + ": sprite not loaded (" + problem + ")");
+    const engine::Result<SDL_Surface*> image = ImageFile::Load(file);
+    if (!image) {
+        engine::Log::Error(file.string() + ": sprite not loaded (" + image.Reason() + ")");
         return nullptr;
     }
+    SDL_Surface* pixels = *image;
     const SidecarValues sidecar =
         ReadSidecar(engine::Assets::Path("sprites/" + key + ".json"), pixels->w, pixels->h);
     const SDL_Rect rect = sidecar.rect.value_or(SDL_Rect{0, 0, pixels->w, pixels->h});

@@ -20,10 +20,6 @@ std::filesystem::path& FolderPath() {
     static std::filesystem::path path;
     return path;
 }
-
-void SetError(std::string* error, std::string text) {
-    if (error) *error = std::move(text);
-}
 }  // namespace
 
 bool Files::Exists(const std::filesystem::path& path) {
@@ -31,23 +27,15 @@ bool Files::Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, ec);
 }
 
-std::optional<std::string> Files::ReadAllText(const std::filesystem::path& path, std::string* error) {
+Result<std::string> Files::ReadAllText(const std::filesystem::path& path) {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
-        SetError(error, path.string() + ": is not a regular file");
-        return std::nullopt;
-    }
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return Status::Failure(path, "is not a regular file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, path.string() + ": cannot be opened: " + std::strerror(errno));
-        return std::nullopt;
-    }
+    if (!in) return Status::Failure(path, std::string("cannot be opened: ") + std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) {
-        SetError(error, path.string() + ": read failed");
-        return std::nullopt;
-    }
+    if (in.bad()) return Status::Failure(path, "read failed");
     return text.str();
 }
 
@@ -203,22 +191,14 @@ void Files::SetWriteHook(WriteHook hook, std::size_t chunkBytes) {
     Hook().chunkBytes = Hook().hook ? chunkBytes : 0;
 }
 
-bool Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,
-                               std::string* error) {
+Status Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text) {
     std::string why;
     const std::optional<std::filesystem::path> target = FollowLinks(path, why);
-    if (!target) {
-        SetError(error, path.string() + ": " + why);
-        return false;
-    }
+    if (!target) return Status::Failure(path, why);
     AtomicWrite write(*target, text);
-    if (!write.Run(why)) {
-        const std::string name =
-            *target == path ? path.string() : path.string() + " (-> " + target->string() + ")";
-        SetError(error, name + ": " + why);
-        return false;
-    }
-    return true;
+    if (write.Run(why)) return {};
+    if (*target == path) return Status::Failure(path, why);
+    return Status::Failure(path, why).Through(*target);
 }
 
 // Only the non-throwing forms: a folder whose status cannot be read (a parent without search
@@ -236,23 +216,18 @@ std::filesystem::path Files::FreeName(const std::string& base) {
     return candidate;
 }
 
-bool Files::CreateDirectory(const std::filesystem::path& path, std::string* error) {
+Status Files::CreateDirectory(const std::filesystem::path& path) {
     std::error_code ec;
     const auto type = std::filesystem::status(path, ec).type();
-    if (type == std::filesystem::file_type::directory) return true;
-    if (type != std::filesystem::file_type::not_found) {
-        SetError(error,
-                 path.string() + (ec ? ": its status cannot be read: " + ec.message() : ": is not a folder"));
-        return false;
-    }
+    if (type == std::filesystem::file_type::directory) return {};
+    if (type != std::filesystem::file_type::not_found)
+        return Status::Failure(path, ec ? "its status cannot be read: " + ec.message() : "is not a folder");
     std::filesystem::create_directories(path, ec);
     // Made meanwhile by someone else is as good as made here.
     std::error_code again;
-    if (ec && !std::filesystem::is_directory(path, again)) {
-        SetError(error, path.string() + ": cannot be created: " + ec.message());
-        return false;
-    }
-    return true;
+    if (ec && !std::filesystem::is_directory(path, again))
+        return Status::Failure(path, "cannot be created: " + ec.message());
+    return {};
 }
 
 namespace {
@@ -285,9 +260,8 @@ bool DataFolder::Init(const std::optional<std::filesystem::path>& overridePath) 
         Log::Error("data folder: the path given is empty");
         return false;
     }
-    std::string error;
-    if (!Files::CreateDirectory(path, &error)) {
-        Log::Error("data folder " + error);
+    if (const Status made = Files::CreateDirectory(path); !made) {
+        Log::Error("data folder " + made.Message());
         return false;
     }
     std::error_code ec;

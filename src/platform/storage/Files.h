@@ -7,24 +7,26 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Status.h"
+
 namespace engine {
 
 // Plain file operations of the data folder. Failures are reported, never thrown.
 class Files {
 public:
     static bool Exists(const std::filesystem::path& path);
-    // The whole file, or nothing when it cannot be read (`error` then says why).
-    static std::optional<std::string> ReadAllText(const std::filesystem::path& path,
-                                                  std::string* error = nullptr);
+    // The whole file, or the failure when it cannot be read.
+    [[nodiscard]] static Result<std::string> ReadAllText(const std::filesystem::path& path);
     // Replaces the file whole, so that a crash at any moment leaves either the old file or the
     // new one: the text goes into a temporary file in the same folder, which is flushed to disk
     // and renamed over the target, and then the folder itself is flushed so that the rename
     // lasts. A symbolic link is written through: the file it points to is replaced and the link
-    // stays. False (and `error`, which starts with the file's path) when any step fails; the old
-    // file is then untouched and no temporary file stays behind.
-    static bool WriteAllTextAtomic(const std::filesystem::path& path, const std::string& text,
-                                   std::string* error = nullptr);
-    static bool CreateDirectory(const std::filesystem::path& path, std::string* error = nullptr);
+    // stays. A failure of any step names the path (and the file a link led to) and the step;
+    // the old file is then untouched and no temporary file stays behind.
+    [[nodiscard]] static Status WriteAllTextAtomic(const std::filesystem::path& path,
+                                                   const std::string& text);
+    // The folder and its parents; success when it is already there.
+    [[nodiscard]] static Status CreateDirectory(const std::filesystem::path& path);
     // `base`, or when something already stands there "<base>-2", "<base>-3", ...: the name for
     // a file set aside, so that an earlier one is never replaced. A name that cannot even be
     // looked at counts as free (the rename that follows then says why).

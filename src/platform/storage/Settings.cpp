@@ -108,16 +108,14 @@ void Settings::Load(const std::filesystem::path& file) {
     if (const std::uintmax_t bytes = std::filesystem::file_size(file, ec); !ec && bytes > MaxFileBytes)
         return SetAside(file, "too large (" + std::to_string(bytes) + " bytes; settings are at most " +
                                   std::to_string(MaxFileBytes) + ")");
-    std::string error;
-    auto text = Files::ReadAllText(file, &error);
+    auto text = Files::ReadAllText(file);
     if (!text) {
-        Log::Error(error + "; the defaults are used and the file is left as it is");
+        Log::Error(text.Message() + "; the defaults are used and the file is left as it is");
         state.keepFile = true;
         return;
     }
-    std::string problem;
-    std::optional<Json> parsed = ParseJson<Json>(*text, problem);
-    if (!parsed) return SetAside(file, "invalid JSON (" + problem + ")");
+    Result<Json> parsed = ParseJson<Json>(*text);
+    if (!parsed) return SetAside(file, "invalid JSON (" + parsed.Reason() + ")");
     if (!parsed->is_object()) return SetAside(file, "not a JSON object");
     state.values = std::move(*parsed);
 }
@@ -180,9 +178,8 @@ bool Settings::Flush() {
     if (State().file.empty() || State().keepFile) return false;
     // A text that is not valid UTF-8 is written with replacement characters rather than failing.
     const std::string text = State().values.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    std::string error;
-    if (!Files::WriteAllTextAtomic(State().file, text, &error)) {
-        Log::Error("settings not saved: " + error);
+    if (const Status written = Files::WriteAllTextAtomic(State().file, text); !written) {
+        Log::Error("settings not saved: " + written.Message());
         return false;
     }
     return true;

@@ -28,13 +28,15 @@ TEST(JsonParseTest, EveryFaultOfTheTextIsAProblemNotAnException) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string problem;
-        EXPECT_FALSE(engine::ParseJson(c.text, problem).has_value());
+        const auto quoted = engine::ParseJson(c.text);
+        std::string problem = quoted.Reason();
+        EXPECT_FALSE(quoted.has_value());
         EXPECT_NE(problem.find(c.quoted), std::string::npos) << problem;
         EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
-        problem.clear();
-        EXPECT_FALSE(
-            engine::ParseJson<nlohmann::ordered_json>(c.text, problem, engine::JsonQuoting::PlaceOnly));
+        const auto placed = engine::ParseJson<nlohmann::ordered_json>(c.text, engine::JsonQuoting::PlaceOnly);
+        problem = placed.Reason();
+        EXPECT_FALSE(placed);
+        EXPECT_TRUE(placed.Path().empty()) << "text in memory names no file";
         EXPECT_NE(problem.find(c.placeOnly), std::string::npos) << problem;
         EXPECT_EQ(problem.find("secret"), std::string::npos) << problem;
         EXPECT_EQ(problem.find("1e"), std::string::npos) << problem;
@@ -48,22 +50,23 @@ TEST(JsonParseTest, DocumentsNestedPastTheLimitAreRefusedAndBracketsInTextsDoNot
     const auto nested = [](int depth, const std::string& inner) {
         return std::string(depth, '[') + inner + std::string(depth, ']');
     };
-    std::string problem;
-    EXPECT_TRUE(engine::ParseJson(nested(engine::MaxJsonDepth, "1"), problem).has_value()) << problem;
-    EXPECT_TRUE(engine::ParseJson(nested(10, R"("[[[[ \" {{{{")"), problem).has_value()) << problem;
+    for (const std::string& text : {nested(engine::MaxJsonDepth, "1"), nested(10, R"("[[[[ \" {{{{")")}) {
+        const auto parsed = engine::ParseJson(text);
+        EXPECT_TRUE(parsed.has_value()) << parsed.Message();
+    }
     for (int depth : {engine::MaxJsonDepth + 1, 100'000}) {
         SCOPED_TRACE(depth);
-        problem.clear();
-        EXPECT_FALSE(engine::ParseJson<nlohmann::ordered_json>(nested(depth, "1"), problem).has_value());
+        const auto parsed = engine::ParseJson<nlohmann::ordered_json>(nested(depth, "1"));
+        const std::string problem = parsed.Reason();
+        EXPECT_FALSE(parsed.has_value());
         EXPECT_NE(problem.find("nested more than 512 deep (at byte 513)"), std::string::npos) << problem;
     }
 }
 
 TEST(JsonParseTest, NumbersAtTheEdgeOfADoubleAreRead) {
-    std::string problem;
     const auto document =
-        engine::ParseJson("[1.7976931348623157e308, 4.9e-324, 1e-999, 18446744073709551616]", problem);
-    ASSERT_TRUE(document.has_value()) << problem;
+        engine::ParseJson("[1.7976931348623157e308, 4.9e-324, 1e-999, 18446744073709551616]");
+    ASSERT_TRUE(document.has_value()) << document.Message();
     EXPECT_EQ((*document)[0].get<double>(), 1.7976931348623157e308);
     EXPECT_EQ((*document)[2].get<double>(), 0.0) << "too small to tell from 0";
     EXPECT_TRUE((*document)[3].is_number_float()) << "beyond 64 bits, a whole number is read as a double";

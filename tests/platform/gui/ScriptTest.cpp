@@ -38,8 +38,8 @@ protected:
     }
     gui::ScriptRunner Runner(const std::string& text) {
         gui::Script script;
-        std::string error;
-        EXPECT_TRUE(gui::Script::Parse(text, "test.script", script, error)) << error;
+        const engine::Status parsed = gui::Script::Parse(text, "test.script", script);
+        EXPECT_TRUE(parsed) << parsed.Message();
         return gui::ScriptRunner(script);
     }
     // Runs frames (the runner first, as the input step) until the script is done.
@@ -90,8 +90,11 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
     };
     for (const auto& [text, expected] : cases) {
         gui::Script script;
-        std::string error;
-        EXPECT_FALSE(gui::Script::Parse(text, "test.script", script, error)) << text;
+        const engine::Status parsed = gui::Script::Parse(text, "test.script", script);
+        const std::string error = parsed.Message();
+        EXPECT_FALSE(parsed) << text;
+        EXPECT_EQ(parsed.Path(), "test.script");
+        EXPECT_GT(parsed.Line(), 0);
         EXPECT_NE(error.find(expected), std::string::npos) << error;
     }
 }
@@ -108,8 +111,9 @@ TEST_F(ScriptTest, ABadLineIsQuotedCutAndWithItsControlBytesShown) {
     };
     for (const auto& c : cases) {
         gui::Script script;
-        std::string error;
-        EXPECT_FALSE(gui::Script::Parse(c.text, "test.script", script, error));
+        const engine::Status parsed = gui::Script::Parse(c.text, "test.script", script);
+        const std::string error = parsed.Message();
+        EXPECT_FALSE(parsed);
         EXPECT_NE(error.find(c.quoted), std::string::npos) << error;
         EXPECT_LT(error.size(), 300u);
     }
@@ -122,8 +126,9 @@ TEST_F(ScriptTest, AFolderOrAMissingFileIsNoScript) {
          {std::pair{folder.Path(), "cannot read the script: it is a folder"},
           std::pair{folder.Path() / "none.script", "cannot read the script"}}) {
         gui::Script script;
-        std::string error;
-        EXPECT_FALSE(gui::Script::Load(path, script, error)) << path;
+        const engine::Status loaded = gui::Script::Load(path, script);
+        const std::string error = loaded.Message();
+        EXPECT_FALSE(loaded) << path;
         EXPECT_NE(error.find(path.string() + ": " + expected), std::string::npos) << error;
     }
 }
@@ -268,7 +273,10 @@ TEST_F(ScriptTest, NothingRunsAfterQuit) {
     menu->GetChild<gui::Button>("ok")->onClick.Add([&] { ++clicks; });
     gui::ScriptRunner runner =
         Runner("frames 1\nquit\nscreenshot late.png\nclick Menu/ok\nclick Menu/nothing");
-    runner.SetScreenshot([&](const std::filesystem::path&, std::string&) { return ++shots > 0; });
+    runner.SetScreenshot([&](const std::filesystem::path&) {
+        ++shots;
+        return engine::Status();
+    });
     for (int i = 0; i < 20; ++i) {
         runner.BeforeFrame(1.0f / 60.0f);
         Frames(1);
@@ -285,10 +293,8 @@ TEST_F(ScriptTest, NothingRunsAfterQuit) {
 TEST_F(ScriptTest, AScreenshotThatCannotBeWrittenFailsWithExitCodeOne) {
     testsupport::LogCapture log;
     gui::ScriptRunner runner = Runner("screenshot /dev/full\nclick Menu/ok");
-    runner.SetScreenshot([](const std::filesystem::path& file, std::string& why) {
-        why = file.string() + ": no space";
-        return false;
-    });
+    runner.SetScreenshot(
+        [](const std::filesystem::path& file) { return engine::Status::Failure(file, "no space"); });
     RunToEnd(runner);
     EXPECT_TRUE(runner.Failed());
     EXPECT_EQ(engine::Application::ExitCode(), 1);
@@ -299,9 +305,9 @@ TEST_F(ScriptTest, AScreenshotThatCannotBeWrittenFailsWithExitCodeOne) {
 TEST_F(ScriptTest, ScreenshotAndQuit) {
     std::vector<std::string> shots;
     gui::ScriptRunner runner = Runner("screenshot a.png\nframes 1\nscreenshot b.png\nquit\nframes 100");
-    runner.SetScreenshot([&](const std::filesystem::path& file, std::string&) {
+    runner.SetScreenshot([&](const std::filesystem::path& file) {
         shots.push_back(file.string());
-        return true;
+        return engine::Status();
     });
     RunToEnd(runner);
     EXPECT_EQ(shots, (std::vector<std::string>{"a.png", "b.png"}));
@@ -319,8 +325,8 @@ protected:
     // what the recorder wrote.
     std::string RecordWhilePlaying(const std::string& text, const std::filesystem::path& file) {
         gui::ScriptRecorder recorder;
-        std::string error;
-        EXPECT_TRUE(recorder.Open(file, error)) << error;
+        const engine::Status opened = recorder.Open(file);
+        EXPECT_TRUE(opened) << opened.Message();
         recorder.Attach();
         gui::ScriptRunner runner = Runner(text);
         long frame = 0;
@@ -372,8 +378,8 @@ TEST_F(RecorderTest, PathsNameChildrenByNameAndListCellsByIndex) {
 
 TEST_F(RecorderTest, APressReleasedOverNothingIsLeftOutSoItsReplayClicksNothing) {
     gui::ScriptRecorder recorder;
-    std::string error;
-    ASSERT_TRUE(recorder.Open(folder.Path() / "s.txt", error)) << error;
+    const engine::Status opened = recorder.Open(folder.Path() / "s.txt");
+    ASSERT_TRUE(opened) << opened.Message();
     gui::Widget* ok = menu->GetChild("ok");
     for (bool dragging : {false, true}) {
         recorder.BeginFrame(dragging ? 10 : 0);
@@ -392,11 +398,14 @@ TEST_F(RecorderTest, APressReleasedOverNothingIsLeftOutSoItsReplayClicksNothing)
 
 TEST_F(RecorderTest, AFolderOrAFileUnderAFileCannotBeRecordedInto) {
     gui::ScriptRecorder recorder;
-    std::string error;
-    EXPECT_FALSE(recorder.Open(folder.Path(), error));
+    engine::Status opened = recorder.Open(folder.Path());
+    std::string error = opened.Message();
+    EXPECT_FALSE(opened);
     EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
     std::ofstream(folder.Path() / "plain") << "x";
-    EXPECT_FALSE(recorder.Open(folder.Path() / "plain" / "s.txt", error));
+    opened = recorder.Open(folder.Path() / "plain" / "s.txt");
+    error = opened.Message();
+    EXPECT_FALSE(opened);
     EXPECT_NE(error.find("cannot record there"), std::string::npos) << error;
 }
 

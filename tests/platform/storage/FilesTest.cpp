@@ -86,8 +86,9 @@ TEST_F(AtomicWriteTest, AFailedStepKeepsTheOldFileAndNamesTheFileAndTheReason) {
         SCOPED_TRACE(std::string(std::strerror(c.code)) + " at " + c.what);
         Put(File(), "old");
         FailStep(c.step, c.code);
-        std::string error;
-        EXPECT_FALSE(engine::Files::WriteAllTextAtomic(File(), "new text", &error));
+        const engine::Status written = engine::Files::WriteAllTextAtomic(File(), "new text");
+        const std::string error = written.Message();
+        EXPECT_FALSE(written);
         EXPECT_EQ(error.rfind(File().string() + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.what), std::string::npos) << error;
         EXPECT_NE(error.find(std::strerror(c.code)), std::string::npos) << error;
@@ -135,8 +136,9 @@ TEST_F(AtomicWriteTest, WhatStandsInTheWayIsLeftAsItWas) {
         fs::remove_all(dir.Path() / "data");
         fs::create_directory(dir.Path() / "data");
         c.arrange(file);
-        std::string error;
-        EXPECT_FALSE(engine::Files::WriteAllTextAtomic(file, "new", &error));
+        const engine::Status written = engine::Files::WriteAllTextAtomic(file, "new");
+        const std::string error = written.Message();
+        EXPECT_FALSE(written);
         EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
         c.check(file);
         fs::remove_all(dir.Path() / "data");
@@ -148,8 +150,8 @@ TEST_F(AtomicWriteTest, AFolderThatIsNotWritableKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
     Put(File(), "old");
     fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    std::string error;
-    const bool written = engine::Files::WriteAllTextAtomic(File(), "new", &error);
+    const engine::Status written = engine::Files::WriteAllTextAtomic(File(), "new");
+    const std::string error = written.Message();
     fs::permissions(dir.Path(), fs::perms::owner_all);
     EXPECT_FALSE(written);
     EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
@@ -212,8 +214,9 @@ TEST_F(AtomicWriteTest, ALinkIsWrittenThroughToTheFileItPointsTo) {
 TEST_F(AtomicWriteTest, ALinkThatLoopsIsAFailureThatNamesTheFile) {
     fs::create_symlink("b", dir.Path() / "a");
     fs::create_symlink("a", dir.Path() / "b");
-    std::string error;
-    EXPECT_FALSE(engine::Files::WriteAllTextAtomic(dir.Path() / "a", "new", &error));
+    const engine::Status written = engine::Files::WriteAllTextAtomic(dir.Path() / "a", "new");
+    const std::string error = written.Message();
+    EXPECT_FALSE(written);
     EXPECT_EQ(error.rfind((dir.Path() / "a").string() + ": ", 0), 0u) << error;
     EXPECT_NE(error.find("symbolic links"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "a"));

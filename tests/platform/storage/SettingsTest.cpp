@@ -53,8 +53,10 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFileOrNothing) {
     ASSERT_TRUE(engine::Files::WriteAllTextAtomic(target, "first"));
     ASSERT_TRUE(engine::Files::WriteAllTextAtomic(target, "second"));
     EXPECT_EQ(engine::Files::ReadAllText(target).value(), "second");
-    std::string error;
-    EXPECT_FALSE(engine::Files::WriteAllTextAtomic(dir.Path() / "no" / "such" / "file", "x", &error));
+    const engine::Status written =
+        engine::Files::WriteAllTextAtomic(dir.Path() / "no" / "such" / "file", "x");
+    const std::string error = written.Message();
+    EXPECT_FALSE(written);
     EXPECT_NE(error.find("no/such"), std::string::npos) << error;
 }
 
