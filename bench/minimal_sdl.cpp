@@ -24,6 +24,18 @@ SDL_Point WindowSize() {
     return {static_cast<int>(Width * fit), static_cast<int>(Height * fit)};
 }
 
+// Frames of the event loop: the events taken, the output cleared and presented.
+void PresentFrames(SDL_Renderer* renderer, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    }
+}
+
 int Present(int frames, bool withAudio) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
     if (withAudio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
@@ -34,14 +46,7 @@ int Present(int frames, bool withAudio) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return 1;
-    for (int i = 0; i < frames; ++i) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-        }
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
-    }
+    PresentFrames(renderer, frames);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     if (withAudio) Mix_CloseAudio();
@@ -57,12 +62,7 @@ int Headless() {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
     if (!renderer) return 1;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    PresentFrames(renderer, 1);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
     Mix_CloseAudio();
