@@ -149,9 +149,10 @@ void World::SyncBody(Rigidbody2D& rb) {
 }
 
 Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
+    // Every collider asks again whenever any body comes or goes (As: no cast of a final class).
     for (const engine::SceneObject* o = &collider.Owner(); o; o = o->Parent()) {
         for (const auto& component : o->Components()) {
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(component.get()); rb && rb->registered) return rb;
+            if (auto* rb = engine::SceneObject::As<Rigidbody2D>(*component); rb && rb->registered) return rb;
         }
     }
     return nullptr;
