@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build run test asan tsan bench soak fuzz format clean install package package-check killtest
+.PHONY: deps configure build run test asan tsan bench soak fuzz format clean install package package-check killtest web web-test
 
 deps:
 	@bash scripts/deps
@@ -68,7 +68,22 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-web/CMakeFiles build-web/site
+
+# The browser build, into build-web/site (index.html, cave-merge.js, .wasm and .data): its
+# libraries are built from Debian's sources once, into build-web/deps (scripts/web-deps).
+WEB_ENV = NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
+web:
+	@bash scripts/deps web
+	@JOBS=$(JOBS) bash scripts/web-deps build-web
+	@$(WEB_ENV) cmake --preset web >/dev/null
+	@$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+
+# The page in headless chromium: buys by real pointer events, plays, reloads, compares
+# (tests/web/page_test.py); WEB_SCREENSHOTS=DIR keeps its screenshots there.
+WEB_SCREENSHOTS ?= build-web/screenshots
+web-test: web
+	@python3 tests/web/page_test.py --site build-web/site --screenshots $(WEB_SCREENSHOTS)
 
 # The save kill harness: kills the game with SIGKILL at random moments of its saves and checks
 # every file afterwards (tests/killtest). TRIALS=N, LANES=N (data folders in parallel).

@@ -1,7 +1,7 @@
 // The readers of authored content: data assets, scenes (and object templates) and the UI
 // package. Each input is written as one more file into a copy of the real assets folder, so
 // that it may name the real assets, and read through the entry point the game uses.
-#include "app/GameComponents.h"
+#include "framework/GameTypes.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 #include "gameplay_framework/DataAssets.h"
@@ -24,7 +24,7 @@ const std::filesystem::path& Prepared() {
     static const std::filesystem::path& root = [&]() -> const std::filesystem::path& {
         QuietLog();
         const auto& copy = AssetsCopy();
-        app::RegisterAllComponents();
+        game::RegisterTypes();
         engine::Application::SetHeadless(true);
         return copy;
     }();

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/Autoplayer.h"
-#include "app/GameComponents.h"
+#include "framework/GameTypes.h"
 #include "app/SaveTestHooks.h"
 #include "app/SessionReport.h"
 #include "app/WindowSettings.h"
@@ -128,14 +128,15 @@ void PumpEvents() {
 }
 
 // The window (or the headless frame) and the audio output; false when nothing can be drawn.
-bool OpenOutputs(bool headless) {
+// `soundAfterTouch`: the device opens, the game stays silent until the first touch.
+bool OpenOutputs(bool headless, bool soundAfterTouch) {
     render::Renderer::Instance().SetWantedPlacement(WindowSettings::Load());
     if (!render::Renderer::Instance().Open(headless)) return false;
     WindowSettings::StoreCurrent();  // where it opened, as the displays allowed
     // Headless, nobody looks at a frame that is not saved: draw only for screenshots, so a
     // headless run goes as fast as the game's own work allows.
     render::Renderer::Instance().SetDrawOnDemand(headless);
-    audio::AudioSystem::Open(headless);
+    audio::AudioSystem::Open(headless, soundAfterTouch);
     return true;
 }
 
@@ -206,8 +207,8 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
                       engine::DataFolder::Path().string());
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
     if (seed) engine::Random::Seed(*seed);
-    RegisterAllComponents();
-    if (!OpenOutputs(options.headless) || !engine::SceneManager::LoadScene("Boot")) {
+    game::RegisterTypes();
+    if (!OpenOutputs(options.headless, options.soundAfterTouch) || !engine::SceneManager::LoadScene("Boot")) {
         Shutdown();
         return 1;
     }
@@ -221,34 +222,25 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
     return 0;
 }
 
-// The frame loop, until something quits or --frames is reached (then it quits as the
-// application would).
-void RunFrames(const Options& options, std::optional<gui::ScriptRunner>& script, Extras& extras,
-               const FrameObserver& afterFrame) {
+// One frame, unless something has quit or --frames is reached (then it quits as the
+// application would). False when no frame ran.
+bool RunFrame(const Options& options, std::optional<gui::ScriptRunner>& script, Extras& extras,
+              const FrameObserver& afterFrame, float delta) {
+    if (engine::Application::IsQuitRequested()) return false;
     long& frame = extras.frames;
-    if (extras.recorder) extras.recorder->Attach();
-    auto last = std::chrono::steady_clock::now();
-    while (!engine::Application::IsQuitRequested()) {
-        if (options.frames && frame >= *options.frames) {
-            engine::Application::Quit(0);
-            break;
-        }
-        const auto frameStart = std::chrono::steady_clock::now();
-        if (extras.recorder) extras.recorder->BeginFrame(frame);
-        PumpEvents();
-        float delta = HeadlessFrame;
-        if (!options.headless) {
-            delta = std::min(std::chrono::duration<float>(frameStart - last).count(), LongestFrame);
-            last = frameStart;
-        }
-        if (script) script->BeforeFrame(delta);
-        if (extras.autoplay) extras.autoplay->BeforeFrame(delta);
-        engine::Engine::Instance().Tick(delta);
-        if (extras.report) extras.report->Sample();
-        if (afterFrame) afterFrame();
-        ++frame;
-        if (!options.headless) Pace(frameStart);
+    if (options.frames && frame >= *options.frames) {
+        engine::Application::Quit(0);
+        return false;
     }
+    if (extras.recorder) extras.recorder->BeginFrame(frame);
+    PumpEvents();
+    if (script) script->BeforeFrame(delta);
+    if (extras.autoplay) extras.autoplay->BeforeFrame(delta);
+    engine::Engine::Instance().Tick(delta);
+    if (extras.report) extras.report->Sample();
+    if (afterFrame) afterFrame();
+    ++frame;
+    return true;
 }
 
 // The end of a run: the last frame's picture, the quitting flow, shutdown. The exit code.
@@ -275,15 +267,54 @@ void HandleEvent(const SDL_Event& event) {
     gui::Stage::Instance().HandleSdlEvent(event);
 }
 
-int RunGame(const Options& options, const FrameObserver& afterFrame) {
+struct GameRun::State {
+    State(const Options& given, FrameObserver observer) : options(given), afterFrame(std::move(observer)) {}
+    Options options;
+    FrameObserver afterFrame;
     std::optional<gui::ScriptRunner> script;
-    if (!LoadScript(options, script)) return 2;
-    const auto seed = ChooseSeed(options);
     Extras extras;
-    if (!OpenExtras(options, seed, extras)) return 2;
-    if (const int failure = StartUp(options, seed); failure != 0) return failure;
-    RunFrames(options, script, extras, afterFrame);
-    return Finish(options, extras);
+};
+
+GameRun::GameRun(const Options& options, FrameObserver afterFrame)
+    : state(std::make_unique<State>(options, std::move(afterFrame))) {}
+
+GameRun::~GameRun() = default;
+
+int GameRun::Start() {
+    State& s = *state;
+    if (!LoadScript(s.options, s.script)) return 2;
+    const auto seed = ChooseSeed(s.options);
+    if (!OpenExtras(s.options, seed, s.extras)) return 2;
+    if (const int failure = StartUp(s.options, seed); failure != 0) return failure;
+    if (s.extras.recorder) s.extras.recorder->Attach();
+    return 0;
+}
+
+bool GameRun::Frame(float delta) {
+    return RunFrame(state->options, state->script, state->extras, state->afterFrame, delta);
+}
+
+int GameRun::Finish() {
+    return app::Finish(state->options, state->extras);
+}
+
+// The desktop's frame loop: as fast as the game allows headless (every frame 1/60 s of game
+// time), else paced to the target frame rate with the real time between frames.
+int RunGame(const Options& options, const FrameObserver& afterFrame) {
+    GameRun run(options, afterFrame);
+    if (const int failure = run.Start(); failure != 0) return failure;
+    auto last = std::chrono::steady_clock::now();
+    while (true) {
+        const auto frameStart = std::chrono::steady_clock::now();
+        float delta = HeadlessFrame;
+        if (!options.headless) {
+            delta = std::min(std::chrono::duration<float>(frameStart - last).count(), LongestFrame);
+            last = frameStart;
+        }
+        if (!run.Frame(delta)) break;
+        if (!options.headless) Pace(frameStart);
+    }
+    return run.Finish();
 }
 
 }  // namespace app

@@ -21,6 +21,9 @@ struct Options {
     std::optional<std::filesystem::path> record;      // the player's input, written as a script
     // Not a command-line option: tests point the game at a modified copy of the assets.
     std::optional<std::filesystem::path> assetsDir;
+    // Not a command-line option: a browser allows sound only after the player's first touch,
+    // so the game starts silent and AudioSystem::SwitchToDevice brings the sound in then.
+    bool soundAfterTouch = false;
     bool help = false;
     bool version = false;
 };

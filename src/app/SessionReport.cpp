@@ -73,28 +73,21 @@ engine::Status SessionReport::Open(const std::filesystem::path& path) {
     return CanWrite(PlotPath(path));
 }
 
-SessionReport::~SessionReport() {
-    StopListening();
-}
+// Its subscriptions go with it.
+SessionReport::~SessionReport() = default;
 
 void SessionReport::Listen() {
     EventManager* bus = GameLocator::LiveEventManager();
-    if (listening || !bus) return;
-    listening = true;
+    if (!subscriptions.empty() || !bus) return;
+    using L = EventManager::PlainListener;
     for (auto type : {GameEventType::OnWeaponAdded, GameEventType::OnToolAdded})
-        bus->AddListener(type, EventManager::PlainListener::Keyed(this, [this] { ++unitsAdded; }));
+        subscriptions.push_back(bus->Subscribe(type, L::Keyed(this, [this] { ++unitsAdded; })));
     for (auto type : {GameEventType::OnWeaponMerge, GameEventType::OnToolMerge})
-        bus->AddListener(type, EventManager::PlainListener::Keyed(&mergeEvents, [this] { ++mergeEvents; }));
+        subscriptions.push_back(bus->Subscribe(type, L::Keyed(&mergeEvents, [this] { ++mergeEvents; })));
 }
 
 void SessionReport::StopListening() {
-    EventManager* bus = GameLocator::LiveEventManager();
-    if (!listening || !bus) return;
-    listening = false;
-    for (auto type : {GameEventType::OnWeaponAdded, GameEventType::OnToolAdded})
-        bus->RemoveListener(type, EventManager::PlainListener::Keyed(this, nullptr));
-    for (auto type : {GameEventType::OnWeaponMerge, GameEventType::OnToolMerge})
-        bus->RemoveListener(type, EventManager::PlainListener::Keyed(&mergeEvents, nullptr));
+    subscriptions.clear();
 }
 
 void SessionReport::CountPurchases(const GameMainManager& mgr) {

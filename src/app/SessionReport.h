@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Status.h"
+#include "platform/engine/Subscription.h"
 
 class GameMainManager;
 
@@ -62,7 +63,7 @@ private:
     // Purchases are told apart from merges by what the grids' events and unit counts say
     // between two frames: an added unit is bought; a merge event that loses no unit is a paid
     // level-up; enhancement levels gained are bought too.
-    bool listening = false;
+    std::vector<engine::Subscription> subscriptions;
     bool watching = false;
     int unitsAdded = 0;
     int mergeEvents = 0;

@@ -129,9 +129,8 @@ const char* SoakChecker::Name(Invariant invariant) {
     return "?";
 }
 
-SoakChecker::~SoakChecker() {
-    StopListening();
-}
+// Its subscriptions go with it.
+SoakChecker::~SoakChecker() = default;
 
 long SoakChecker::Passed() const {
     long total = 0;
@@ -167,17 +166,15 @@ void SoakChecker::Listen(GameMainManager& mgr) {
     EventManager* bus = GameLocator::LiveEventManager();
     if (!bus || bus == listeningTo) return;
     listeningTo = bus;
-    bus->AddListener(GameEventType::CurrencyChanged,
-                     EventManager::PlainListener::Keyed(this, [this] { OnCurrencyChanged(); }));
+    currencyChanged =
+        bus->Subscribe(GameEventType::CurrencyChanged,
+                       EventManager::PlainListener::Keyed(this, [this] { OnCurrencyChanged(); }));
     // The minutes are counted from the game's own clock: a loaded game goes on from its time.
     if (nextMinute < 0) nextMinute = mgr.seconds / 60 + 1;
 }
 
 void SoakChecker::StopListening() {
-    EventManager* bus = GameLocator::LiveEventManager();
-    if (bus && bus == listeningTo)
-        bus->RemoveListener(GameEventType::CurrencyChanged,
-                            EventManager::PlainListener::Keyed(this, nullptr));
+    currencyChanged.Reset();
     listeningTo = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Subscription.h"
 #include "platform/render/Sprite.h"
 
 class GameMainManager;
@@ -85,7 +86,8 @@ private:
     std::array<long, InvariantCount> passed{};
     std::array<long, InvariantCount> failed{};
     std::vector<std::string> failures;
-    EventManager* listeningTo = nullptr;  // compared with the live bus only, never used
+    EventManager* listeningTo = nullptr;   // compared with the live bus only, never used
+    engine::Subscription currencyChanged;  // on the bus `listeningTo`
     const State* digState = nullptr;
     int lastDigChange = 0;
     int digCycles = 0;

@@ -52,6 +52,23 @@ void EventManager::RemoveListener(GameEventType eventType, const PlainListener& 
     RemoveLastEqual(GetEventHandler(eventType).actions2, listener);
 }
 
+template <class L>
+engine::Subscription EventManager::SubscribeTo(GameEventType eventType, L listener) {
+    AddListener(eventType, listener);
+    engine::Handle<EventManager> bus(this);
+    return engine::Subscription([bus, eventType, listener = std::move(listener)] {
+        if (EventManager* live = bus.Get()) live->RemoveListener(eventType, listener);
+    });
+}
+
+engine::Subscription EventManager::Subscribe(GameEventType eventType, ContextListener listener) {
+    return SubscribeTo(eventType, std::move(listener));
+}
+
+engine::Subscription EventManager::Subscribe(GameEventType eventType, PlainListener listener) {
+    return SubscribeTo(eventType, std::move(listener));
+}
+
 void EventManager::ClearListener(GameEventType eventType) {
     InternalClearListener(GetEventHandler(eventType));
 }

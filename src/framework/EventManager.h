@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/GameSystemComponent.h"
+#include "platform/engine/Subscription.h"
 
 enum class GameEventType : std::int32_t {
     OnToolMoved = 0,
@@ -106,12 +107,18 @@ public:
     // Removes the last registration equal to `listener`; nothing when there is none.
     void RemoveListener(GameEventType eventType, const ContextListener& listener);
     void RemoveListener(GameEventType eventType, const PlainListener& listener);
+    // AddListener with a subscription that removes this registration when it is destroyed or
+    // reset; once the bus itself is gone, the removal does nothing.
+    [[nodiscard]] engine::Subscription Subscribe(GameEventType eventType, ContextListener listener);
+    [[nodiscard]] engine::Subscription Subscribe(GameEventType eventType, PlainListener listener);
     void ClearListener(GameEventType eventType);
     // Empties every handler of every type and forgets them (the type is not read).
     void ClearListeners(GameEventType eventType);
 
 private:
     void InternalClearListener(EventHandler& handler);
+    template <class L>
+    engine::Subscription SubscribeTo(GameEventType eventType, L listener);
 
     // std::map keeps references to handlers stable while listeners add new event types.
     std::map<std::int32_t, EventHandler> event2handler;

@@ -228,17 +228,13 @@ void GameMainManager::RegisterEvents() {
     // A second game in the same run (the main game requested again) must not pay every kill
     // and every block twice, so an earlier registration is dropped first.
     UnregisterEvents();
-    bus->AddListener(GameEventType::OnEntityDeath,
-                     EventManager::ContextListener::Of(this, &GameMainManager::__OnEntityDeath));
-    bus->AddListener(GameEventType::OnDigBlockDeath,
-                     EventManager::ContextListener::Of(this, &GameMainManager::__OnDigBlockDeath));
+    using L = EventManager::ContextListener;
+    subscriptions.push_back(
+        bus->Subscribe(GameEventType::OnEntityDeath, L::Of(this, &GameMainManager::__OnEntityDeath)));
+    subscriptions.push_back(
+        bus->Subscribe(GameEventType::OnDigBlockDeath, L::Of(this, &GameMainManager::__OnDigBlockDeath)));
 }
 
 void GameMainManager::UnregisterEvents() {
-    EventManager* bus = GameLocator::LiveEventManager();
-    if (!bus) return;
-    bus->RemoveListener(GameEventType::OnEntityDeath,
-                        EventManager::ContextListener::Of(this, &GameMainManager::__OnEntityDeath));
-    bus->RemoveListener(GameEventType::OnDigBlockDeath,
-                        EventManager::ContextListener::Of(this, &GameMainManager::__OnDigBlockDeath));
+    subscriptions.clear();
 }

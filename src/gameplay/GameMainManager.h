@@ -11,9 +11,11 @@
 #include "framework/GameSystemComponent.h"
 #include "framework/StateMachine.h"
 #include "gameplay/GameDataSO.h"
+#include "gameplay/ProfileFields.h"
 #include "gameplay/StoneMachineStates.h"
 #include "gameplay/WorldData.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Subscription.h"
 
 class WeaponEntity;
 class ToolEntity;
@@ -129,6 +131,8 @@ public:
     int blocksBroken = 0;
 
 private:
+    // The save document's table names the counters the manager keeps, private ones too.
+    friend std::span<const ProfileField> ProfileFields();
     void LoadGame();
     void GetDataFromUI();
     void LoadFromProfile(const PlayerProfile& /*profile*/) {}
@@ -139,6 +143,8 @@ private:
     void ResetGameState();
     // The manager's state as the save file keeps it.
     PlayerProfile MakeProfile() const;
+    // Sets the counters the manager keeps as they are (ProfileFields names them) from `profile`.
+    void CopyCounters(const PlayerProfile& profile);
     // Moves a profile that cannot be used out of the way (one log line) so that the next save
     // does not replace it.
     // `newGame`: no backup could be loaded instead, which the line says.
@@ -159,8 +165,10 @@ private:
     void TickAutosave(float dt);
 
     float autosaveTimer = 0;
-    bool playing = false;   // between StartGame and EndGame: focus loss saves
-    int focusListener = 0;  // the application's id of the focus-loss save
+    bool playing = false;                // between StartGame and EndGame: focus loss saves
+    engine::Subscription focusLossSave;  // the application's focus listener that saves
+    // The bus's kill and block listeners; they go with the manager.
+    std::vector<engine::Subscription> subscriptions;
     // Set when a broken profile could not be moved aside: saving then leaves it in place
     // rather than destroy what may still be recovered from it.
     bool keepBrokenProfile = false;

@@ -73,9 +73,8 @@ void GameMainManager::StartGame() {
     LoadGame();
     playing = true;
     // Switching away from the window saves: a player may never come back to quit properly. The
-    // handler finds the manager through the locator, so it outlives no one.
-    if (focusListener != 0) engine::Application::RemoveFocusListener(focusListener);
-    focusListener = engine::Application::AddFocusListener([](bool focused) {
+    // subscription goes with the manager; a second start replaces the first one's.
+    focusLossSave = engine::Application::SubscribeFocus([](bool focused) {
         GameMainManager* m = GameLocator::LiveMainManager();
         if (!focused && m && m->playing) m->SaveGame();
     });
@@ -122,8 +121,6 @@ void GameMainManager::ResetGameState() {
 
     enhanceItems.clear();
     enhanceOrder.clear();
-    tarIndex = 0;
-    tarHasSend = 0;
     if (so && so->enhanceDataSO) {
         for (const EnhanceSO* enhance : so->enhanceDataSO->soes) {
             if (!enhance) continue;
@@ -137,13 +134,9 @@ void GameMainManager::ResetGameState() {
     weaponBuyInfo = so && so->weaponBuyDataSO ? SafeGetRef(so->weaponBuyDataSO->weaponBuyInfos, 0) : nullptr;
     toolBuyInfo = so && so->toolBuyDataSO ? SafeGetRef(so->toolBuyDataSO->toolBuyInfoes, 0) : nullptr;
 
-    // The rest as a new manager has it: a new game, and no wave or boss carried over.
-    money = 0;
-    stone = 0;
-    weaponBuyExp = 0;
-    toolBuyExp = 0;
-    curCaveLevel = 0;
-    seconds = 0;
+    // The saved counters as a new profile has them, the rest as a new manager has it: a new
+    // game, and no wave or boss carried over.
+    CopyCounters(PlayerProfile{});
     secondTimer = 0;
     beatMobCount = 0;
     spawnMobCount = 0;
@@ -253,14 +246,7 @@ void GameMainManager::ApplyProfile(const PlayerProfile& fromFile) {
 
     // Taken as stored, even above the cap (which applies from the next change), and without an
     // event: the panel is drawn once the game has started.
-    money = profile.money;
-    stone = profile.stone;
-    curCaveLevel = profile.caveIndex;
-    toolBuyExp = profile.toolExp;
-    weaponBuyExp = profile.weaponExp;
-    seconds = profile.seconds;
-    tarIndex = profile.targetIndex;
-    tarHasSend = profile.targetPay;
+    CopyCounters(profile);
     for (std::size_t i = 0; i < profile.enhanceSavePairs.size(); ++i) {
         const EnhanceSavePair& pair = profile.enhanceSavePairs[i];
         auto it = enhanceItems.find(pair.saveKey);
@@ -280,6 +266,11 @@ void GameMainManager::ApplyProfile(const PlayerProfile& fromFile) {
     }
 }
 
+void GameMainManager::CopyCounters(const PlayerProfile& profile) {
+    for (const ProfileField& field : ProfileFields())
+        if (field.state) this->*field.state = profile.*field.number;
+}
+
 PlayerProfile GameMainManager::MakeProfile() const {
     PlayerProfile profile;
     profile.toolInfoLevel = toolBuyInfo ? toolBuyInfo->level : 0;
@@ -292,14 +283,8 @@ PlayerProfile GameMainManager::MakeProfile() const {
         const ToolEntity* unit = cell.Get();
         profile.tools.push_back(unit && unit->info ? unit->info->level : -1);
     }
-    profile.stone = stone;
-    profile.money = money;
-    profile.caveIndex = curCaveLevel;
-    profile.toolExp = toolBuyExp;
-    profile.weaponExp = weaponBuyExp;
-    profile.seconds = seconds;
-    profile.targetIndex = tarIndex;
-    profile.targetPay = tarHasSend;
+    for (const ProfileField& field : ProfileFields())
+        if (field.state) profile.*field.number = this->*field.state;
     for (const std::string& key : enhanceOrder) {
         auto it = enhanceItems.find(key);
         if (it != enhanceItems.end()) profile.enhanceSavePairs.push_back({key, it->second->level});

@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "gameplay/ProfileFields.h"
 #include "platform/engine/JsonParse.h"
 
 namespace {
@@ -36,97 +37,109 @@ bool ReadInt(const Json& object, const char* key, int& out, std::string* error) 
     return true;
 }
 
-bool ReadIntArray(const Json& object, const char* key, std::vector<int>& out, std::string* error) {
+// Reads the array under `key`, one element at a time through `element` (which reads one into
+// its T, or sets `error` and answers false); the key's absence leaves `out` alone.
+template <class T, class Element>
+bool ReadArray(const Json& object, const char* key, std::vector<T>& out, std::string* error,
+               Element element) {
     auto it = object.find(key);
     if (it == object.end()) return true;
     if (!it->is_array()) {
         SetError(error, std::string("键 ") + key + " 不是数组");
         return false;
     }
-    std::vector<int> values;
+    std::vector<T> values;
     for (const auto& value : *it) {
-        if (!IsInt32(value)) {
-            SetError(error, std::string("键 ") + key + " 的元素不是 32 位整数");
-            return false;
-        }
-        values.push_back(value.get<int>());
+        T read{};
+        if (!element(value, read)) return false;
+        values.push_back(std::move(read));
     }
     out = std::move(values);
     return true;
 }
 
-bool ReadPairs(const Json& object, std::vector<EnhanceSavePair>& out, std::string* error) {
-    auto it = object.find("enhanceSavePairs");
-    if (it == object.end()) return true;
-    if (!it->is_array()) {
-        SetError(error, "键 enhanceSavePairs 不是数组");
-        return false;
-    }
-    std::vector<EnhanceSavePair> pairs;
-    for (const auto& entry : *it) {
-        if (!entry.is_object()) {
-            SetError(error, "键 enhanceSavePairs 的元素不是对象");
+bool ReadIntArray(const Json& object, const char* key, std::vector<int>& out, std::string* error) {
+    return ReadArray(object, key, out, error, [&](const Json& value, int& read) {
+        if (!IsInt32(value)) {
+            SetError(error, std::string("键 ") + key + " 的元素不是 32 位整数");
             return false;
         }
-        EnhanceSavePair pair;
-        if (auto key = entry.find("saveKey"); key != entry.end()) {
-            if (!key->is_string()) {
-                SetError(error, "键 enhanceSavePairs 中的 saveKey 不是字符串");
+        read = value.get<int>();
+        return true;
+    });
+}
+
+bool ReadPairs(const Json& object, const char* key, std::vector<EnhanceSavePair>& out, std::string* error) {
+    return ReadArray(object, key, out, error, [&](const Json& entry, EnhanceSavePair& pair) {
+        if (!entry.is_object()) {
+            SetError(error, std::string("键 ") + key + " 的元素不是对象");
+            return false;
+        }
+        if (auto saveKey = entry.find("saveKey"); saveKey != entry.end()) {
+            if (!saveKey->is_string()) {
+                SetError(error, std::string("键 ") + key + " 中的 saveKey 不是字符串");
                 return false;
             }
-            pair.saveKey = key->get<std::string>();
+            pair.saveKey = saveKey->get<std::string>();
         }
-        if (!ReadInt(entry, "level", pair.level, error)) return false;
-        pairs.push_back(std::move(pair));
+        return ReadInt(entry, "level", pair.level, error);
+    });
+}
+
+bool ReadField(const Json& object, const ProfileField& field, PlayerProfile& profile, std::string* error) {
+    switch (field.kind) {
+        case ProfileField::Kind::Number:
+            return ReadInt(object, field.key, profile.*field.number, error);
+        case ProfileField::Kind::Cells:
+            return ReadIntArray(object, field.key, profile.*field.cells, error);
+        case ProfileField::Kind::Enhancements:
+            return ReadPairs(object, field.key, profile.enhanceSavePairs, error);
     }
-    out = std::move(pairs);
-    return true;
+    return false;
 }
 
 }  // namespace
 
 std::vector<std::string> PlayerProfile::ClampCounters() {
     std::vector<std::string> changed;
-    const auto clamp = [&changed](int& value, std::string key) {
-        if (value >= 0 && value <= MaxCounter) return;
-        value = value < 0 ? 0 : MaxCounter;
-        changed.push_back(std::move(key));
-    };
-    clamp(stone, "stone");
-    clamp(money, "money");
-    clamp(weaponExp, "weaponExp");
-    clamp(toolExp, "toolExp");
-    clamp(caveIndex, "caveIndex");
-    clamp(seconds, "seconds");
-    clamp(targetIndex, "targetIndex");
-    clamp(targetPay, "targetPay");
-    for (std::size_t i = 0; i < enhanceSavePairs.size(); ++i)
-        clamp(enhanceSavePairs[i].level, "enhanceSavePairs[" + std::to_string(i) + "].level");
+    for (const ProfileField& field : ProfileFields()) {
+        const auto clampInto = [&](int& value, std::string key) {
+            if (value >= field.low && value <= field.high) return;
+            value = value < field.low ? field.low : field.high;
+            changed.push_back(std::move(key));
+        };
+        if (field.kind == ProfileField::Kind::Number) clampInto(this->*field.number, field.key);
+        if (field.kind != ProfileField::Kind::Enhancements) continue;
+        for (std::size_t i = 0; i < enhanceSavePairs.size(); ++i)
+            clampInto(enhanceSavePairs[i].level,
+                      std::string(field.key) + "[" + std::to_string(i) + "].level");
+    }
     return changed;
 }
 
 std::string PlayerProfile::Write(bool pretty) const {
     nlohmann::ordered_json document;
-    document["stone"] = stone;
-    document["money"] = money;
-    document["weapons"] = weapons;
-    document["tools"] = tools;
-    document["weaponExp"] = weaponExp;
-    document["toolExp"] = toolExp;
-    document["weaponInfoLevel"] = weaponInfoLevel;
-    document["toolInfoLevel"] = toolInfoLevel;
-    document["caveIndex"] = caveIndex;
-    document["seconds"] = seconds;
-    document["targetIndex"] = targetIndex;
-    document["targetPay"] = targetPay;
-    auto pairs = nlohmann::ordered_json::array();
-    for (const auto& pair : enhanceSavePairs) {
-        nlohmann::ordered_json entry;
-        entry["saveKey"] = pair.saveKey;
-        entry["level"] = pair.level;
-        pairs.push_back(std::move(entry));
+    for (const ProfileField& field : ProfileFields()) {
+        switch (field.kind) {
+            case ProfileField::Kind::Number:
+                document[field.key] = this->*field.number;
+                break;
+            case ProfileField::Kind::Cells:
+                document[field.key] = this->*field.cells;
+                break;
+            case ProfileField::Kind::Enhancements: {
+                auto pairs = nlohmann::ordered_json::array();
+                for (const auto& pair : enhanceSavePairs) {
+                    nlohmann::ordered_json entry;
+                    entry["saveKey"] = pair.saveKey;
+                    entry["level"] = pair.level;
+                    pairs.push_back(std::move(entry));
+                }
+                document[field.key] = std::move(pairs);
+                break;
+            }
+        }
     }
-    document["enhanceSavePairs"] = std::move(pairs);
     // A save key that is not valid UTF-8 is written with replacement characters rather than
     // failing the whole save.
     return document.dump(pretty ? 4 : -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -147,20 +160,8 @@ engine::Result<PlayerProfile> PlayerProfile::Read(const std::string& json) {
     if (!document.is_object()) return engine::Status::Failure({}, "不是 JSON 对象");
     PlayerProfile profile;
     std::string problem;
-    std::string* const error = &problem;
-    const bool ok = ReadInt(document, "stone", profile.stone, error) &&
-                    ReadInt(document, "money", profile.money, error) &&
-                    ReadIntArray(document, "weapons", profile.weapons, error) &&
-                    ReadIntArray(document, "tools", profile.tools, error) &&
-                    ReadInt(document, "weaponExp", profile.weaponExp, error) &&
-                    ReadInt(document, "toolExp", profile.toolExp, error) &&
-                    ReadInt(document, "weaponInfoLevel", profile.weaponInfoLevel, error) &&
-                    ReadInt(document, "toolInfoLevel", profile.toolInfoLevel, error) &&
-                    ReadInt(document, "caveIndex", profile.caveIndex, error) &&
-                    ReadInt(document, "seconds", profile.seconds, error) &&
-                    ReadInt(document, "targetIndex", profile.targetIndex, error) &&
-                    ReadInt(document, "targetPay", profile.targetPay, error) &&
-                    ReadPairs(document, profile.enhanceSavePairs, error);
-    if (!ok) return engine::Status::Failure({}, problem);
+    // In the document's order, so the first faulty key is the one reported.
+    for (const ProfileField& field : ProfileFields())
+        if (!ReadField(document, field, profile, &problem)) return engine::Status::Failure({}, problem);
     return profile;
 }

@@ -39,19 +39,15 @@ std::string ReachCave::GetProgressText() const {
 
 void ReachCave::Enabled() {
     AchievementLogic::Enabled();
-    if (EventManager* bus = AchievementBus()) {
-        bus->AddListener(GameEventType::OnCaveChanged,
-                         EventManager::PlainListener::Of(this, &ReachCave::CheckAchieve));
-    }
+    if (EventManager* bus = AchievementBus())
+        listening = bus->Subscribe(GameEventType::OnCaveChanged,
+                                   EventManager::PlainListener::Of(this, &ReachCave::CheckAchieve));
     CheckAchieve();
 }
 
 void ReachCave::Disabled() {
     AchievementLogic::Disabled();
-    if (EventManager* bus = AchievementBus()) {
-        bus->RemoveListener(GameEventType::OnCaveChanged,
-                            EventManager::PlainListener::Of(this, &ReachCave::CheckAchieve));
-    }
+    listening.Reset();
 }
 
 void ReachCave::Read(const DataReader& reader) {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Subscription.h"
+
 class AchievementItem;
 class DataReader;
 class EventManager;
@@ -39,8 +41,16 @@ public:
 
 protected:
     AchievementLogic() = default;
-    AchievementLogic(const AchievementLogic&) = default;
-    AchievementLogic& operator=(const AchievementLogic&) = default;
+    // A copy has the fields but does not listen: only Enabled makes a copy watch the game.
+    AchievementLogic(const AchievementLogic& other) : owner(other.owner), achieved(other.achieved) {}
+    AchievementLogic& operator=(const AchievementLogic& other) {
+        owner = other.owner;
+        achieved = other.achieved;
+        return *this;
+    }
+
+    // What a kind listens to while enabled; it goes at Disabled, and with the copy.
+    engine::Subscription listening;
 };
 
 // Achieved when the central manager's cave level reaches `targetCave`.

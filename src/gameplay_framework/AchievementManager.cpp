@@ -18,18 +18,15 @@ void AchievementManager::OnInit() {
         items.push_back(std::move(item));
     }
     if (EventManager* bus = AchievementBus())
-        bus->AddListener(GameEventType::OnAchievementCompleted, CompletionListener());
+        completions = bus->Subscribe(
+            GameEventType::OnAchievementCompleted,
+            EventManager::ContextListener::Of(this, &AchievementManager::__OnAchievementCompleted));
 }
 
 void AchievementManager::OnDestroy() {
     for (auto& item : items)
         item->logic->Disabled();
-    if (EventManager* bus = AchievementBus())
-        bus->RemoveListener(GameEventType::OnAchievementCompleted, CompletionListener());
-}
-
-EventManager::ContextListener AchievementManager::CompletionListener() {
-    return EventManager::ContextListener::Of(this, &AchievementManager::__OnAchievementCompleted);
+    completions.Reset();
 }
 
 void AchievementManager::AfterAchievementLoaded() {

@@ -29,8 +29,8 @@ public:
     const std::vector<std::unique_ptr<AchievementItem>>& Items() const { return items; }
 
 private:
-    EventManager::ContextListener CompletionListener();
     void __OnAchievementCompleted(EventManager::EventContext& context);
 
     std::vector<std::unique_ptr<AchievementItem>> items;
+    engine::Subscription completions;  // the bus's completion listener
 };

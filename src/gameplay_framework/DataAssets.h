@@ -13,7 +13,7 @@
 //
 // Adding an asset type: derive from DataAsset, read the fields in Read through the DataReader
 // and register the type by name once at start-up (KindRegistry<DataAsset>::Register<T>("Name"),
-// in the program's list of types, app/GameComponents.cpp). Polymorphic records
+// in the module file of its folder, such as gameplay/GameplayModule.cpp). Polymorphic records
 // stored inside an asset ({"kind": "ReachCave", "targetCave": 5}) have a base class with a
 // virtual Read and register their kinds the same way (KindRegistry<AchievementLogic>); a field
 // holding one is read with DataReader::Record<Base>. Code copies such records before use.

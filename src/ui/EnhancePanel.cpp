@@ -32,11 +32,10 @@ void EnhancePanel::OnInit() {
     view->m_btnCancel->onClick.Set([this] { Dispose(); });
     // The first enhancement is selected every time the panel opens.
     SetData(ItemAt(0));
-    if (EventManager* events = Events()) {
-        events->AddListener(GameEventType::CurrencyChanged,
-                            EventManager::PlainListener::Of(this, &EnhancePanel::__CurrencyChanged));
-        subscribed = true;
-    }
+    if (EventManager* events = Events())
+        currencyChanged =
+            events->Subscribe(GameEventType::CurrencyChanged,
+                              EventManager::PlainListener::Of(this, &EnhancePanel::__CurrencyChanged));
     RefreshStone();
 }
 
@@ -120,11 +119,6 @@ void EnhancePanel::__CurrencyChanged() {
 
 void EnhancePanel::Dispose() {
     if (IsDisposed()) return;
-    if (subscribed) {
-        if (EventManager* events = Events())
-            events->RemoveListener(GameEventType::CurrencyChanged,
-                                   EventManager::PlainListener::Of(this, &EnhancePanel::__CurrencyChanged));
-        subscribed = false;
-    }
+    currencyChanged.Reset();
     BaseView::Dispose();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Subscription.h"
 #include "ui/BaseView.h"
 #include "ui/UI_Bindings.h"
 
@@ -33,5 +34,6 @@ private:
     void __OnSubmitClicked();
     void __CurrencyChanged();
 
-    bool subscribed = false;
+    // The currency listener; it goes when the panel is disposed or destroyed.
+    engine::Subscription currencyChanged;
 };

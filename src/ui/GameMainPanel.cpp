@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "framework/EventManager.h"
 #include "framework/GameLocator.h"
@@ -16,6 +17,7 @@
 #include "gameplay/WeaponEntity.h"
 #include "gameplay/WorldData.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/Stage.h"
 #include "platform/render/Sprite.h"
@@ -100,20 +102,116 @@ bool HasGridData(const GameMainManager* m) {
     return m && m->so && m->so->weaponBuyDataSO && m->so->toolBuyDataSO;
 }
 
+// One side of the screen with everything that differs between the two: its widgets, the
+// manager's grid, tables, purchase state and currency, the panel's level-up choice and the
+// texts. Side 0 is the weapons (paid in stone), side 1 the diggers (paid in money).
+template <class Unit, class Info>
+struct PanelSide {
+    using Record = Info;  // what a cell of this side carries
+    // The view's widgets of this side.
+    gui::List* UI_GameMainPanel::*cells;
+    UI_BuyButton* UI_GameMainPanel::*buyButton;
+    UI_ResFloatText* UI_GameMainPanel::*buyPrice;
+    UI_BuyButton* UI_GameMainPanel::*levelUpButton;
+    UI_ResFloatText* UI_GameMainPanel::*levelUpPrice;
+    UI_ExpBar* UI_GameMainPanel::*expBar;
+    // The manager's grid and purchase tier; the tables are read only with the grid data loaded.
+    std::array<engine::Handle<Unit>, GameMainManager::GridSize> GameMainManager::*units;
+    const WeaponBuyInfo* GameMainManager::*buyInfo;
+    int GameMainManager::*buyExp;
+    const std::vector<Info>& (*levels)(const GameMainManager&);
+    const std::vector<WeaponBuyInfo>& (*buyLevels)(const GameMainManager&);
+    // The currency it is paid in, and what the manager does with a unit of this side.
+    int (GameMainManager::*currency)() const;
+    void (GameMainManager::*setCurrency)(int);
+    GameMainManager::AddResult (GameMainManager::*add)(const Info*);
+    GameMainManager::MergeResult (GameMainManager::*operation)(int, int, int, int);
+    bool (GameMainManager::*levelUp)(Unit*);
+    // The panel's level-up choice of this side.
+    engine::Handle<Unit> GameMainPanel::*toLevelUp;
+    const WeaponBuyInfo* GameMainPanel::*levelUpBuyInfo;
+    int GameMainPanel::*prize;
+    const char* spriteFolder;
+    const char* cannotPayPurchase;
+    const char* cannotPayLevelUp;
+};
+
+const PanelSide<WeaponEntity, WeaponInfo> WeaponSide{
+    &UI_GameMainPanel::m_lstItem0,
+    &UI_GameMainPanel::m_btnBuy0,
+    &UI_GameMainPanel::m_lblBuy0,
+    &UI_GameMainPanel::m_btnLevelUp0,
+    &UI_GameMainPanel::m_lblLevelUp0,
+    &UI_GameMainPanel::m_barExp0,
+    &GameMainManager::weapons,
+    &GameMainManager::weaponBuyInfo,
+    &GameMainManager::weaponBuyExp,
+    [](const GameMainManager& m) -> const std::vector<WeaponInfo>& {
+        return m.so->weaponBuyDataSO->weaponInfoes;
+    },
+    [](const GameMainManager& m) -> const std::vector<WeaponBuyInfo>& {
+        return m.so->weaponBuyDataSO->weaponBuyInfos;
+    },
+    &GameMainManager::Stone,
+    &GameMainManager::Stone,
+    &GameMainManager::WeaponAdd,
+    &GameMainManager::WeaponOperation,
+    &GameMainManager::LevelUpWeapon,
+    &GameMainPanel::weaponToLevelUp,
+    &GameMainPanel::weaponBuyInfo,
+    &GameMainPanel::weaponPrize,
+    "Sprites/Weapons/",
+    "石料不足！",
+    "石料不够！",
+};
+
+const PanelSide<ToolEntity, ToolInfo> ToolSide{
+    &UI_GameMainPanel::m_lstItem1,
+    &UI_GameMainPanel::m_btnBuy1,
+    &UI_GameMainPanel::m_lblBuy1,
+    &UI_GameMainPanel::m_btnLevelUp1,
+    &UI_GameMainPanel::m_lblLevelUp1,
+    &UI_GameMainPanel::m_barExp1,
+    &GameMainManager::tools,
+    &GameMainManager::toolBuyInfo,
+    &GameMainManager::toolBuyExp,
+    [](const GameMainManager& m) -> const std::vector<ToolInfo>& { return m.so->toolBuyDataSO->toolInfoes; },
+    [](const GameMainManager& m) -> const std::vector<WeaponBuyInfo>& {
+        return m.so->toolBuyDataSO->toolBuyInfoes;
+    },
+    &GameMainManager::Money,
+    &GameMainManager::Money,
+    &GameMainManager::ToolAdd,
+    &GameMainManager::ToolOperation,
+    &GameMainManager::LevelUpTool,
+    &GameMainPanel::toolToLevelUp,
+    &GameMainPanel::toolBuyInfo,
+    &GameMainPanel::toolPrize,
+    "Sprites/Tools/",
+    "金钱不足！",
+    "金币不够！",
+};
+
+// Runs `rule` with the description of side 0 (weapons) or 1 (diggers); any other side is a
+// caller's fault, logged, and runs nothing.
+template <class Rule>
+void OnSide(int side, Rule&& rule) {
+    if (side == 0)
+        rule(WeaponSide);
+    else if (side == 1)
+        rule(ToolSide);
+    else
+        engine::Log::Error("GameMainPanel: no side " + std::to_string(side));
+}
+
 }  // namespace
 
 void GameMainPanel::OnInit() {
     BaseView::OnInit();
     if (!view) return;
-    BindCells(*view->m_lstItem0, true);
-    view->m_lstItem0->itemRenderer = [this](int index, gui::Widget& item) { RenderWeaponCell(index, item); };
-    BindCells(*view->m_lstItem1, false);
-    view->m_lstItem1->itemRenderer = [this](int index, gui::Widget& item) { RenderToolCell(index, item); };
+    for (int side : {0, 1})
+        BindSide(side);
     RegisterEvents();
-    view->m_btnBuy0->onClick.Set([this] { OnBuyWeaponClicked(); });
-    view->m_btnLevelUp0->onClick.Set([this] { LevelUpWeaponClicked(); });
-    view->m_btnBuy1->onClick.Set([this] { OnBuyToolClicked(); });
-    view->m_btnLevelUp1->onClick.Set([this] { LevelUpToolClicked(); });
     view->m_btnBuff->onClick.Set([] { EnhancePanel::CreateIfNull(); });
     view->m_btnSet->onClick.Set([] { SettingPanel::CreateIfNull(); });
     view->m_btnTarget->onClick.Set([] { GameTargetPanel::CreateIfNull(); });
@@ -127,10 +225,8 @@ void GameMainPanel::OnInit() {
     view->m_conRes->SetBatchingEnabled(true);
 }
 
-GameMainPanel::~GameMainPanel() {
-    // A panel destroyed without Dispose (the stage torn down) must not stay subscribed.
-    UnregisterEvents();
-}
+// A panel destroyed without Dispose (the stage torn down) drops its subscriptions with them.
+GameMainPanel::~GameMainPanel() = default;
 
 void GameMainPanel::Dispose() {
     UnregisterEvents();
@@ -146,31 +242,20 @@ GameMainManager* GameMainPanel::mgr() const {
 
 void GameMainPanel::RegisterEvents() {
     EventManager* events = GameLocator::LiveEventManager();
-    if (!events || eventsRegistered) return;
+    if (!events || !subscriptions.empty()) return;
     using L = EventManager::PlainListener;
-    events->AddListener(GameEventType::OnWeaponAdded, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->AddListener(GameEventType::OnWeaponMerge, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->AddListener(GameEventType::OnWeaponMoved, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->AddListener(GameEventType::OnToolAdded, L::Of(this, &GameMainPanel::RefreshTool));
-    events->AddListener(GameEventType::OnToolMerge, L::Of(this, &GameMainPanel::RefreshTool));
-    events->AddListener(GameEventType::OnToolMoved, L::Of(this, &GameMainPanel::RefreshTool));
-    events->AddListener(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged));
-    eventsRegistered = true;
+    for (GameEventType type :
+         {GameEventType::OnWeaponAdded, GameEventType::OnWeaponMerge, GameEventType::OnWeaponMoved})
+        subscriptions.push_back(events->Subscribe(type, L::Of(this, &GameMainPanel::RefreshWeapon)));
+    for (GameEventType type :
+         {GameEventType::OnToolAdded, GameEventType::OnToolMerge, GameEventType::OnToolMoved})
+        subscriptions.push_back(events->Subscribe(type, L::Of(this, &GameMainPanel::RefreshTool)));
+    subscriptions.push_back(
+        events->Subscribe(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged)));
 }
 
 void GameMainPanel::UnregisterEvents() {
-    if (!eventsRegistered) return;
-    eventsRegistered = false;
-    EventManager* events = GameLocator::LiveEventManager();
-    if (!events) return;
-    using L = EventManager::PlainListener;
-    events->RemoveListener(GameEventType::OnWeaponAdded, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->RemoveListener(GameEventType::OnWeaponMerge, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->RemoveListener(GameEventType::OnWeaponMoved, L::Of(this, &GameMainPanel::RefreshWeapon));
-    events->RemoveListener(GameEventType::OnToolAdded, L::Of(this, &GameMainPanel::RefreshTool));
-    events->RemoveListener(GameEventType::OnToolMerge, L::Of(this, &GameMainPanel::RefreshTool));
-    events->RemoveListener(GameEventType::OnToolMoved, L::Of(this, &GameMainPanel::RefreshTool));
-    events->RemoveListener(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged));
+    subscriptions.clear();
 }
 
 void GameMainPanel::__OnCurrencyChanged() {
@@ -180,16 +265,19 @@ void GameMainPanel::__OnCurrencyChanged() {
 
 // ---- grids ----
 
-void GameMainPanel::BindCells(gui::List& list, bool weaponGrid) {
-    for (int i = 0; i < list.NumItems(); ++i) {
-        auto* cell = dynamic_cast<UI_NormalItemView*>(list.GetChildAt(i));
-        if (!cell) continue;
-        cell->onTouchBegin.Add([this, cell](gui::EventContext& e) { StartCellDrag(*cell, e.touchId); });
-        if (weaponGrid)
-            cell->onDrop.Add([this, cell](gui::EventContext& e) { OnWeaponDropped(*cell, e.data); });
-        else
-            cell->onDrop.Add([this, cell](gui::EventContext& e) { OnToolDropped(*cell, e.data); });
-    }
+void GameMainPanel::BindSide(int side) {
+    OnSide(side, [this, side](const auto& s) {
+        gui::List& list = *(view->*s.cells);
+        for (int i = 0; i < list.NumItems(); ++i) {
+            auto* cell = dynamic_cast<UI_NormalItemView*>(list.GetChildAt(i));
+            if (!cell) continue;
+            cell->onTouchBegin.Add([this, cell](gui::EventContext& e) { StartCellDrag(*cell, e.touchId); });
+            cell->onDrop.Add([this, side, cell](gui::EventContext& e) { OnDropped(side, *cell, e.data); });
+        }
+        list.itemRenderer = [this, side](int index, gui::Widget& item) { RenderCell(side, index, item); };
+        (view->*s.buyButton)->onClick.Set([this, side] { OnBuyClicked(side); });
+        (view->*s.levelUpButton)->onClick.Set([this, side] { LevelUpClicked(side); });
+    });
 }
 
 void GameMainPanel::StartCellDrag(UI_NormalItemView& cell, int touchId) {
@@ -205,47 +293,31 @@ void GameMainPanel::StartCellDrag(UI_NormalItemView& cell, int touchId) {
     drag.StartDrag(&cell, icon.GetTexture(), cell.data, touchId);
 }
 
-void GameMainPanel::OnWeaponDropped(const UI_NormalItemView& cell, const std::any& dragData) {
-    const auto* src = std::any_cast<CellData>(&dragData);
-    const auto* dst = std::any_cast<CellData>(&cell.data);
-    if (!src || !dst) return;
-    // Only a weapon may land on the weapon grid; an empty source moves nothing.
-    const auto* record = std::any_cast<const WeaponInfo*>(&src->record);
-    if (!record || !*record) return;
-    if (GameMainManager* m = mgr()) m->WeaponOperation(src->x, src->y, dst->x, dst->y);
+void GameMainPanel::OnDropped(int side, const UI_NormalItemView& cell, const std::any& dragData) {
+    OnSide(side, [&](const auto& s) {
+        const auto* src = std::any_cast<CellData>(&dragData);
+        const auto* dst = std::any_cast<CellData>(&cell.data);
+        if (!src || !dst) return;
+        // Only a unit of this side may land on its grid; an empty source moves nothing.
+        using Record = typename std::remove_cvref_t<decltype(s)>::Record;
+        const auto* record = std::any_cast<const Record*>(&src->record);
+        if (!record || !*record) return;
+        if (GameMainManager* m = mgr()) (m->*s.operation)(src->x, src->y, dst->x, dst->y);
+    });
 }
 
-void GameMainPanel::OnToolDropped(const UI_NormalItemView& cell, const std::any& dragData) {
-    const auto* src = std::any_cast<CellData>(&dragData);
-    const auto* dst = std::any_cast<CellData>(&cell.data);
-    if (!src || !dst) return;
-    const auto* record = std::any_cast<const ToolInfo*>(&src->record);
-    if (!record || !*record) return;
-    if (GameMainManager* m = mgr()) m->ToolOperation(src->x, src->y, dst->x, dst->y);
-}
-
-void GameMainPanel::RenderWeaponCell(int index, gui::Widget& item) {
-    auto* cell = dynamic_cast<UI_NormalItemView*>(&item);
-    GameMainManager* m = mgr();
-    if (!cell || !m || index < 0 || index >= GameMainManager::GridSize) return;
-    const WeaponEntity* unit = m->weapons[static_cast<std::size_t>(index)].Get();
-    const WeaponInfo* record = unit ? unit->info : nullptr;
-    CellData cellData{index % GameMainManager::GridColumns, index / GameMainManager::GridColumns, {}};
-    if (record) cellData.record = record;
-    cell->data = std::move(cellData);
-    ShowIcon(*cell->m_imgIcon, record ? &record->spriteUrl : nullptr, "Sprites/Weapons/");
-}
-
-void GameMainPanel::RenderToolCell(int index, gui::Widget& item) {
-    auto* cell = dynamic_cast<UI_NormalItemView*>(&item);
-    GameMainManager* m = mgr();
-    if (!cell || !m || index < 0 || index >= GameMainManager::GridSize) return;
-    const ToolEntity* unit = m->tools[static_cast<std::size_t>(index)].Get();
-    const ToolInfo* record = unit ? unit->info : nullptr;
-    CellData cellData{index % GameMainManager::GridColumns, index / GameMainManager::GridColumns, {}};
-    if (record) cellData.record = record;
-    cell->data = std::move(cellData);
-    ShowIcon(*cell->m_imgIcon, record ? &record->spriteUrl : nullptr, "Sprites/Tools/");
+void GameMainPanel::RenderCell(int side, int index, gui::Widget& item) {
+    OnSide(side, [&](const auto& s) {
+        auto* cell = dynamic_cast<UI_NormalItemView*>(&item);
+        GameMainManager* m = mgr();
+        if (!cell || !m || index < 0 || index >= GameMainManager::GridSize) return;
+        const auto* unit = (m->*s.units)[static_cast<std::size_t>(index)].Get();
+        const auto* record = unit ? unit->info : nullptr;
+        CellData cellData{index % GameMainManager::GridColumns, index / GameMainManager::GridColumns, {}};
+        if (record) cellData.record = record;
+        cell->data = std::move(cellData);
+        ShowIcon(*cell->m_imgIcon, record ? &record->spriteUrl : nullptr, s.spriteFolder);
+    });
 }
 
 void GameMainPanel::Refresh() {
@@ -258,18 +330,14 @@ void GameMainPanel::Refresh() {
     UpdateCaveInfo();
 }
 
-void GameMainPanel::RefreshWeapon() {
-    if (!view) return;
-    view->m_lstItem0->SetNumItems(view->m_lstItem0->NumItems());
-    if (GameMainManager* m = mgr()) ShowBuyPrice(*view->m_lblBuy0, m->weaponBuyInfo);
-    UpdateWeaponLevelUpButton();
-}
-
-void GameMainPanel::RefreshTool() {
-    if (!view) return;
-    view->m_lstItem1->SetNumItems(view->m_lstItem1->NumItems());
-    if (GameMainManager* m = mgr()) ShowBuyPrice(*view->m_lblBuy1, m->toolBuyInfo);
-    UpdateToolLevelUpButton();
+void GameMainPanel::RefreshSide(int side) {
+    OnSide(side, [&](const auto& s) {
+        if (!view) return;
+        gui::List& list = *(view->*s.cells);
+        list.SetNumItems(list.NumItems());
+        if (GameMainManager* m = mgr()) ShowBuyPrice(*(view->*s.buyPrice), m->*s.buyInfo);
+        UpdateLevelUpButton(side);
+    });
 }
 
 void GameMainPanel::InjectData(WorldData& worldData) {
@@ -307,73 +375,45 @@ void GameMainPanel::OnQuitClicked() {
 
 // ---- buying ----
 
-void GameMainPanel::OnBuyWeaponClicked() {
-    GameMainManager* m = mgr();
-    if (!HasGridData(m) || !m->weaponBuyInfo) return;
-    const WeaponBuyInfo* buy = m->weaponBuyInfo;
-    const int price = buy->cost;
-    if (m->Stone() < price) {
-        TipsPanel::Instance()->AddTip("石料不足！");
-        return;
-    }
-    const WeaponInfo* record = SafeGetRef(m->so->weaponBuyDataSO->weaponInfoes, buy->level);
-    if (m->WeaponAdd(record) == GameMainManager::AddResult::Full) {
-        TipsPanel::Instance()->AddTip("空间已满！");
-        return;
-    }
-    m->Stone(m->Stone() - price);
-    AddWeaponExp(false);
-}
-
-void GameMainPanel::OnBuyToolClicked() {
-    GameMainManager* m = mgr();
-    if (!HasGridData(m) || !m->toolBuyInfo) return;
-    const ToolBuyInfo* buy = m->toolBuyInfo;
-    const int price = buy->cost;
-    if (m->Money() < price) {
-        TipsPanel::Instance()->AddTip("金钱不足！");
-        return;
-    }
-    const ToolInfo* record = SafeGetRef(m->so->toolBuyDataSO->toolInfoes, buy->level);
-    if (m->ToolAdd(record) == GameMainManager::AddResult::Full) {
-        TipsPanel::Instance()->AddTip("空间已满！");
-        return;
-    }
-    m->Money(m->Money() - price);
-    AddToolExp(false);
+void GameMainPanel::OnBuyClicked(int side) {
+    OnSide(side, [&](const auto& s) {
+        GameMainManager* m = mgr();
+        if (!HasGridData(m) || !(m->*s.buyInfo)) return;
+        const WeaponBuyInfo* buy = m->*s.buyInfo;
+        const int price = buy->cost;
+        if ((m->*s.currency)() < price) {
+            TipsPanel::Instance()->AddTip(s.cannotPayPurchase);
+            return;
+        }
+        const auto* record = SafeGetRef(s.levels(*m), buy->level);
+        if ((m->*s.add)(record) == GameMainManager::AddResult::Full) {
+            TipsPanel::Instance()->AddTip("空间已满！");
+            return;
+        }
+        (m->*s.setCurrency)((m->*s.currency)() - price);
+        AddExp(side, false);
+    });
 }
 
 // ---- experience ----
 
-void GameMainPanel::AddWeaponExp(bool fromLevelUpButton) {
-    GameMainManager* m = mgr();
-    if (!view || !HasGridData(m) || !m->weaponBuyInfo) return;
-    const WeaponBuyInfo* buy = m->weaponBuyInfo;
-    const WeaponBuyInfo* source = fromLevelUpButton ? weaponBuyInfo : buy;
-    m->weaponBuyExp += source ? source->exp : 0;
-    // At most one buy level per call; the surplus is dropped.
-    if (m->weaponBuyExp >= buy->nextLevelNum) {
-        m->weaponBuyInfo = GetInRangeRef(m->so->weaponBuyDataSO->weaponBuyInfos, buy->level + 1);
-        m->weaponBuyExp = 0;
-        // The buy price follows the buy level: show the new one now, not at the next change
-        // of the grid (the purchase that moved it redrew the grid before paying).
-        ShowBuyPrice(*view->m_lblBuy0, m->weaponBuyInfo);
-    }
-    UpdateWeaponExp();
-}
-
-void GameMainPanel::AddToolExp(bool fromLevelUpButton) {
-    GameMainManager* m = mgr();
-    if (!view || !HasGridData(m) || !m->toolBuyInfo) return;
-    const ToolBuyInfo* buy = m->toolBuyInfo;
-    const ToolBuyInfo* source = fromLevelUpButton ? toolBuyInfo : buy;
-    m->toolBuyExp += source ? source->exp : 0;
-    if (m->toolBuyExp >= buy->nextLevelNum) {
-        m->toolBuyInfo = GetInRangeRef(m->so->toolBuyDataSO->toolBuyInfoes, buy->level + 1);
-        m->toolBuyExp = 0;
-        ShowBuyPrice(*view->m_lblBuy1, m->toolBuyInfo);
-    }
-    UpdateToolExp();
+void GameMainPanel::AddExp(int side, bool fromLevelUpButton) {
+    OnSide(side, [&](const auto& s) {
+        GameMainManager* m = mgr();
+        if (!view || !HasGridData(m) || !(m->*s.buyInfo)) return;
+        const WeaponBuyInfo* buy = m->*s.buyInfo;
+        const WeaponBuyInfo* source = fromLevelUpButton ? this->*s.levelUpBuyInfo : buy;
+        m->*s.buyExp += source ? source->exp : 0;
+        // At most one buy level per call; the surplus is dropped.
+        if (m->*s.buyExp >= buy->nextLevelNum) {
+            m->*s.buyInfo = GetInRangeRef(s.buyLevels(*m), buy->level + 1);
+            m->*s.buyExp = 0;
+            // The buy price follows the buy level: show the new one now, not at the next change
+            // of the grid (the purchase that moved it redrew the grid before paying).
+            ShowBuyPrice(*(view->*s.buyPrice), m->*s.buyInfo);
+        }
+        UpdateExp(side);
+    });
 }
 
 namespace {
@@ -389,14 +429,11 @@ void ShowExp(UI_ExpBar& bar, const WeaponBuyInfo& buy, int exp) {
 
 }  // namespace
 
-void GameMainPanel::UpdateWeaponExp() {
-    GameMainManager* m = mgr();
-    if (view && m && m->weaponBuyInfo) ShowExp(*view->m_barExp0, *m->weaponBuyInfo, m->weaponBuyExp);
-}
-
-void GameMainPanel::UpdateToolExp() {
-    GameMainManager* m = mgr();
-    if (view && m && m->toolBuyInfo) ShowExp(*view->m_barExp1, *m->toolBuyInfo, m->toolBuyExp);
+void GameMainPanel::UpdateExp(int side) {
+    OnSide(side, [&](const auto& s) {
+        GameMainManager* m = mgr();
+        if (view && m && m->*s.buyInfo) ShowExp(*(view->*s.expBar), *(m->*s.buyInfo), m->*s.buyExp);
+    });
 }
 
 // ---- level-up ----
@@ -406,74 +443,45 @@ void GameMainPanel::ClearLevelUpButton(UI_BuyButton& button, UI_ResFloatText& pr
     button.SetEnabled(false);
 }
 
-void GameMainPanel::UpdateWeaponLevelUpButton() {
-    weaponToLevelUp = nullptr;
-    weaponBuyInfo = nullptr;
-    weaponPrize = 0;
-    GameMainManager* m = mgr();
-    if (!view) return;
-    const LevelUpChoice choice = HasGridData(m)
-                                     ? ChooseLevelUp(m->weapons, m->so->weaponBuyDataSO->weaponInfoes,
-                                                     m->so->weaponBuyDataSO->weaponBuyInfos, m->weaponBuyInfo)
-                                     : LevelUpChoice{};
-    if (choice.slot < 0) {
-        ClearLevelUpButton(*view->m_btnLevelUp0, *view->m_lblLevelUp0);
-        return;
-    }
-    weaponToLevelUp = m->weapons[static_cast<std::size_t>(choice.slot)];
-    weaponPrize = choice.price;
-    weaponBuyInfo = choice.buyInfo;
-    view->m_btnLevelUp0->SetEnabled(true);
-    view->m_lblLevelUp0->SetVisible(true);
-    view->m_lblLevelUp0->m_text->SetText(GameMathUtils::ToFormatNumber(weaponPrize));
+void GameMainPanel::UpdateLevelUpButton(int side) {
+    OnSide(side, [&](const auto& s) {
+        this->*s.toLevelUp = nullptr;
+        this->*s.levelUpBuyInfo = nullptr;
+        this->*s.prize = 0;
+        GameMainManager* m = mgr();
+        if (!view) return;
+        const LevelUpChoice choice =
+            HasGridData(m) ? ChooseLevelUp(m->*s.units, s.levels(*m), s.buyLevels(*m), m->*s.buyInfo)
+                           : LevelUpChoice{};
+        UI_BuyButton& button = *(view->*s.levelUpButton);
+        UI_ResFloatText& price = *(view->*s.levelUpPrice);
+        if (choice.slot < 0) {
+            ClearLevelUpButton(button, price);
+            return;
+        }
+        this->*s.toLevelUp = (m->*s.units)[static_cast<std::size_t>(choice.slot)];
+        this->*s.prize = choice.price;
+        this->*s.levelUpBuyInfo = choice.buyInfo;
+        button.SetEnabled(true);
+        price.SetVisible(true);
+        price.m_text->SetText(GameMathUtils::ToFormatNumber(this->*s.prize));
+    });
 }
 
-void GameMainPanel::UpdateToolLevelUpButton() {
-    toolToLevelUp = nullptr;
-    toolBuyInfo = nullptr;
-    toolPrize = 0;
-    GameMainManager* m = mgr();
-    if (!view) return;
-    const LevelUpChoice choice = HasGridData(m)
-                                     ? ChooseLevelUp(m->tools, m->so->toolBuyDataSO->toolInfoes,
-                                                     m->so->toolBuyDataSO->toolBuyInfoes, m->toolBuyInfo)
-                                     : LevelUpChoice{};
-    if (choice.slot < 0) {
-        ClearLevelUpButton(*view->m_btnLevelUp1, *view->m_lblLevelUp1);
-        return;
-    }
-    toolToLevelUp = m->tools[static_cast<std::size_t>(choice.slot)];
-    toolPrize = choice.price;
-    toolBuyInfo = choice.buyInfo;
-    view->m_btnLevelUp1->SetEnabled(true);
-    view->m_lblLevelUp1->SetVisible(true);
-    view->m_lblLevelUp1->m_text->SetText(GameMathUtils::ToFormatNumber(toolPrize));
-}
-
-void GameMainPanel::LevelUpWeaponClicked() {
-    GameMainManager* m = mgr();
-    WeaponEntity* unit = weaponToLevelUp.Get();
-    if (!m || !unit || !weaponBuyInfo) return;
-    if (m->Stone() < weaponPrize) {
-        TipsPanel::Instance()->AddTip("石料不够！");
-        return;
-    }
-    AddWeaponExp(true);
-    m->Stone(m->Stone() - weaponPrize);
-    m->LevelUpWeapon(unit);
-}
-
-void GameMainPanel::LevelUpToolClicked() {
-    GameMainManager* m = mgr();
-    ToolEntity* unit = toolToLevelUp.Get();
-    if (!m || !unit || !toolBuyInfo) return;
-    if (m->Money() < toolPrize) {
-        TipsPanel::Instance()->AddTip("金币不够！");
-        return;
-    }
-    AddToolExp(true);
-    m->Money(m->Money() - toolPrize);
-    m->LevelUpTool(unit);
+void GameMainPanel::LevelUpClicked(int side) {
+    OnSide(side, [&](const auto& s) {
+        GameMainManager* m = mgr();
+        auto* unit = (this->*s.toLevelUp).Get();
+        if (!m || !unit || !(this->*s.levelUpBuyInfo)) return;
+        const int price = this->*s.prize;
+        if ((m->*s.currency)() < price) {
+            TipsPanel::Instance()->AddTip(s.cannotPayLevelUp);
+            return;
+        }
+        AddExp(side, true);
+        (m->*s.setCurrency)((m->*s.currency)() - price);
+        (m->*s.levelUp)(unit);
+    });
 }
 
 // ---- heads-up texts ----

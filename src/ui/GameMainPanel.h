@@ -2,9 +2,11 @@
 
 #include <any>
 #include <array>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Subscription.h"
 #include "ui/BaseView.h"
 #include "ui/UI_Bindings.h"
 
@@ -32,21 +34,23 @@ public:
     void Dispose() override;
 
     void Refresh();
-    void RefreshWeapon();
-    void RefreshTool();
+    void RefreshWeapon() { RefreshSide(0); }
+    void RefreshTool() { RefreshSide(1); }
     void InjectData(struct WorldData& worldData);
 
     // ---- buying, experience, level-up ----
-    void OnBuyWeaponClicked();
-    void OnBuyToolClicked();
-    void LevelUpWeaponClicked();
-    void LevelUpToolClicked();
-    void AddWeaponExp(bool fromLevelUpButton);
-    void AddToolExp(bool fromLevelUpButton);
-    void UpdateWeaponExp();
-    void UpdateToolExp();
-    void UpdateWeaponLevelUpButton();
-    void UpdateToolLevelUpButton();
+    // Each weapon/tool pair forwards to the one rule of both sides: side 0 is the weapons, 1
+    // the diggers.
+    void OnBuyWeaponClicked() { OnBuyClicked(0); }
+    void OnBuyToolClicked() { OnBuyClicked(1); }
+    void LevelUpWeaponClicked() { LevelUpClicked(0); }
+    void LevelUpToolClicked() { LevelUpClicked(1); }
+    void AddWeaponExp(bool fromLevelUpButton) { AddExp(0, fromLevelUpButton); }
+    void AddToolExp(bool fromLevelUpButton) { AddExp(1, fromLevelUpButton); }
+    void UpdateWeaponExp() { UpdateExp(0); }
+    void UpdateToolExp() { UpdateExp(1); }
+    void UpdateWeaponLevelUpButton() { UpdateLevelUpButton(0); }
+    void UpdateToolLevelUpButton() { UpdateLevelUpButton(1); }
 
     // ---- heads-up texts ----
     void UpdateMoney();
@@ -78,17 +82,25 @@ private:
     void __OnCurrencyChanged();
     void InternalAddTip(int value, engine::Vec3 worldPos, int resType);
 
-    // Grid cells: the touch that starts a drag and the drop that ends it, on every cell.
-    void BindCells(gui::List& list, bool weaponGrid);
+    // The rules of the two sides, one body each: `side` is 0 for the weapons, 1 for the diggers
+    // (the public names above forward here).
+    // Its grid cells (the touch that starts a drag and the drop that ends it, on every cell, and
+    // the cell renderer) and its buy and level-up buttons.
+    void BindSide(int side);
     void StartCellDrag(UI_NormalItemView& cell, int touchId);
-    void OnWeaponDropped(const UI_NormalItemView& cell, const std::any& dragData);
-    void OnToolDropped(const UI_NormalItemView& cell, const std::any& dragData);
-    void RenderWeaponCell(int index, gui::Widget& item);
-    void RenderToolCell(int index, gui::Widget& item);
+    void OnDropped(int side, const UI_NormalItemView& cell, const std::any& dragData);
+    void RenderCell(int side, int index, gui::Widget& item);
+    void RefreshSide(int side);
+    void OnBuyClicked(int side);
+    void LevelUpClicked(int side);
+    void AddExp(int side, bool fromLevelUpButton);
+    void UpdateExp(int side);
+    void UpdateLevelUpButton(int side);
     // Saves, then asks whether to quit.
     void OnQuitClicked();
     // Hides the level-up price and disables the button of one side.
     static void ClearLevelUpButton(UI_BuyButton& button, UI_ResFloatText& price);
 
-    bool eventsRegistered = false;
+    // The bus's listeners of this panel; they go when it is disposed or destroyed.
+    std::vector<engine::Subscription> subscriptions;
 };

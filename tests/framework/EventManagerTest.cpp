@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,6 +177,44 @@ TEST_F(EventManagerTest, HandlerIsCreatedOnFirstUseOfAnyOperation) {
     bus.RemoveListener(GameEventType::OnDigBlockDeath, Plain::Of(&a, &Receiver::OnPlain));
     EXPECT_EQ(bus.GetEventHandler(GameEventType::OnDigBlockDeath).id, 8);
     EXPECT_TRUE(bus.GetEventHandler(GameEventType::OnDigBlockDeath).actions2.empty());
+}
+
+// A subscription owns exactly its own registration: it removes that one when it goes (reset,
+// reassigned or destroyed), never an equal one added by hand, and moving it moves the duty.
+TEST_F(EventManagerTest, ASubscriptionRemovesItsOwnRegistrationWhenItGoes) {
+    const auto type = GameEventType::OnToolMoved;
+    bus.AddListener(type, Plain::Of(&b, &Receiver::OnPlain));
+    {
+        engine::Subscription plain = bus.Subscribe(type, Plain::Of(&a, &Receiver::OnPlain));
+        engine::Subscription context = bus.Subscribe(type, Ctx::Of(&a, &Receiver::OnContext));
+        engine::Subscription moved = std::move(plain);
+        plain.Reset();  // moved from: removes nothing
+        bus.RaiseEvent(type);
+        EXPECT_EQ(journal, (std::vector<std::string>{"a.ctx0", "b.plain", "a.plain"}));
+
+        journal.clear();
+        context.Reset();
+        context.Reset();  // a second reset removes nothing more
+        bus.RaiseEvent(type);
+        EXPECT_EQ(journal, (std::vector<std::string>{"b.plain", "a.plain"}));
+
+        journal.clear();
+        moved = bus.Subscribe(type, Plain::Of(&c, &Receiver::OnPlain));  // the old one goes
+        bus.RaiseEvent(type);
+        EXPECT_EQ(journal, (std::vector<std::string>{"b.plain", "c.plain"}));
+    }
+    journal.clear();
+    bus.RaiseEvent(type);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.plain"})) << "the hand-added listener stays";
+}
+
+TEST_F(EventManagerTest, ASubscriptionOutlivingItsBusRemovesNothing) {
+    auto shortLived = std::make_unique<EventManager>();
+    engine::Subscription subscription =
+        shortLived->Subscribe(GameEventType::CurrencyChanged, Plain::Of(&a, &Receiver::OnPlain));
+    shortLived.reset();
+    subscription.Reset();  // must not reach the destroyed bus (the sanitizer builds would say so)
+    EXPECT_FALSE(subscription.Active());
 }
 
 }  // namespace

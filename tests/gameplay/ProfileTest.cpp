@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gameplay/PlayerProfile.h"
+#include "gameplay/ProfileFields.h"
 
 namespace {
 
@@ -77,6 +78,43 @@ TEST(PlayerProfileTest, DocumentHasExactlyTheFieldsInTheirOrder) {
     EXPECT_EQ(pairKeys, (std::vector<std::string>{"saveKey", "level"}));
     EXPECT_TRUE(pair["saveKey"].is_string());
     EXPECT_EQ(document["enhanceSavePairs"][2]["saveKey"], "洞穴") << "UTF-8 text as it is";
+}
+
+// Each number of the field table lands under its own key and reads back into its own member: a
+// row naming the wrong member would show as a value under another key.
+TEST(PlayerProfileTest, EveryNumberOfTheFieldTableHasItsOwnKeyAndMember) {
+    PlayerProfile profile;
+    int value = 1000;
+    for (const ProfileField& field : ProfileFields())
+        if (field.kind == ProfileField::Kind::Number) profile.*field.number = ++value;
+    const auto document = nlohmann::ordered_json::parse(profile.Write());
+    const auto read = PlayerProfile::Read(profile.Write());
+    ASSERT_TRUE(read);
+    value = 1000;
+    for (const ProfileField& field : ProfileFields()) {
+        if (field.kind != ProfileField::Kind::Number) continue;
+        SCOPED_TRACE(field.key);
+        EXPECT_EQ(document[field.key], ++value);
+        EXPECT_EQ((*read).*field.number, value);
+    }
+}
+
+// Counters out of range are brought to the nearest end and named in the document's order; the
+// purchase tiers are left as read (their tables bring them into range).
+TEST(PlayerProfileTest, ClampingNamesTheCountersOutOfRangeInTheDocumentsOrder) {
+    PlayerProfile profile;
+    for (const ProfileField& field : ProfileFields())
+        if (field.kind == ProfileField::Kind::Number) profile.*field.number = -7;
+    profile.enhanceSavePairs = {{"a", 5}, {"b", PlayerProfile::MaxCounter + 1}};
+    EXPECT_EQ(profile.ClampCounters(),
+              (std::vector<std::string>{"stone", "money", "weaponExp", "toolExp", "caveIndex", "seconds",
+                                        "targetIndex", "targetPay", "enhanceSavePairs[1].level"}));
+    EXPECT_EQ(profile.stone, 0);
+    EXPECT_EQ(profile.targetPay, 0);
+    EXPECT_EQ(profile.weaponInfoLevel, -7);
+    EXPECT_EQ(profile.toolInfoLevel, -7);
+    EXPECT_EQ(profile.enhanceSavePairs[0].level, 5);
+    EXPECT_EQ(profile.enhanceSavePairs[1].level, PlayerProfile::MaxCounter);
 }
 
 TEST(PlayerProfileTest, NewProfileIsZerosAndEmptyArrays) {

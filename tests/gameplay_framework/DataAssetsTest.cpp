@@ -33,7 +33,7 @@ std::vector<std::string> ShippedDataAssets() {
 }
 
 TEST(ShippedDataTest, EveryDataAssetLoads) {
-    app::RegisterAllComponents();
+    game::RegisterTypes();
     DataAssetRegistry registry;
     const auto paths = ShippedDataAssets();
     ASSERT_FALSE(paths.empty());

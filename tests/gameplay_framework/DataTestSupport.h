@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/GameComponents.h"
+#include "framework/GameTypes.h"
 #include "gameplay_framework/DataAssets.h"
 #include "support/game/GameTest.h"
 
@@ -13,7 +13,7 @@ namespace testsupport {
 // A registry over a temporary assets folder that a test writes its files into.
 class TempAssets {
 public:
-    TempAssets() : registry(dir.Path()) { app::RegisterAllComponents(); }
+    TempAssets() : registry(dir.Path()) { game::RegisterTypes(); }
 
     void Write(const std::string& relative, const std::string& text) {
         const auto path = dir.Path() / relative;

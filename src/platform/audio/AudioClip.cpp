@@ -168,6 +168,21 @@ std::shared_ptr<const AudioClip> AudioClip::Silence(std::string name, float seco
     return clip;
 }
 
+void AudioClip::PrepareForDevice() {
+    for (auto& [key, loaded] : Cache()) {
+        if (!loaded || loaded->chunk || loaded->music) continue;
+        // Every clip of the cache was made here, as a clip that changes: the cache shares it as
+        // const with its users, whose Chunk and Music then answer.
+        auto& clip = const_cast<AudioClip&>(*loaded);
+        const auto file = engine::Assets::Path("sounds/" + clip.name);
+        if (clip.streams) {
+            clip.music = OpenStream(file);
+        } else if ((clip.chunk = Decode(file))) {
+            KeepOnlySamples(*clip.chunk);
+        }
+    }
+}
+
 void AudioClip::ClearCache() {
     Cache().clear();
 }

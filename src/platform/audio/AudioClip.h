@@ -33,6 +33,9 @@ public:
     static std::shared_ptr<const AudioClip> Silence(std::string name, float seconds);
     // Forgets the loaded clips (the audio output closes, tests change the assets folder).
     static void ClearCache();
+    // The silent backend gives way to a sound device: the clips loaded meanwhile (read for their
+    // lengths only) are decoded or opened as streams now, so that they play.
+    static void PrepareForDevice();
 
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;

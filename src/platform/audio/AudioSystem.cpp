@@ -82,11 +82,16 @@ int ToMixVolume(float volume) {
 constexpr int DeviceChunk = 1024;
 constexpr int NullDeviceChunk = 128;
 
-bool OpenMixer(const char* driver) {
+// `sameFormat`: the device must take the mixer's format as it is (SDL converts for it), so that
+// clips decoded for the previous device still fit.
+bool OpenMixer(const char* driver, bool sameFormat = false) {
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     const bool nothingPlays = driver && std::string_view(driver) == "dummy";
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, nothingPlays ? NullDeviceChunk : DeviceChunk) != 0) {
+    const int chunk = nothingPlays ? NullDeviceChunk : DeviceChunk;
+    const int opened = sameFormat ? Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, chunk, nullptr, 0)
+                                  : Mix_OpenAudio(44100, AUDIO_S16SYS, 2, chunk);
+    if (opened != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -108,6 +113,9 @@ bool OpenMixer(const char* driver) {
 void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaErrors() {
+#if !defined(__linux__)  // ALSA is Linux's (the browser build has neither it nor dlopen)
+    (void)DropAlsaError;
+#else
     static bool done = false;
     if (done) return;
     done = true;
@@ -117,7 +125,8 @@ void SilenceAlsaErrors() {
     using SetHandler = int (*)(Handler);
     auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set) set(DropAlsaError);
-    // Kept loaded: the handler must outlive every use SDL makes of the library.
+        // Kept loaded: the handler must outlive every use SDL makes of the library.
+#endif
 }
 
 // A device that plays into nothing is no device: its timing is not the game's.
@@ -210,14 +219,14 @@ Voice* Find(AudioSystem::VoiceId id) {
 
 }  // namespace
 
-void AudioSystem::Open(bool headless) {
+void AudioSystem::Open(bool headless, bool held) {
     Close();
     State& s = S();
     bool silent = true;
     if (!headless) {
         SilenceAlsaErrors();
-        if (OpenMixer(nullptr)) {
-            silent = IsNullDriver();
+        if (OpenMixer(nullptr, held)) {
+            silent = held || IsNullDriver();
         } else {
             engine::Log::Info(std::string("no audio device (") + Mix_GetError() +
                               "); the game plays silently");
@@ -244,6 +253,42 @@ bool AudioSystem::OpenDevice(const char* driver) {
     s.backend = Backend::Mixer;
     ++s.generation;
     engine::Engine::Instance().AddSubsystem(s.frameStep);
+    return true;
+}
+
+bool AudioSystem::SwitchToDevice(const char* driver) {
+    State& s = S();
+    if (s.backend != Backend::Silent || !s.mixerOpen) return false;
+    if (!driver && !IsNullDriver()) return StartPlaying();  // held: the device is there already
+    // The silent device goes; clips are decoded for the device once it is open.
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.mixerOpen = false;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // the silent device's choice is no longer wanted
+    bool opened = OpenMixer(driver, true);
+    if (!opened) {
+        engine::Log::Info(std::string("no audio device (") + Mix_GetError() +
+                          "); the game plays on silently");
+        if (!OpenMixer("dummy", true))
+            engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
+        return false;
+    }
+    return StartPlaying();
+}
+
+// The silent backend's voices go on through the device's channels.
+bool AudioSystem::StartPlaying() {
+    State& s = S();
+    s.backend = Backend::Mixer;
+    AudioClip::PrepareForDevice();  // the silent backend decoded nothing
+    for (auto it = s.voices.begin(); it != s.voices.end();) {
+        // A voice that no channel takes ends here, as one would that starts on a full mixer.
+        it = StartChannel(it->first, it->second) ? std::next(it) : s.voices.erase(it);
+    }
+    const char* name = SDL_GetCurrentAudioDriver();
+    engine::Log::Info(std::string("audio output ") + (name ? name : "?") + ", " +
+                      std::to_string(s.frequency) + " Hz");
     return true;
 }
 

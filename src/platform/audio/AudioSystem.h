@@ -25,11 +25,20 @@ public:
     using VoiceId = std::uint64_t;
 
     // Opens the output; without a device it opens the silent backend. Always ends open.
-    static void Open(bool headless);
+    // `held`: the device opens but the game stays on the silent backend until SwitchToDevice
+    // (a browser has a device from the start but plays it only after the first touch).
+    static void Open(bool headless, bool held = false);
     // Plays through SDL_mixer on the named SDL audio driver, whatever it is; false when it
     // cannot open. Tests drive the device path with it on SDL's dummy driver, which consumes
     // the sound in real time.
     static bool OpenDevice(const char* driver);
+    // The silent backend gives way to a sound card that has become usable (a browser allows
+    // sound only after the player's first touch): the mixer moves to the named driver (SDL's
+    // choice when null) in the same sample format, the clips loaded while silent are decoded
+    // (or opened as streams) for it, and the voices still sounding start on its channels. True when sound now
+    // plays; false (still silent, nothing lost) when the device cannot open or the backend was not the silent
+    // one.
+    static bool SwitchToDevice(const char* driver = nullptr);
     static void Close();
     // Opens the silent backend unless something is open already (clips need an open output).
     static void EnsureOpen();
@@ -68,6 +77,9 @@ public:
 
     // Once per frame: restarts voices that were asked to loop after they had started once.
     static void Update();
+
+private:
+    static bool StartPlaying();
 };
 
 // One-shot playback of a clip at a position with a volume.

@@ -31,6 +31,12 @@ void Application::RemoveFocusListener(int id) {
     std::erase_if(focusListeners, [id](const Focus& f) { return f.id == id; });
 }
 
+Subscription Application::SubscribeFocus(FocusListener listener) {
+    // Ids are never reused, so a subscription outliving Reset removes nothing of a later run.
+    const int id = AddFocusListener(std::move(listener));
+    return Subscription([id] { RemoveFocusListener(id); });
+}
+
 void Application::FocusChanged(bool focused) {
     // A listener may add or remove listeners; the ones present when the change came are told.
     const std::vector<Focus> told = focusListeners;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Subscription.h"
+
 namespace engine {
 
 // Application-wide flags: quitting, the exit code, headless mode; and the window's focus.
@@ -25,6 +27,8 @@ public:
     using FocusListener = std::function<void(bool focused)>;
     static int AddFocusListener(FocusListener listener);
     static void RemoveFocusListener(int id);
+    // AddFocusListener with a subscription that removes the listener when it is destroyed.
+    [[nodiscard]] static Subscription SubscribeFocus(FocusListener listener);
     // The frame loop's report of the window's focus events; tells every listener.
     static void FocusChanged(bool focused);
 

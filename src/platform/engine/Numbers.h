@@ -7,6 +7,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/engine/FloatChars.h"
+
 namespace engine {
 
 // The one conversion of a number written as text (a script line, a command-line option, a line
@@ -22,7 +24,7 @@ std::optional<T> ParseNumber(std::string_view text) {
     const char* end = begin + text.size();
     std::from_chars_result result;
     if constexpr (std::is_floating_point_v<T>) {
-        result = std::from_chars(begin, end, value, std::chars_format::general);
+        result = FloatFromChars(begin, end, value);
     } else {
         result = std::from_chars(begin, end, value, 10);
     }

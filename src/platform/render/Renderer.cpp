@@ -155,6 +155,7 @@ void Renderer::Close() {
     surface = nullptr;
     window = nullptr;
     drawOnDemand = false;
+    drawingSuspended = false;
 }
 
 int Renderer::OutputWidth() const {
@@ -243,7 +244,7 @@ void Renderer::DrawFrame() {
 }
 
 void Renderer::RenderFrame() {
-    if (!renderer || DrawsOnDemand()) return;
+    if (!renderer || DrawsOnDemand() || drawingSuspended) return;
     DrawFrame();
     SDL_RenderPresent(renderer);
 }

@@ -72,6 +72,9 @@ public:
     // screenshot, which draws the current state first. A window always draws every frame.
     void SetDrawOnDemand(bool onDemand) { drawOnDemand = onDemand; }
     bool DrawsOnDemand() const { return drawOnDemand && surface != nullptr; }
+    // While set, frames are not drawn at all: the browser build runs several game steps in one
+    // animation frame when it is late, and only the last of them is ever seen.
+    void SetDrawingSuspended(bool suspended) { drawingSuspended = suspended; }
     // Writes the last frame, as the 750 x 1334 design, to a PNG file, through the atomic write:
     // a file that cannot be written whole (a full disk, a folder in the way) leaves the old one
     // as it was. A failure names the file and the reason, and is logged.
@@ -97,6 +100,7 @@ private:
     int generation = 0;
     bool software = false;
     bool drawOnDemand = false;
+    bool drawingSuspended = false;
     std::optional<WindowPlacement> wantedPlacement;
     WindowPlacement normalPlacement;  // the last placement seen while neither maximised nor minimised
     struct Overlay {

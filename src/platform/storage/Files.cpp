@@ -184,7 +184,16 @@ private:
     bool tempExists = false;
 };
 
+Files::CommitListener& Listener() {
+    static Files::CommitListener listener;
+    return listener;
+}
+
 }  // namespace
+
+void Files::SetCommitListener(CommitListener listener) {
+    Listener() = std::move(listener);
+}
 
 void Files::SetWriteHook(WriteHook hook, std::size_t chunkBytes) {
     Hook().hook = std::move(hook);
@@ -196,7 +205,10 @@ Status Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::s
     const std::optional<std::filesystem::path> target = FollowLinks(path, why);
     if (!target) return Status::Failure(path, why);
     AtomicWrite write(*target, text);
-    if (write.Run(why)) return {};
+    if (write.Run(why)) {
+        if (Listener()) Listener()(*target);
+        return {};
+    }
     if (*target == path) return Status::Failure(path, why);
     return Status::Failure(path, why).Through(*target);
 }

@@ -46,6 +46,12 @@ public:
     // `chunkBytes` the text is written in pieces of that size. An empty hook removes it.
     using WriteHook = std::function<int(const WriteEvent&)>;
     static void SetWriteHook(WriteHook hook, std::size_t chunkBytes = 0);
+
+    // Told the path of every file that an atomic write has replaced, once the write is complete
+    // (the browser build copies the data folder into the browser's storage then). It cannot
+    // fail a write. An empty listener removes it.
+    using CommitListener = std::function<void(const std::filesystem::path&)>;
+    static void SetCommitListener(CommitListener listener);
 };
 
 // The persistent data folder: save file, settings and this run's log.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/engine/FloatChars.h"
 #include "platform/engine/JsonNumbers.h"
 #include "platform/engine/JsonParse.h"
 #include "platform/engine/Log.h"
@@ -79,9 +80,7 @@ std::string KindOf(const Json& value) {
 }
 
 std::string FloatText(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    return engine::ShortestFloatText(value);
 }
 
 // The double nearest to the float's shortest decimal form: written by the JSON library as that
@@ -89,7 +88,7 @@ std::string FloatText(float value) {
 double ShortestDouble(float value) {
     const std::string text = FloatText(value);
     double wide = value;
-    std::from_chars(text.data(), text.data() + text.size(), wide);
+    engine::FloatFromChars(text.data(), text.data() + text.size(), wide);
     return static_cast<float>(wide) == value ? wide : static_cast<double>(value);
 }
 

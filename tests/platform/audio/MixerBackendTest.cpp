@@ -197,3 +197,41 @@ TEST(ClipMemoryTest, EffectsKeepOnlyTheirSamplesMusicStreamsAndSilenceDecodesNot
 }
 
 }  // namespace
+
+// A game that starts silent (a browser before the first touch) moves to the sound card once
+// there is one: the music that was playing goes on there, clips decoded before stay usable.
+// A device that cannot open leaves everything as it was, silent.
+class SwitchToDeviceTest : public testsupport::EngineTest {
+protected:
+    void TearDown() override {
+        EngineTest::TearDown();
+        audio::AudioSystem::Close();
+    }
+};
+
+TEST_F(SwitchToDeviceTest, TheSilentBackendGivesWayToADeviceAndKeepsItsVoices) {
+    struct Case {
+        const char* driver;
+        bool plays;
+    };
+    const Case cases[] = {{"dummy", true}, {"no-such-driver", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.driver);
+        audio::AudioSystem::Open(true);
+        auto effect = audio::AudioClip::Load("Sfx/merge");
+        auto& music = audiotest::NewSource(audio::AudioClip::Load("Music/cave_loop"), true);
+        music.Play();
+        const int generation = audio::AudioSystem::Generation();
+
+        EXPECT_EQ(audio::AudioSystem::SwitchToDevice(c.driver), c.plays);
+        EXPECT_EQ(audio::AudioSystem::IsSilent(), !c.plays);
+        EXPECT_EQ(audio::AudioSystem::Generation(), generation);
+        ASSERT_TRUE(effect);
+        // Silent, a clip holds no samples; once a device plays, the clips loaded meanwhile do.
+        EXPECT_EQ(effect->Chunk() != nullptr, c.plays) << "a clip loaded while silent plays on the device";
+        EXPECT_TRUE(music.IsPlaying());
+        EXPECT_FALSE(audio::AudioSystem::SwitchToDevice(c.driver)) << "only the silent backend switches";
+        EXPECT_TRUE(audio::AudioClip::Load("Sfx/target_all_completed")) << "decoding goes on";
+        audio::AudioSystem::Close();
+    }
+}

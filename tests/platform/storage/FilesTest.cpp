@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,10 @@ using Step = engine::Files::WriteStep;
 
 class AtomicWriteTest : public ::testing::Test {
 protected:
-    void TearDown() override { engine::Files::SetWriteHook(nullptr); }
+    void TearDown() override {
+        engine::Files::SetWriteHook(nullptr);
+        engine::Files::SetCommitListener(nullptr);
+    }
 
     fs::path File() const { return dir.Path() / "profile.txt"; }
     static void Put(const fs::path& file, const std::string& text) {
@@ -94,6 +98,37 @@ TEST_F(AtomicWriteTest, AFailedStepKeepsTheOldFileAndNamesTheFileAndTheReason) {
         EXPECT_NE(error.find(std::strerror(c.code)), std::string::npos) << error;
         EXPECT_EQ(Text(File()), c.replaced ? "new text" : "old");
         EXPECT_TRUE(Temporaries().empty()) << "no temporary file stays behind";
+        engine::Files::SetWriteHook(nullptr);
+    }
+}
+
+// The listener hears of a file only once it has been replaced whole, under the name of the file
+// really written (a link followed): a write that failed at any step, even after the rename,
+// is not passed on as done.
+TEST_F(AtomicWriteTest, TheCommitListenerHearsOfCompleteWritesOnly) {
+    const fs::path real = dir.Path() / "real.txt";
+    const fs::path link = dir.Path() / "link.txt";
+    Put(real, "old");
+    fs::create_symlink(real, link);
+    struct Case {
+        const char* name;
+        fs::path written;
+        std::optional<Step> failing;
+        std::vector<fs::path> heard;
+    };
+    const Case cases[] = {
+        {"a plain write", File(), std::nullopt, {File()}},
+        {"through a link", link, std::nullopt, {real}},
+        {"failed at the rename", File(), Step::Rename, {}},
+        {"failed at the folder's flush", File(), Step::FlushFolder, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<fs::path> heard;
+        engine::Files::SetCommitListener([&](const fs::path& file) { heard.push_back(file); });
+        if (c.failing) FailStep(*c.failing, EIO);
+        (void)engine::Files::WriteAllTextAtomic(c.written, "text");
+        EXPECT_EQ(heard, c.heard);
         engine::Files::SetWriteHook(nullptr);
     }
 }

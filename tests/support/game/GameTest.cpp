@@ -1,6 +1,6 @@
 #include "support/game/GameTest.h"
 
-#include "app/GameComponents.h"
+#include "framework/GameTypes.h"
 #include "framework/GameLocator.h"
 #include "framework/GameProcedure.h"
 #include "framework/GameStates.h"
@@ -15,7 +15,7 @@ void GameTest::SetUp() {
     // A test that ended with game time paused (a dialog left open) must not stop the next one.
     GameUtils::SetTimeScale(1);
     GameUtils::ResumeGameTime();
-    app::RegisterAllComponents();
+    game::RegisterTypes();
 }
 
 bool GameTest::InMainGame() {
