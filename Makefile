@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build run test asan tsan bench soak fuzz format clean install package package-check killtest web web-test
+.PHONY: deps configure build build-game run test asan tsan bench soak fuzz format clean install package package-check killtest web web-test
 
 deps:
 	@bash scripts/deps
@@ -16,8 +16,14 @@ configure: deps
 build: configure
 	@cmake --build --preset default -j $(JOBS)
 
-run: build
-	./build/cave-merge $(ARGS)
+# The game's program and what its install needs (the manual page), nothing else: no tests, no
+# benchmarks. Ninja prints only what goes wrong.
+build-game: configure
+	@echo "make: building the game (build/cave-merge)" >&2
+	@cmake --build --preset default -j $(JOBS) --target cave-merge cave_manpage -- --quiet
+
+run: build-game
+	@./build/cave-merge $(ARGS)
 
 test: build
 	ctest --preset default -j $(JOBS)
@@ -33,11 +39,12 @@ tsan: deps
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS) -R '(^|/)Ad[A-Z]|Tsan'
 
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+# The program installed stripped of its symbols and debugging information, as packages are.
+install: build-game
+	DESTDIR="$(DESTDIR)" cmake --install build --strip --prefix "$(PREFIX)"
 
 # The Debian package, build/package/cave-merge_<version>_<arch>.deb.
-package: build
+package: build-game
 	cd build && rm -rf package && cpack -G DEB
 
 # Builds the package, unpacks it into a scratch root and checks it there (scripts/package-check).
@@ -56,6 +63,7 @@ fuzz:
 
 # One table of every performance figure with its goal (bench/bench_table.cpp); a few minutes.
 bench: build
+	@bash scripts/deps bench
 	@./build/bench/bench_table
 
 # The autoplayer plays HOURS hours of game time headless (one hour takes some 5 s) while the

@@ -13,8 +13,10 @@
 //   T5 heap allocations per frame, counted by the malloc family interposed below
 //   T8 the frame at 6, 60 and 600 column rows and with 0, 9 and 18 weapons
 // In child processes: T2 (physics_step), T3 an hour of autoplay, T6 peak memory, T7 start-up
-// (headless against bench/minimal_sdl run headless; windowed figures in an X server: DISPLAY,
-// else an Xvfb started here, else skipped).
+// (headless against bench/minimal_sdl run headless).
+// In a window (an X server: DISPLAY, else an Xvfb started here; `make bench` installs it), the
+// game against bench/minimal_sdl side by side: T9 CPU visible, T10 CPU hidden, T11 start to the
+// main screen, T6 peak memory.
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <dlfcn.h>
@@ -37,6 +39,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -746,34 +749,205 @@ void ProcessFigures(const std::filesystem::path& dir, const std::filesystem::pat
         "<= 48 MB", busy.status == 0 && busy.peakKb <= 48 * 1024);
 
     HeadlessStartFigure(dir, exe);
+}
 
-    Display display;
-    display.Open();
-    if (!display.name) {
-        Skip("T6", "peak memory, window / minimal SDL program", "<= 1.5x", "no display");
-        Skip("T7", "exec to first frame, window / minimal SDL program", "<= 2x", "no display");
-        return;
+// ---- windowed figures: the game and the minimal program in an X server, side by side ----
+
+// A child process that runs until it is stopped, in the X server.
+struct Child {
+    pid_t pid = -1;
+    Clock::time_point started;
+    std::chrono::system_clock::time_point startedWall;
+
+    // Processor seconds the process has used so far (all its threads), from /proc.
+    double CpuSeconds() const {
+        std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+        if (!f) return 0;
+        char text[1024] = {};
+        const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+        std::fclose(f);
+        text[n] = 0;
+        // The fields after the command's name, which ends at the last ')': utime is the 14th
+        // field of the line, stime the 15th.
+        const char* rest = std::strrchr(text, ')');
+        if (!rest) return 0;
+        unsigned long utime = 0, stime = 0;
+        if (std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+            return 0;
+        return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
     }
-    const std::string minimal = (dir / "minimal_sdl").string();
-    const Run windowed = Spawn({exe, "--frames", "120", "--data-dir", Folder("window")}, display.name);
-    const Run small = Spawn({minimal, "subsystems", "120"}, display.name);
-    const double memory = double(windowed.peakKb) / double(std::max(1L, small.peakKb));
-    Add("T6", "peak memory, window / minimal SDL program",
-        Fixed(memory) + " (" + Fixed(windowed.peakKb / 1024.0, 0) + " / " + Fixed(small.peakKb / 1024.0, 0) +
-            " MB)",
-        "<= 1.5x", windowed.status == 0 && memory <= 1.5);
+    // The share of one core used over the next `seconds`, in percent.
+    double CpuShareOver(double seconds) const {
+        const double before = CpuSeconds();
+        const auto from = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return 100 * (CpuSeconds() - before) / std::chrono::duration<double>(Clock::now() - from).count();
+    }
+    // Asks it to quit (SIGTERM: the game's quitting flow), waits, and gives its figures.
+    Run Stop() {
+        kill(pid, SIGTERM);
+        Run run;
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            run.wallMs = Ms(Clock::now() - started);
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.peakKb = usage.ru_maxrss;
+        }
+        return run;
+    }
+};
+
+Child StartChild(const std::vector<std::string>& argv, const std::string& display) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    Child child;
+    child.started = Clock::now();
+    child.startedWall = std::chrono::system_clock::now();
+    child.pid = fork();
+    if (child.pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        setenv("DISPLAY", display.c_str(), 1);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// The output of a shell command line, its last newline cut.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p))
+            text += buffer;
+        pclose(p);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// xdotool on the X server, for a window's id, hiding it and moving the focus.
+std::string Xdotool(const std::string& display, const std::string& args) {
+    return Output("DISPLAY=" + display + " timeout 10 xdotool " + args + " 2>/dev/null | head -n 1");
+}
+
+// Milliseconds from the child's start to the first line of its game.log holding `marker`
+// (the log's times are wall-clock milliseconds); negative when there is none.
+double MsToLogLine(const Child& child, const std::filesystem::path& log, const std::string& marker) {
+    std::FILE* f = std::fopen(log.string().c_str(), "r");
+    if (!f) return -1;
+    char line[1024];
+    double ms = -1;
+    const std::time_t startSeconds = std::chrono::system_clock::to_time_t(child.startedWall);
+    std::tm day{};
+    localtime_r(&startSeconds, &day);
+    const double startOfDayMs = Ms(child.startedWall.time_since_epoch()) -
+                                1000.0 * (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec);
+    while (std::fgets(line, sizeof line, f)) {
+        int h = 0, m = 0, sec = 0, milli = 0;
+        if (!std::strstr(line, marker.c_str()) ||
+            std::sscanf(line, "[%*d-%*d-%*d %d:%d:%d.%d]", &h, &m, &sec, &milli) != 4)
+            continue;
+        const double atMs = startOfDayMs + 1000.0 * (h * 3600 + m * 60 + sec) + milli;
+        ms = atMs - Ms(child.startedWall.time_since_epoch());
+        if (ms < -43200000) ms += 86400000;  // past midnight
+        break;
+    }
+    std::fclose(f);
+    return ms;
+}
+
+constexpr double CpuSeconds = 5;
+
+// T9 and T10 (and the unfocused share, a note): the busy game in a window against the minimal
+// program presenting at the same 60 frames a second. T6 windowed: their peak memory.
+void WindowCpuFigures(const std::string& exe, const std::string& minimal, const std::string& display) {
+    Child small = StartChild({minimal, "paced", "600"}, display);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double minimalCpu = small.CpuShareOver(CpuSeconds);
+    const Run smallRun = small.Stop();
+
+    const std::string folder = Folder("window-cpu");
+    Child game = StartChild({exe, "--data-dir", folder}, display);
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up and the first frames
+    const std::string window = Xdotool(display, "search --sync --pid " + std::to_string(game.pid));
+    Xdotool(display, "windowfocus --sync " + window);
+    const double visible = game.CpuShareOver(CpuSeconds);
+    // Another window takes the focus: X's root window.
+    Xdotool(display,
+            "windowfocus " + Output("DISPLAY=" + display + " xwininfo -root | awk '/Window id/{print $4}'"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double unfocused = game.CpuShareOver(CpuSeconds);
+    Xdotool(display, "windowunmap --sync " + window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double hidden = game.CpuShareOver(CpuSeconds);
+    const Run gameRun = game.Stop();
+    const bool ran = !window.empty() && gameRun.status == 0;
+
+    const double t9 = visible / std::max(0.01, minimalCpu);
+    Add("T9",
+        "CPU, visible window playing the busy game / minimal program at 60 fps (" + Fixed(CpuSeconds, 0) +
+            " s each)",
+        Fixed(t9) + " (" + Fixed(visible, 1) + "% / " + Fixed(minimalCpu, 1) + "% of a core)", "<= 8",
+        ran && t9 <= 8);
+    const double t10 = hidden / std::max(0.01, minimalCpu);
+    Add("T10", "CPU, window unmapped / minimal program visible",
+        Fixed(t10) + " (" + Fixed(hidden, 1) + "% / " + Fixed(minimalCpu, 1) + "%)", "<= 1.5",
+        ran && t10 <= 1.5);
+    Note("T10", "CPU, window visible without the focus (at most 30 fps)",
+         Fixed(unfocused, 1) + "% of a core");
+    const double memory = double(gameRun.peakKb) / double(std::max(1L, smallRun.peakKb));
+    Add("T6", "peak memory, window / minimal SDL program (busy game, 19 s / 6 s)",
+        Fixed(memory) + " (" + Fixed(gameRun.peakKb / 1024.0, 0) + " / " +
+            Fixed(smallRun.peakKb / 1024.0, 0) + " MB)",
+        "<= 1.3", ran && memory <= 1.3);
+}
+
+// T11: exec to the main screen in a window (the log line of entering the main game, whose
+// frame shows the main panel) against the minimal program's whole one-frame run.
+void WindowStartFigures(const std::string& exe, const std::string& minimal, const std::string& display) {
     std::vector<double> ratios, gameMs, minimalMs;
     for (int i = 0; i < 5; ++i) {
-        const double g = Spawn({exe, "--frames", "1", "--data-dir", Folder("window")}, display.name).wallMs;
-        const double m = Spawn({minimal, "present"}, display.name).wallMs;
+        const std::string folder = Folder("window-start");
+        std::filesystem::remove(std::filesystem::path(folder) / "game.log");
+        Child game = StartChild({exe, "--frames", "30", "--data-dir", folder}, display);
+        int status = 0;
+        waitpid(game.pid, &status, 0);
+        const double g = MsToLogLine(game, std::filesystem::path(folder) / "game.log", "进入主游戏状态");
+        const double m = Spawn({minimal, "present"}, display).wallMs;
+        if (g < 0) continue;
         gameMs.push_back(g);
         minimalMs.push_back(m);
         ratios.push_back(g / m);
     }
+    if (ratios.empty()) {
+        Add("T11", "exec to the main screen, window / minimal program's first frame", "no main screen",
+            "<= 1.8", false);
+        return;
+    }
     const double ratio = Median(ratios);
-    Add("T7", "exec to first frame, window / minimal SDL program (whole 1-frame runs, median of 5)",
+    Add("T11", "exec to the main screen, window / minimal program's whole 1-frame run (median of 5)",
         Fixed(ratio) + " (" + Fixed(Median(gameMs), 0) + " / " + Fixed(Median(minimalMs), 0) + " ms)",
-        "<= 2x", ratio <= 2);
+        "<= 1.8", ratio <= 1.8);
+}
+
+void WindowFigures(const std::filesystem::path& dir, const std::filesystem::path& game) {
+    Display display;
+    display.Open();
+    if (!display.name) {
+        for (const char* id : {"T9", "T10", "T11", "T6"})
+            Skip(id, "windowed figure", "", "no X server: DISPLAY unset and no Xvfb (scripts/deps bench)");
+        return;
+    }
+    const std::string minimal = (dir / "minimal_sdl").string();
+    WindowCpuFigures(game.string(), minimal, *display.name);
+    WindowStartFigures(game.string(), minimal, *display.name);
     display.Close();
 }
 
@@ -785,7 +959,11 @@ int main(int, char** argv) {
     costing = std::getenv("CAVE_BENCH_DRAW_COSTS") != nullptr;
     if (costing) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "0");
     const std::filesystem::path dir = std::filesystem::canonical("/proc/self/exe").parent_path();
-    const std::filesystem::path game = dir.parent_path() / "cave-merge";
+    // CAVE_BENCH_GAME: the game's program for the child-process figures (another build, to
+    // compare before and after a change); the one beside this bench otherwise.
+    const char* otherGame = std::getenv("CAVE_BENCH_GAME");
+    const std::filesystem::path game =
+        otherGame && *otherGame ? std::filesystem::path(otherGame) : dir.parent_path() / "cave-merge";
     const auto began = Clock::now();
 
     std::fprintf(stderr, "the busy game...\n");
@@ -801,7 +979,7 @@ int main(int, char** argv) {
              std::to_string(busy.FloatingAmounts()) + " floating amounts, " + std::to_string(busy.Tips()) +
              " tips queued, after " + std::to_string(busy.Frames()) + " frames");
     // CAVE_BENCH_PARTS (a closer look at some figures under a profiler): any of "frame",
-    // "draw", "growth", "physics", "processes"; all when unset.
+    // "draw", "growth", "physics", "processes", "window"; all when unset.
     const char* parts = std::getenv("CAVE_BENCH_PARTS");
     const auto part = [parts](const char* name) { return !parts || std::strstr(parts, name); };
     if (part("frame")) FrameFigures(busy);
@@ -814,6 +992,8 @@ int main(int, char** argv) {
     if (part("physics")) PhysicsFigure(dir);
     std::fprintf(stderr, "child processes...\n");
     if (part("processes")) ProcessFigures(dir, game);
+    std::fprintf(stderr, "windowed figures...\n");
+    if (part("window")) WindowFigures(dir, game);
 
     std::printf("\n");
     PrintTable();

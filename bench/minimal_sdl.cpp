@@ -7,6 +7,7 @@
 //                                dummy video driver), the software renderer on a 750 x 1334
 //                                surface, the mixer on the audio device that plays nothing, one
 //                                frame presented
+//   minimal_sdl paced S          the same as subsystems for S seconds at 60 frames a second
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -24,19 +25,29 @@ SDL_Point WindowSize() {
     return {static_cast<int>(Width * fit), static_cast<int>(Height * fit)};
 }
 
-// Frames of the event loop: the events taken, the output cleared and presented.
-void PresentFrames(SDL_Renderer* renderer, int frames) {
+// Frames of the event loop: the events taken, the output cleared and presented; `paced`: at 60
+// frames a second. A quit request (SIGTERM too, as in the game) ends them.
+void PresentFrames(SDL_Renderer* renderer, int frames, bool paced = false) {
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 begin = SDL_GetPerformanceCounter();
     for (int i = 0; i < frames; ++i) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        if (paced) {
+            const Uint64 due = begin + frequency * static_cast<Uint64>(i) / 60;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
         }
+        SDL_Event event;
+        bool quit = false;
+        while (SDL_PollEvent(&event))
+            quit = quit || event.type == SDL_QUIT;
+        if (quit) break;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
     }
 }
 
-int Present(int frames, bool withAudio) {
+int Present(int frames, bool withAudio, bool paced = false) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
     if (withAudio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
     const SDL_Point size = WindowSize();
@@ -46,7 +57,7 @@ int Present(int frames, bool withAudio) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return 1;
-    PresentFrames(renderer, frames);
+    PresentFrames(renderer, frames, paced);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     if (withAudio) Mix_CloseAudio();
@@ -76,5 +87,6 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "present") == 0) return Present(1, false);
     if (argc >= 2 && std::strcmp(argv[1], "headless") == 0) return Headless();
     if (argc >= 3 && std::strcmp(argv[1], "subsystems") == 0) return Present(std::atoi(argv[2]), true);
+    if (argc >= 3 && std::strcmp(argv[1], "paced") == 0) return Present(std::atoi(argv[2]) * 60, true, true);
     return 2;
 }

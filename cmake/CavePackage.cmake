@@ -1,13 +1,14 @@
 # Install rules and the Debian package.
 #
 # `cmake --install build --prefix PREFIX` (with DESTDIR honoured) lays out:
-#   PREFIX/bin/cave-merge                                 the program
+#   PREFIX/games/cave-merge                               the program (stripped)
 #   PREFIX/share/cave-merge/                              its content (the assets folder)
 #   PREFIX/share/applications/org.cavemerge.CaveMerge.desktop
-#   PREFIX/share/icons/hicolor/{64x64,128x128,256x256}/apps/cave-merge.png
+#   PREFIX/share/icons/hicolor/{48x48,64x64,128x128,256x256}/apps/cave-merge.png
+#   PREFIX/share/icons/hicolor/scalable/apps/cave-merge.svg
 #   PREFIX/share/metainfo/org.cavemerge.CaveMerge.metainfo.xml
 #   PREFIX/share/man/man6/cave-merge.6.gz
-#   PREFIX/share/doc/cave-merge/{copyright,LICENSE,LICENSE-OFL.txt}
+#   PREFIX/share/doc/cave-merge/{copyright,changelog.gz,LICENSE,LICENSE-OFL.txt}
 # `cpack` in the build folder makes the .deb of the same files under /usr.
 
 set(CAVE_APP_ID "org.cavemerge.CaveMerge")
@@ -23,26 +24,45 @@ set(generated "${PROJECT_BINARY_DIR}/packaging")
 configure_file("${packaging}/${CAVE_APP_ID}.metainfo.xml.in" "${generated}/${CAVE_APP_ID}.metainfo.xml" @ONLY)
 configure_file("${packaging}/cave-merge.6.in" "${generated}/cave-merge.6" @ONLY)
 
+# The copyright file carries the font's licence text as Debian's format wants it: every line
+# indented by one space, an empty line written as " .".
+file(READ "${CAVE_ASSETS_DIR}/fonts/LICENSE-OFL.txt" CAVE_OFL_TEXT)
+string(REGEX REPLACE "\n+$" "" CAVE_OFL_TEXT "${CAVE_OFL_TEXT}")
+string(REPLACE "\n" "\n " CAVE_OFL_TEXT " ${CAVE_OFL_TEXT}")
+string(REGEX REPLACE "\n +\n" "\n .\n" CAVE_OFL_TEXT "${CAVE_OFL_TEXT}")
+string(REGEX REPLACE "\n +\n" "\n .\n" CAVE_OFL_TEXT "${CAVE_OFL_TEXT}")
+configure_file("${packaging}/copyright.in" "${generated}/copyright" @ONLY)
+
+# The changelog of a native Debian package, its entry dated by the release day.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C date -u -R -d "${CAVE_RELEASE_DATE} 12:00 UTC"
+  OUTPUT_VARIABLE CAVE_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+configure_file("${packaging}/changelog.in" "${generated}/changelog" @ONLY)
+
 # Debian installs manual pages compressed; -n leaves the time out, so the bytes repeat.
 find_program(CAVE_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT "${generated}/cave-merge.6.gz"
   COMMAND "${CAVE_GZIP}" -9 -n -c "${generated}/cave-merge.6" > "${generated}/cave-merge.6.gz"
   DEPENDS "${generated}/cave-merge.6" VERBATIM)
-add_custom_target(cave_manpage ALL DEPENDS "${generated}/cave-merge.6.gz")
+add_custom_command(OUTPUT "${generated}/changelog.gz"
+  COMMAND "${CAVE_GZIP}" -9 -n -c "${generated}/changelog" > "${generated}/changelog.gz"
+  DEPENDS "${generated}/changelog" VERBATIM)
+add_custom_target(cave_manpage ALL DEPENDS "${generated}/cave-merge.6.gz" "${generated}/changelog.gz")
 
-install(TARGETS cave-merge RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS cave-merge RUNTIME DESTINATION "${CAVE_INSTALL_PROGRAM_DIR}")
 # The authoring notes (README.md files) stay in the source tree.
 install(DIRECTORY "${CAVE_ASSETS_DIR}/" DESTINATION "${CAVE_INSTALL_ASSETS_DIR}"
   PATTERN "*.md" EXCLUDE)
 install(FILES "${packaging}/${CAVE_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${generated}/${CAVE_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
-foreach(size IN ITEMS 64 128 256)
+foreach(size IN ITEMS 48 64 128 256)
   install(FILES "${CAVE_ASSETS_DIR}/icons/cave-merge-${size}.png"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME cave-merge.png)
 endforeach()
+install(FILES "${CAVE_ASSETS_DIR}/icons/cave-merge.svg"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${generated}/cave-merge.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-install(FILES "${packaging}/copyright" "${PROJECT_SOURCE_DIR}/LICENSE" "${CAVE_ASSETS_DIR}/fonts/LICENSE-OFL.txt"
-  DESTINATION "${CAVE_INSTALL_DOCDIR}")
+install(FILES "${generated}/copyright" "${generated}/changelog.gz" "${PROJECT_SOURCE_DIR}/LICENSE"
+  "${CAVE_ASSETS_DIR}/fonts/LICENSE-OFL.txt" DESTINATION "${CAVE_INSTALL_DOCDIR}")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cave-merge)

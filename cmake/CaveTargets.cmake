@@ -4,12 +4,17 @@
 # one next to itself first (engine::Assets::LocateFrom).
 set(CAVE_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets")
 
-# The installed layout: the program in bin/, its content in share/cave-merge/. The program
-# finds the content by the path from its own folder to the content's, the same under any prefix.
+# The installed layout: the program in games/ (where Debian puts games: /usr/games), its content
+# in share/cave-merge/. The program finds the content by the path from its own folder to the
+# content's, the same under any prefix.
 include(GNUInstallDirs)
+set(CAVE_INSTALL_PROGRAM_DIR games)
 set(CAVE_INSTALL_ASSETS_DIR "${CMAKE_INSTALL_DATADIR}/cave-merge")
-file(RELATIVE_PATH CAVE_INSTALLED_ASSETS_DIR "${CMAKE_INSTALL_FULL_BINDIR}"
+file(RELATIVE_PATH CAVE_INSTALLED_ASSETS_DIR "${CMAKE_INSTALL_PREFIX}/${CAVE_INSTALL_PROGRAM_DIR}"
   "${CMAKE_INSTALL_FULL_DATADIR}/cave-merge")
+# A program of the build tree finds the source tree's content by the path from the build folder
+# (or a folder in it) to the content: no absolute path of this machine goes into a program.
+file(RELATIVE_PATH CAVE_SOURCE_ASSETS_FROM_BUILD "${PROJECT_BINARY_DIR}" "${CAVE_ASSETS_DIR}")
 
 add_library(cave_options INTERFACE)
 target_compile_options(cave_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
@@ -17,8 +22,31 @@ target_compile_options(cave_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow 
 if(CAVE_WERROR)
   target_compile_options(cave_options INTERFACE -Werror)
 endif()
-target_compile_definitions(cave_options INTERFACE CAVE_ASSETS_DIR="${CAVE_ASSETS_DIR}"
+target_compile_definitions(cave_options INTERFACE CAVE_SOURCE_ASSETS_FROM_BUILD="${CAVE_SOURCE_ASSETS_FROM_BUILD}"
   CAVE_INSTALLED_ASSETS_DIR="${CAVE_INSTALLED_ASSETS_DIR}" CAVE_VERSION="${PROJECT_VERSION}")
+# Source file names as they stand in the tree ("src/..."), not this machine's folders, so that a
+# build of the same sources anywhere gives the same program (reproducible builds).
+target_compile_options(cave_options INTERFACE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=")
+
+# Debian's hardening flags, as dpkg-buildflags gives them to a package build with every
+# hardening feature: fortified C library calls, stack protection, read-only relocations bound
+# at start (bindnow), a position-independent program. Optimisation and debug information stay
+# the build type's. Not with the sanitizers, nor unoptimised (fortification needs -O1 or more),
+# nor in the browser build (no Debian binary).
+option(CAVE_HARDENING "Build with the hardening flags of dpkg-buildflags" ON)
+find_program(CAVE_DPKG_BUILDFLAGS dpkg-buildflags)
+if(CAVE_HARDENING AND CAVE_DPKG_BUILDFLAGS AND NOT CAVE_SANITIZE AND NOT EMSCRIPTEN AND
+   NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  foreach(kind IN ITEMS CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+      "${CAVE_DPKG_BUILDFLAGS}" --get ${kind} OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^(-g|-O[0-9s]?|-ffile-prefix-map=.*|-fdebug-prefix-map=.*)$")
+    set(CAVE_HARDENING_${kind} ${flags})
+  endforeach()
+  target_compile_options(cave_options INTERFACE ${CAVE_HARDENING_CPPFLAGS} ${CAVE_HARDENING_CXXFLAGS})
+  target_link_options(cave_options INTERFACE ${CAVE_HARDENING_LDFLAGS})
+endif()
 if(CAVE_SANITIZE)
   target_compile_options(cave_options INTERFACE -fsanitize=${CAVE_SANITIZE} -fno-omit-frame-pointer
     -fno-sanitize-recover=all)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the game's icon into assets/icons/cave-merge-{64,128,256}.png.
+"""Draws the game's icon into assets/icons/cave-merge-{48,64,128,256}.png and cave-merge.svg.
 
 Plain Python (standard library only). The icon is a rounded cave tile with the first boss, a
 digger drilling into a crystal block beneath it, all drawn by the sprite painters of
@@ -7,16 +7,24 @@ make_game_art.py; every size is drawn at its own resolution (not scaled down), s
 outlines stay crisp. Everything scattered comes from the painters' seeded generators, so a
 rerun writes byte-identical files. The packaging installs them into the hicolor icon theme.
 
+The scalable icon (SVG) draws the tile, its glow and the stalactites as vector shapes; the
+figures on it (the boss, the digger, the blocks) are the painters' pictures at 512 pixels, embedded
+as one transparent PNG layer, since the painters draw pixels, not paths.
+
 Usage: python3 tools/make_icons.py
 """
+import base64
 import pathlib
+import tempfile
 
 import make_game_art as art
 from artlib import Canvas, write_png
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ICONS = ROOT / "assets" / "icons"
-SIZES = (64, 128, 256)
+SIZES = (48, 64, 128, 256)
+# The resolution of the figures' layer embedded in the scalable icon.
+SVG_LAYER = 512
 # The icon is laid out in a 256 x 256 design square, scaled to each size.
 DESIGN = 256.0
 TILE_HALF, TILE_RADIUS = 118.0, 50.0
@@ -72,10 +80,12 @@ def over(dst, src):
         dst.a[i] = a + dst.a[i] * keep
 
 
-def draw_icon(size):
+def draw_icon(size, tile=True):
+    """The icon at `size` pixels; without the tile, only the figures standing on it."""
     unit = size / DESIGN
     icon = Canvas(size, size, art.SAMPLES, unit)
-    draw_tile(icon)
+    if tile:
+        draw_tile(icon)
     # The inside of the tile, for the layers that reach its edge.
     inside = Canvas(size, size, art.SAMPLES, unit)
     inside.draw(art.grow(tile_shape(), -2.5), (255, 255, 255))
@@ -91,12 +101,54 @@ def draw_icon(size):
     return icon
 
 
+def rgb(colour):
+    return "#%02x%02x%02x" % tuple(int(round(c)) for c in colour[:3])
+
+
+def svg_icon():
+    """The scalable icon: the tile as vector shapes, the figures as an embedded PNG layer."""
+    with tempfile.TemporaryDirectory() as scratch:
+        layer = pathlib.Path(scratch) / "layer.png"
+        write_png(layer, SVG_LAYER, SVG_LAYER, draw_icon(SVG_LAYER, tile=False).pixels())
+        figures = base64.b64encode(layer.read_bytes()).decode("ascii")
+    left, top, side = DESIGN / 2 - TILE_HALF, DESIGN / 2 - TILE_HALF, 2 * TILE_HALF
+    drips = "".join(
+        f'<path d="M{x - half} {top} L{x + half} {top} L{x + 1} {10 + length} Z" fill="url(#drip)"/>'
+        for x, length, half in ((58, 34, 11), (94, 22, 8), (170, 28, 9), (204, 38, 12)))
+    return (
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+        f'width="{int(DESIGN)}" height="{int(DESIGN)}" viewBox="0 0 {int(DESIGN)} {int(DESIGN)}">\n'
+        '<defs>\n'
+        f'<linearGradient id="rock" x1="0" y1="20" x2="0" y2="236" gradientUnits="userSpaceOnUse">'
+        f'<stop offset="0" stop-color="{rgb(CAVE_TOP)}"/><stop offset="1" stop-color="{rgb(CAVE_BOTTOM)}"/>'
+        '</linearGradient>\n'
+        f'<radialGradient id="glow" cx="128" cy="96" r="92" gradientUnits="userSpaceOnUse">'
+        f'<stop offset="0" stop-color="{rgb(GLOW)}" stop-opacity="0.45"/>'
+        f'<stop offset="1" stop-color="{rgb(GLOW)}" stop-opacity="0"/></radialGradient>\n'
+        f'<linearGradient id="drip" x1="0" y1="10" x2="0" y2="48" gradientUnits="userSpaceOnUse">'
+        f'<stop offset="0" stop-color="{rgb(art.dim(CAVE_TOP, 0.25))}"/>'
+        f'<stop offset="1" stop-color="{rgb(art.dim(CAVE_TOP, 0.55))}"/></linearGradient>\n'
+        f'<clipPath id="tile"><rect x="{left}" y="{top}" width="{side}" height="{side}" rx="{TILE_RADIUS}"/>'
+        '</clipPath>\n'
+        '</defs>\n'
+        f'<rect x="{left}" y="{top}" width="{side}" height="{side}" rx="{TILE_RADIUS}" fill="url(#rock)" '
+        f'stroke="{rgb(art.INK)}" stroke-width="4"/>\n'
+        f'<g clip-path="url(#tile)"><circle cx="128" cy="96" r="92" fill="url(#glow)"/>{drips}</g>\n'
+        f'<image x="0" y="0" width="{int(DESIGN)}" height="{int(DESIGN)}" '
+        f'xlink:href="data:image/png;base64,{figures}"/>\n'
+        '</svg>\n')
+
+
 def main():
     ICONS.mkdir(parents=True, exist_ok=True)
     for size in SIZES:
         path = ICONS / f"cave-merge-{size}.png"
         write_png(path, size, size, draw_icon(size).pixels())
         print(f"make_icons: wrote {path.relative_to(ROOT)}")
+    path = ICONS / "cave-merge.svg"
+    path.write_text(svg_icon(), encoding="utf-8")
+    print(f"make_icons: wrote {path.relative_to(ROOT)}")
 
 
 if __name__ == "__main__":

@@ -141,6 +141,20 @@ def helpers():
             graph("grip", [0, 20], [44, 44], shape="ellipse", fill="#FFF4DC", line="#7A3E0C", line_size=4,
                   touchable=False),
         ]},
+        # An on/off switch: the controller cOn (page 0 off, page 1 on) shows the track's colour and
+        # the knob's side; the button takes every touch on it.
+        {"name": "SwitchButton", "kind": "button", "size": list(SWITCH),
+         "controllers": [{"name": "button", "pages": ["up", "down"]}, {"name": "cOn", "pages": ["off", "on"]}],
+         "children": [
+             graph("track", [0, 10], [SWITCH[0], 64], fill="#6C6780", line="#332F42", line_size=4, radius=32,
+                   touchable=False, gear={"cOn": [0]}),
+             graph("trackOn", [0, 10], [SWITCH[0], 64], fill="#4DB35A", line="#1E5E25", line_size=4, radius=32,
+                   touchable=False, gear={"cOn": [1]}),
+             graph("knob", [6, 16], [52, 52], shape="ellipse", fill="#FFF4DC", line="#332F42", line_size=4,
+                   touchable=False, gear={"cOn": [0]}),
+             graph("knobOn", [SWITCH[0] - 58, 16], [52, 52], shape="ellipse", fill="#FFF4DC", line="#1E5E25",
+                   line_size=4, touchable=False, gear={"cOn": [1]}),
+         ]},
     ]
 
 
@@ -501,9 +515,14 @@ SETTING_DESC = ("[b]洞穴合成[/b] 是一款合成放置游戏。\n"
                 "用户协议：[url=https://example.com/cave-merge/terms]点击查看[/url]")
 
 
+SWITCH = (124, 84)
+
+
 def setting_panel(item_id):
-    px, py, pw, ph = 55, 267, 640, 800
+    px, pw, ph = 55, 640, 1000
+    py = (H - ph) // 2
     sx = px + 170
+    about = py + 630  # the about section, below the volumes and the two switches
 
     def row(y, caption, name):
         return [text(f"lbl{name}", [px + 30, y], [150, 84], caption, font=30, color=WHITE, touchable=False),
@@ -521,13 +540,19 @@ def setting_panel(item_id):
     children += [
         text("hint", [px, py + ph - 64], [pw, 44], "点击空白处关闭", font=24, align="center", color="#A89FC4",
              touchable=False),                                                                # 9
-        graph("line", [px + 30, py + 430], [pw - 60, 3], fill="#E8B95A60", touchable=False),  # 10
-        text("lblAbout", [px + 30, py + 446], [200, 44], "关于", font=28, color="#CFC6E6", touchable=False),  # 11
+        graph("line", [px + 30, about], [pw - 60, 3], fill="#E8B95A60", touchable=False),     # 10
+        text("lblAbout", [px + 30, about + 16], [200, 44], "关于", font=28, color="#CFC6E6", touchable=False),  # 11
         # Lines 81 units apart: a link takes the touches of its whole line, spacing included, so
         # each link is a touch target of 80 units or more.
-        text("lblDesc", [px + 30, py + 496], [pw - 60, 230], SETTING_DESC, font=28, single=False, valign="top",
+        text("lblDesc", [px + 30, about + 66], [pw - 60, 230], SETTING_DESC, font=28, single=False, valign="top",
              color="#F2EBDD", lineSpacing=40, kind="richtext"),                               # 12
     ]
+    # The switches come after the children bound by index above, so those keep their indexes.
+    switch_x = px + pw - 30 - SWITCH[0]
+    for y, caption, name in ((py + 420, "全屏", "btnFullscreen"), (py + 520, "后台时静音", "btnMute")):
+        children += [text(f"lbl{name[3:]}", [px + 30, y], [switch_x - px - 40, 84], caption, font=30, color=WHITE,
+                          touchable=False),
+                     instance("SwitchButton", name, [switch_x, y])]                          # 13, 14; 15, 16
     return {"id": item_id, "name": "SettingPanel", "kind": "component", "size": [W, H], "children": children}
 
 

@@ -5,17 +5,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <thread>
 
 #include "app/Autoplayer.h"
-#include "framework/GameTypes.h"
 #include "app/SaveTestHooks.h"
 #include "app/SessionReport.h"
+#include "app/VideoDriver.h"
 #include "app/WindowSettings.h"
+#include "framework/GameTypes.h"
 #include "gameplay_framework/DataAssets.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/BackgroundMute.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
@@ -28,6 +31,7 @@
 #include "platform/gui/ScriptRecorder.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/Texture.h"
+#include "platform/render/Fullscreen.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/storage/Files.h"
@@ -93,8 +97,18 @@ bool InitSdl(bool headless) {
     // The stage takes the mouse and the fingers as they are; no events made of one another
     // beyond the mouse events of touches, which it leaves out.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Left open behind other windows, the game must not switch the desktop's compositor off.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         engine::Log::Error(std::string("SDL could not start: ") + SDL_GetError());
+        return false;
+    }
+    if (headless) return true;
+    const std::string noDisplay = NoDisplayReason(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"),
+                                                  std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!noDisplay.empty()) {
+        engine::Log::Error(noDisplay);
+        SDL_Quit();
         return false;
     }
     return true;
@@ -103,6 +117,7 @@ bool InitSdl(bool headless) {
 // The window's own events: its placement is kept in the settings as it changes, its focus is
 // told to the application's listeners (the game keeps running either way).
 void HandleWindowEvent(const SDL_WindowEvent& event) {
+    render::Renderer::Instance().HandleWindowEvent(event);  // what the player can see of it
     switch (event.event) {
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -131,16 +146,20 @@ void PumpEvents() {
 // `soundAfterTouch`: the device opens, the game stays silent until the first touch.
 bool OpenOutputs(bool headless, bool soundAfterTouch) {
     render::Renderer::Instance().SetWantedPlacement(WindowSettings::Load());
+    WindowSettings::ApplyDrawing();
     if (!render::Renderer::Instance().Open(headless)) return false;
     WindowSettings::StoreCurrent();  // where it opened, as the displays allowed
+    if (!headless) render::Fullscreen::ApplyChosen();
     // Headless, nobody looks at a frame that is not saved: draw only for screenshots, so a
     // headless run goes as fast as the game's own work allows.
     render::Renderer::Instance().SetDrawOnDemand(headless);
     audio::AudioSystem::Open(headless, soundAfterTouch);
+    audio::BackgroundMute::Install();
     return true;
 }
 
 void CloseOutputs() {
+    audio::BackgroundMute::Uninstall();
     render::Sprite::ClearCache();
     gui::Device::Release();  // the UI's textures go before their renderer
     render::Renderer::Instance().Close();
@@ -160,9 +179,12 @@ void Shutdown() {
     SDL_Quit();
 }
 
-// Sleeps what is left of the frame so that a window runs at the target frame rate.
+// Sleeps what is left of the frame so that a window runs at the target frame rate, or at the
+// lower rate it shows frames at while unfocused (a hidden window plays on at the target rate).
 void Pace(std::chrono::steady_clock::time_point frameStart) {
-    const int fps = engine::Time::TargetFrameRate();
+    int fps = engine::Time::TargetFrameRate();
+    if (const int cap = render::Renderer::Instance().FrameRateCap(); cap > 0)
+        fps = fps > 0 ? std::min(fps, cap) : cap;
     if (fps <= 0) return;
     const auto frame = std::chrono::microseconds(1000000 / fps);
     const auto elapsed = std::chrono::steady_clock::now() - frameStart;
@@ -186,6 +208,9 @@ bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner
 // Everything before the first frame: SDL, the assets, the data folder with its log and
 // settings, the outputs and the boot scene. 0, or the exit code when the game cannot start.
 int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
+    // The terminal gets errors and the one line below; the whole log goes to game.log.
+    const bool verbose = options.verbose || std::getenv("CAVE_MERGE_VERBOSE") != nullptr;
+    engine::Log::SetStderrLevel(verbose ? engine::LogLevel::Info : engine::LogLevel::Error);
     engine::Application::Reset();
     engine::Application::SetHeadless(options.headless);
     InstallSaveTestHooks();
@@ -202,9 +227,11 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
     }
     engine::Log::OpenFile(engine::DataFolder::File("game.log"));
     // Which content and which folder this run uses: an installed game and a build tree differ.
-    engine::Log::Info(std::string("cave-merge ") + CAVE_VERSION + ": assets " +
-                      engine::Assets::Root().string() + ", data folder " +
-                      engine::DataFolder::Path().string());
+    const std::string started = std::string("cave-merge ") + CAVE_VERSION + ": assets " +
+                                engine::Assets::Root().string() + ", data folder " +
+                                engine::DataFolder::Path().string();
+    engine::Log::Info(started);
+    if (!verbose) std::fprintf(stderr, "%s (log: game.log there)\n", started.c_str());
     engine::Settings::Load(engine::DataFolder::File("settings.json"));
     if (seed) engine::Random::Seed(*seed);
     game::RegisterTypes();
@@ -245,15 +272,15 @@ bool RunFrame(const Options& options, std::optional<gui::ScriptRunner>& script, 
 
 // The end of a run: the last frame's picture, the quitting flow, shutdown. The exit code.
 int Finish(const Options& options, Extras& extras) {
-    if (extras.report) extras.report->Finish();
-    if (extras.recorder) extras.recorder->Finish(extras.frames);
-    bool screenshotFailed = false;
-    if (options.screenshot)
-        screenshotFailed = !render::Renderer::Instance().SaveScreenshot(*options.screenshot);
+    bool writeFailed = false;
+    if (extras.report) writeFailed = !extras.report->Finish();
+    if (extras.recorder && !extras.recorder->Finish(extras.frames)) writeFailed = true;
+    if (options.screenshot && !render::Renderer::Instance().SaveScreenshot(*options.screenshot))
+        writeFailed = true;
     // The quitting flow: components see the quit (the game saves) before anything is torn down.
     engine::Engine::Instance().DispatchApplicationQuit();
     int code = engine::Application::ExitCode();
-    if (code == 0 && screenshotFailed) code = 1;  // the asked-for file is missing; say so
+    if (code == 0 && writeFailed) code = 1;  // an asked-for file is missing or incomplete; say so
     Shutdown();
     return code;
 }
@@ -263,6 +290,10 @@ int Finish(const Options& options, Extras& extras) {
 // Window close, SIGINT and SIGTERM all arrive as SDL's quit event.
 void HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) engine::Application::Quit(0);
+    if (event.type == SDL_KEYDOWN && render::Fullscreen::IsToggleKey(event.key)) {
+        render::Fullscreen::Toggle();
+        return;
+    }
     if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window);
     gui::Stage::Instance().HandleSdlEvent(event);
 }
@@ -282,6 +313,10 @@ GameRun::~GameRun() = default;
 
 int GameRun::Start() {
     State& s = *state;
+    if (const engine::Status outputs = CheckOutputPaths(s.options); !outputs) {
+        std::fprintf(stderr, "cave-merge: %s\n", outputs.Message().c_str());
+        return 2;
+    }
     if (!LoadScript(s.options, s.script)) return 2;
     const auto seed = ChooseSeed(s.options);
     if (!OpenExtras(s.options, seed, s.extras)) return 2;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Status.h"
+
 namespace app {
 
 // What the command line asks for.
@@ -21,6 +23,7 @@ struct Options {
     std::optional<std::filesystem::path> record;      // the player's input, written as a script
     // Not a command-line option: tests point the game at a modified copy of the assets.
     std::optional<std::filesystem::path> assetsDir;
+    bool verbose = false;  // the whole log on the terminal, not only its errors
     // Not a command-line option: a browser allows sound only after the player's first touch,
     // so the game starts silent and AudioSystem::SwitchToDevice brings the sound in then.
     bool soundAfterTouch = false;
@@ -34,6 +37,11 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
+// Checked before anything runs: every file an option names to be written (--report and its plot,
+// --record, --screenshot) is a regular file or not there yet, so that a device node, a FIFO or a
+// socket (also behind a symbolic link) is neither replaced nor waited on. A folder is left to the
+// output itself, which says so. A failure names the file and the option.
+[[nodiscard]] engine::Status CheckOutputPaths(const Options& options);
 std::string Usage();
 
 }  // namespace app

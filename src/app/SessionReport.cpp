@@ -27,6 +27,9 @@ engine::Status CanWrite(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return engine::Status::Failure(path, "cannot write the report there: it is a folder");
+    // Opened, a FIFO waits for a reader; replaced, a device such as /dev/null is lost.
+    if (!engine::Files::RegularOrAbsent(path))
+        return engine::Status::Failure(path, "cannot write the report there: it is not a regular file");
     const bool existed = std::filesystem::exists(path, ec);
     std::ofstream probe(path, std::ios::out | std::ios::app);
     if (!probe)
@@ -134,17 +137,22 @@ void SessionReport::Sample() {
     if (mgr->seconds < nextMinute * 60) return;
     records.push_back(Take(*mgr));
     nextMinute = mgr->seconds / 60 + 1;
-    if (const engine::Status written = WriteSeries(); !written) engine::Log::Error(written.Message());
+    seriesFailures.Note(WriteSeries());
 }
 
-void SessionReport::Finish() {
+engine::Status SessionReport::Finish() {
     StopListening();
     if (GameMainManager* mgr = LiveManager()) {
         if (records.empty() || records.back().seconds < mgr->seconds) records.push_back(Take(*mgr));
     }
-    if (const engine::Status written = WriteSeries(); !written) engine::Log::Error(written.Message());
-    if (const engine::Status plotted = ReportPlot::Write(records, PlotPath(file)); !plotted)
-        engine::Log::Error(plotted.Message());
+    const engine::Status written = WriteSeries();
+    seriesFailures.Note(written);
+    const engine::Status series = seriesFailures.Finish();
+    const engine::Status plotted = ReportPlot::Write(records, PlotPath(file));
+    if (!plotted) engine::Log::Error(plotted.Message());
+    // The last rewrite holds every record: when it succeeded, the earlier failures lost nothing.
+    if (!written) return series;
+    return plotted;
 }
 
 nlohmann::ordered_json SessionReport::ToJson(const ReportRecord& r) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/RepeatedFailure.h"
 #include "platform/engine/Status.h"
 #include "platform/engine/Subscription.h"
 
@@ -44,7 +45,9 @@ public:
     // Once per frame: notes purchases and takes the minute's record when one is due.
     void Sample();
     // The last record (when play time moved on since the previous one), the file and the plot.
-    void Finish();
+    // A failure when the file or the plot could not be written at the end (each is logged; a
+    // file that failed every minute is logged once then, and once here with the count).
+    [[nodiscard]] engine::Status Finish();
 
     static std::filesystem::path PlotPath(const std::filesystem::path& file);
     static nlohmann::ordered_json ToJson(const ReportRecord& record);
@@ -70,6 +73,7 @@ private:
     int lastUnits = 0;
     int lastEnhanceLevels = 0;
     int purchases = 0;
+    engine::RepeatedFailure seriesFailures;
 };
 
 }  // namespace app

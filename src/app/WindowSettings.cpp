@@ -1,7 +1,9 @@
 #include "app/WindowSettings.h"
 
 #include <cmath>
+#include <string>
 
+#include "platform/engine/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/Settings.h"
 
@@ -13,6 +15,9 @@ constexpr const char* KeyY = "windowY";
 constexpr const char* KeyWidth = "windowWidth";
 constexpr const char* KeyHeight = "windowHeight";
 constexpr const char* KeyMaximized = "windowMaximized";
+constexpr const char* KeyUnfocusedRate = "unfocusedFrameRate";
+constexpr const char* KeyRenderer = "renderer";
+constexpr int DefaultUnfocusedRate = 30;
 // Far beyond any desktop; a larger stored number is broken, not a position.
 constexpr float Farthest = 1000000;
 
@@ -38,6 +43,19 @@ void WindowSettings::Store(const render::WindowPlacement& placement) {
     engine::Settings::SetFloat(KeyWidth, static_cast<float>(placement.width));
     engine::Settings::SetFloat(KeyHeight, static_cast<float>(placement.height));
     engine::Settings::SetFloat(KeyMaximized, placement.maximized ? 1.0f : 0.0f);
+}
+
+void WindowSettings::ApplyDrawing() {
+    render::Renderer& output = render::Renderer::Instance();
+    output.SetUnfocusedFrameRate(static_cast<int>(
+        std::lround(engine::Settings::GetFloatInRange(KeyUnfocusedRate, DefaultUnfocusedRate, 1, 240))));
+    const std::string wanted = engine::Settings::GetString(KeyRenderer, "auto");
+    const auto choice = render::Renderer::ParseChoice(wanted);
+    if (!choice)
+        engine::Log::Error(engine::Settings::FilePath().string() + ": \"" + KeyRenderer + "\": \"" + wanted +
+                           "\" is not a renderer (auto, software or accelerated); using auto");
+    output.SetChoice(choice.value_or(render::Renderer::Choice::Automatic),
+                     std::string("setting ") + KeyRenderer);
 }
 
 void WindowSettings::StoreCurrent() {

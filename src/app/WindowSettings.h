@@ -17,6 +17,10 @@ public:
     static void Store(const render::WindowPlacement& placement);
     // Stores the open window's placement; nothing headless or without a window.
     static void StoreCurrent();
+    // How the window draws, from the settings: "unfocusedFrameRate" (frames a second while
+    // another window has the focus, 1 to 240, default 30; 60 or more draws every frame) and
+    // "renderer" ("auto", "software" or "accelerated"; a bad value is reported, auto used).
+    static void ApplyDrawing();
 };
 
 }  // namespace app

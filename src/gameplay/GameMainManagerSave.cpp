@@ -332,5 +332,6 @@ bool GameMainManager::SaveGame() {
 
 void GameMainManager::EndGame() {
     playing = false;
-    SaveGame();
+    // The save as the game quits is the last one: a run that loses it must not end as a success.
+    if (!SaveGame() && engine::Application::IsQuitRequested()) engine::Application::FailedWrite();
 }

@@ -23,6 +23,11 @@ engine::Status ProfileBackups::Keep(const std::filesystem::path& file) {
     // push an older profile out.
     if (const auto newest = engine::Files::ReadAllText(Name(file, 1)); newest && *newest == *current)
         return {};
+    // Moving the backups down renames each over the next: a device node or a FIFO among them
+    // (put there by something else) would be replaced, so none moves.
+    for (int n = 1; n <= Count; ++n) {
+        if (engine::Status usable = engine::Files::RegularOrAbsent(Name(file, n)); !usable) return usable;
+    }
     for (int n = Count - 1; n >= 1; --n) {
         const std::filesystem::path from = Name(file, n);
         if (!engine::Files::Exists(from)) continue;

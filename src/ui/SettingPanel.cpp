@@ -7,8 +7,10 @@
 
 #include "audio/SoundManager.h"
 #include "framework/GameLocator.h"
+#include "platform/audio/BackgroundMute.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/render/Fullscreen.h"
 
 bool SettingPanel::IsOpenableLink(const std::string& url) {
     std::string lower = url;
@@ -58,6 +60,18 @@ void SettingPanel::OnInit() {
         follow(view->m_sMusic, &SoundManager::bgmVolume);
         follow(view->m_sSE, &SoundManager::soundVolume);
     }
+    // The switches show the stored choice and change it at each click.
+    auto bindSwitch = [](gui::Button* button, bool (*isOn)(), void (*setOn)(bool)) {
+        gui::Controller* page = button ? button->GetController("cOn") : nullptr;
+        if (!page) return;
+        page->SetSelectedIndex(isOn() ? 1 : 0);
+        button->onClick.Set([page, isOn, setOn] {
+            setOn(!isOn());
+            page->SetSelectedIndex(isOn() ? 1 : 0);
+        });
+    };
+    bindSwitch(view->m_btnFullscreen, &render::Fullscreen::IsChosen, &render::Fullscreen::Choose);
+    bindSwitch(view->m_btnMute, &audio::BackgroundMute::IsOn, &audio::BackgroundMute::SetOn);
     view->m_lblDesc->onClickLink.Add([](gui::EventContext& context) {
         if (const auto* url = std::any_cast<std::string>(&context.data)) OpenLink(*url);
     });

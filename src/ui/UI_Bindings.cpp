@@ -230,6 +230,8 @@ void UI_SettingPanel::ConstructFromResource() {
     m_sMusic = B::Child<gui::Slider>(*this, P::SettingPanel::Child::sMusic, "slider");
     m_sSE = B::Child<gui::Slider>(*this, P::SettingPanel::Child::sSE, "slider");
     m_lblDesc = B::Child<gui::RichTextField>(*this, P::SettingPanel::Child::lblDesc, "rich text");
+    m_btnFullscreen = B::Child<gui::Button>(*this, P::SettingPanel::Child::btnFullscreen, "button");
+    m_btnMute = B::Child<gui::Button>(*this, P::SettingPanel::Child::btnMute, "button");
 }
 
 std::unique_ptr<UI_SingleTextTip> UI_SingleTextTip::CreateInstance() {

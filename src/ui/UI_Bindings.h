@@ -274,6 +274,8 @@ public:
     gui::Slider* m_sMusic = nullptr;
     gui::Slider* m_sSE = nullptr;
     gui::RichTextField* m_lblDesc = nullptr;
+    gui::Button* m_btnFullscreen = nullptr;  // switches: controller "cOn", page 1 on
+    gui::Button* m_btnMute = nullptr;
 };
 
 class UI_SingleTextTip : public gui::Component {

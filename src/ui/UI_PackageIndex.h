@@ -288,6 +288,10 @@ struct SettingPanel {
         static constexpr int line = 10;
         static constexpr int lblAbout = 11;
         static constexpr int lblDesc = 12;
+        static constexpr int lblFullscreen = 13;
+        static constexpr int btnFullscreen = 14;
+        static constexpr int lblMute = 15;
+        static constexpr int btnMute = 16;
     };
     struct Controller {};
     struct Transition {};

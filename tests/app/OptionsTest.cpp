@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <sstream>
 
 #include "app/Options.h"
@@ -52,6 +53,40 @@ TEST(Options, UsageShowsEachOptionOnOneLine) {
     }
 }
 
+// The forms people type (getopt_long's): a value as the next word or after "=", a long name
+// shortened while it stays unambiguous, "--" ending the options.
+TEST(Options, TheUsualFormsOfACommandLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::optional<std::filesystem::path> dataDir;
+        std::optional<long> frames;
+        bool headless;
+    };
+    const Case cases[] = {
+        {"value as the next word", {"--data-dir", "/tmp/x"}, "/tmp/x", {}, false},
+        {"value after =", {"--data-dir=/tmp/x"}, "/tmp/x", {}, false},
+        {"value with = in it", {"--data-dir=/tmp/a=b"}, "/tmp/a=b", {}, false},
+        {"after =, a value may begin with --", {"--data-dir=--odd"}, "--odd", {}, false},
+        {"a value with spaces", {"--data-dir", "/tmp/my games"}, "/tmp/my games", {}, false},
+        {"number after =", {"--frames=5", "--headless"}, {}, 5, true},
+        {"shortened names", {"--head", "--fr", "7", "--data=d"}, "d", 7, true},
+        {"-- ends the options", {"--headless", "--"}, {}, {}, true},
+        {"the last of a repeated option", {"--frames", "1", "--frames=2"}, {}, 2, false},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = app::ParseOptions(c.args);
+        ASSERT_EQ(parsed.error, "") << c.name;
+        EXPECT_EQ(parsed.options.dataDir, c.dataDir) << c.name;
+        EXPECT_EQ(parsed.options.frames, c.frames) << c.name;
+        EXPECT_EQ(parsed.options.headless, c.headless) << c.name;
+    }
+    EXPECT_TRUE(app::ParseOptions({"-h"}).options.help);
+    EXPECT_TRUE(app::ParseOptions({"--verbose"}).options.verbose);
+    // Each call parses its own command line: nothing is left from the one before.
+    EXPECT_FALSE(app::ParseOptions({}).options.headless);
+}
+
 struct BadLine {
     const char* name;
     std::vector<std::string> args;
@@ -82,7 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"AutoplayWithScript", {"--autoplay", "--script", "s.txt"}, "cannot be combined"},
         BadLine{"ScriptWithAutoplay", {"--script", "s.txt", "--autoplay"}, "cannot be combined"},
         BadLine{"ReportWithoutFile", {"--report"}, "--report needs a value"},
-        BadLine{"RecordWithoutFile", {"--record", "--headless"}, "--record needs a value"}),
+        BadLine{"RecordWithoutFile", {"--record", "--headless"}, "--record needs a value"},
+        BadLine{"EmptyJoinedValue", {"--data-dir="}, "--data-dir needs a value"},
+        BadLine{"EmptyJoinedNumber", {"--frames="}, "--frames needs a value"},
+        BadLine{"BadJoinedNumber", {"--frames=ten"}, "whole number"},
+        BadLine{"ValueForASwitch", {"--headless=yes"}, "option --headless takes no value"},
+        BadLine{"UnknownJoined", {"--bogus=1"}, "unknown option '--bogus=1'"},
+        BadLine{"Ambiguous", {"--s", "1"}, "unknown option '--s'"},
+        BadLine{"AWord", {"play"}, "unexpected argument 'play'"},
+        BadLine{"OptionAfterDoubleDash", {"--", "--headless"}, "unexpected argument '--headless'"},
+        BadLine{"WordAfterAGoodOne", {"--headless", "x"}, "unexpected argument 'x'"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <filesystem>
 #include <functional>
@@ -315,5 +316,68 @@ TEST_F(KeysAndFocusTest, TheGamePlaysOnWithoutTheFocus) {
     Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
     EXPECT_EQ(told, (std::vector<bool>{false, true}));
 }
+
+}  // namespace
+
+namespace {
+
+// What the window shows, told by the window events the frame loop hands on.
+using WindowDrawingTest = WindowGameTest;
+
+TEST_F(WindowDrawingTest, AHiddenWindowShowsNoFramesWhilePlayTimeGoesOn) {
+    OpenWindow({405, 720});
+    render::Renderer& output = render::Renderer::Instance();
+    for (const Uint8 hide : {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN}) {
+        const int seconds = mgr->seconds;
+        const long shown = output.PresentedFrames();
+        Send(WindowEvent(hide));
+        Frames(3 * 60);
+        EXPECT_EQ(output.PresentedFrames(), shown) << "event " << int(hide);
+        EXPECT_GE(mgr->seconds, seconds + 2) << "play time goes on unseen";
+        Send(WindowEvent(hide == SDL_WINDOWEVENT_MINIMIZED ? SDL_WINDOWEVENT_RESTORED
+                                                           : SDL_WINDOWEVENT_SHOWN));
+        Frames(2);
+        EXPECT_EQ(output.PresentedFrames(), shown + 2) << "shown again, every frame is drawn";
+    }
+    // A screenshot of a hidden window still has the current picture.
+    Send(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "hidden-window.png";
+    ASSERT_TRUE(output.SaveScreenshot(file));
+    SDL_Surface* picture = IMG_Load(file.string().c_str());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, render::Renderer::DesignWidth);
+    SDL_FreeSurface(picture);
+}
+
+struct UnfocusedCase {
+    int setting;    // "unfocusedFrameRate"
+    long mostIn2s;  // frames shown in two seconds of 60 frames without the focus
+};
+
+void PrintTo(const UnfocusedCase& c, std::ostream* out) {
+    *out << "unfocusedFrameRate " << c.setting;
+}
+
+class UnfocusedRateTest : public WindowGameTest, public ::testing::WithParamInterface<UnfocusedCase> {};
+
+TEST_P(UnfocusedRateTest, AnUnfocusedWindowShowsAtMostTheSetRate) {
+    OpenWindow({405, 720});
+    render::Renderer& output = render::Renderer::Instance();
+    output.SetUnfocusedFrameRate(GetParam().setting);
+    Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    long shown = output.PresentedFrames();
+    Frames(2 * 60);
+    shown = output.PresentedFrames() - shown;
+    EXPECT_LE(shown, GetParam().mostIn2s);
+    EXPECT_GE(shown, GetParam().mostIn2s - 1) << "no fewer than the rate either";
+    Send(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    shown = output.PresentedFrames();
+    Frames(10);
+    EXPECT_EQ(output.PresentedFrames(), shown + 10) << "focused again, every frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, UnfocusedRateTest,
+                         ::testing::Values(UnfocusedCase{30, 60}, UnfocusedCase{20, 40}, UnfocusedCase{1, 2},
+                                           UnfocusedCase{60, 120}, UnfocusedCase{144, 120}));
 
 }  // namespace

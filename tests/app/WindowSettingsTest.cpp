@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -86,6 +87,96 @@ TEST_F(WindowSettingsTest, MissingOrBrokenKeysGiveNoPlacement) {
     EXPECT_FALSE(app::WindowSettings::Load()) << "one key missing";
 }
 
+// How the window draws, from "renderer" (overridden by CAVE_RENDERER) and "unfocusedFrameRate".
+// SDL's dummy video driver has no accelerated renderer: every case ends on the software one,
+// and the log line says why.
+struct DrawingCase {
+    const char* what;
+    nlohmann::json renderer;  // the setting, null for none
+    const char* variable;     // CAVE_RENDERER, null for unset
+    const char* reason;       // in the renderer's log line
+    const char* error;        // a line at error level, null for none
+};
+
+void PrintTo(const DrawingCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class DrawingSettingsTest : public WindowSettingsTest, public ::testing::WithParamInterface<DrawingCase> {
+protected:
+    void TearDown() override {
+        unsetenv("CAVE_RENDERER");
+        render::Renderer::Instance().SetChoice(render::Renderer::Choice::Automatic, "default");
+        WindowSettingsTest::TearDown();
+    }
+};
+
+TEST_P(DrawingSettingsTest, TheChoiceOfRendererAndItsReasonAreLogged) {
+    const DrawingCase& c = GetParam();
+    if (!c.renderer.is_null()) engine::Settings::SetString("renderer", c.renderer.get<std::string>());
+    if (c.variable) setenv("CAVE_RENDERER", c.variable, 1);
+    testsupport::LogCapture log;
+    app::WindowSettings::ApplyDrawing();
+    ASSERT_TRUE(render::Renderer::Instance().Open(false));
+    EXPECT_TRUE(render::Renderer::Instance().IsSoftware());
+    EXPECT_EQ(log.Count(std::string("renderer software, ")), 1) << c.what;
+    EXPECT_TRUE(log.Contains(c.reason)) << c.what << ": " << render::Renderer::Instance().ChoiceReason();
+    if (c.error) {
+        EXPECT_TRUE(log.Contains(c.error)) << c.what;
+    } else {
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, DrawingSettingsTest,
+    ::testing::Values(DrawingCase{"the setting asks for software", "software", nullptr,
+                                  "as setting renderer asks", nullptr},
+                      DrawingCase{"the setting asks for acceleration there is none of", "accelerated",
+                                  nullptr, "software, no accelerated renderer", nullptr},
+                      DrawingCase{"the variable overrides the setting", "software", "accelerated",
+                                  "software, no accelerated renderer", nullptr},
+                      DrawingCase{"the variable asks for software", nullptr, "software",
+                                  "as CAVE_RENDERER asks", nullptr},
+                      DrawingCase{"a bad variable is left out", "software", "fastest",
+                                  "as setting renderer asks", "CAVE_RENDERER=fastest is not a renderer"},
+                      DrawingCase{"a bad setting is automatic", "gpu", "software", "as CAVE_RENDERER asks",
+                                  "\"gpu\" is not a renderer"}));
+
+TEST(SoftwareRasteriserTest, TheNamesOfOpenGlThatDrawOnTheProcessor) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& [name, software] : cases)
+        EXPECT_EQ(render::Renderer::IsSoftwareRasteriser(name), software) << name;
+}
+
+TEST_F(WindowSettingsTest, TheUnfocusedFrameRateComesFromTheSettings) {
+    const std::pair<nlohmann::json, int> cases[] = {{nullptr, 30}, {10, 10}, {0, 1}, {"fast", 30}, {60, 0}};
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    for (const auto& [stored, cap] : cases) {
+        engine::Settings::DeleteKey("unfocusedFrameRate");
+        if (stored.is_number()) engine::Settings::SetFloat("unfocusedFrameRate", stored.get<float>());
+        if (stored.is_string()) engine::Settings::SetString("unfocusedFrameRate", stored.get<std::string>());
+        app::WindowSettings::ApplyDrawing();
+        render::Renderer& output = render::Renderer::Instance();
+        ASSERT_TRUE(output.Open(false));
+        EXPECT_EQ(output.FrameRateCap(), 0) << "focused: every frame";
+        output.HandleWindowEvent(lost.window);
+        EXPECT_EQ(output.FrameRateCap(), cap) << stored.dump();
+        output.Close();
+    }
+}
+
 // The game itself, started twice in a window: the second start opens where the first one left
 // the window, and headless runs leave the stored placement alone.
 TEST(WindowSettingsProcessTest, TheGameKeepsItsWindowBetweenRuns) {
@@ -106,7 +197,8 @@ TEST(WindowSettingsProcessTest, TheGameKeepsItsWindowBetweenRuns) {
     values["windowWidth"] = 480;
     values["windowHeight"] = 720;
     std::ofstream(settings) << values.dump();
-    const auto second = testsupport::RunGameProcess(args);
+    // The window's line is one of the log's: --verbose shows it on the terminal.
+    const auto second = testsupport::RunGameProcess(args + " --verbose");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("window 480 x 720 at 60, 25"), std::string::npos) << second.output;
     EXPECT_EQ(stored()["windowX"], 60);

@@ -56,13 +56,8 @@ TEST(CommandLine, NoSoundCardGivesOneLineAndNoAudioLibraryNoise) {
     const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa AUDIODEV=hw:97 '" +
                                 (testsupport::BuildDir() / "cave-merge").string() +
                                 "' --frames 3 --data-dir '" + data.Path().string() + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    const auto [exitCode, output] = testsupport::RunShellCommand(command);
+    EXPECT_EQ(exitCode, 0) << output;
     EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
     EXPECT_NE(output.find("no audio device ("), std::string::npos) << output;
     EXPECT_EQ(output.find("audio output alsa"), std::string::npos) << output;
@@ -204,7 +199,7 @@ TEST(CommandLine, TerminationSignalsQuitLikeTheWindowClose) {
         if (pid == 0) {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            freopen("/dev/null", "w", stderr);
+            if (!freopen("/dev/null", "w", stderr)) _exit(126);
             execl(game.c_str(), game.c_str(), "--headless", "--data-dir", dataDir.c_str(), nullptr);
             _exit(127);
         }
@@ -218,6 +213,100 @@ TEST(CommandLine, TerminationSignalsQuitLikeTheWindowClose) {
         ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " killed the game instead of quitting it";
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
+}
+
+// A windowed start that SDL can only give a video driver drawing nowhere (no DISPLAY, no
+// WAYLAND_DISPLAY) ends at once with one line and exit code 1, instead of playing unseen.
+TEST(CommandLine, AWindowWithoutADisplayIsAnErrorOfOneLine) {
+    testsupport::TempDir data, runtime;
+    const std::string command = "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER; XDG_RUNTIME_DIR='" +
+                                runtime.Path().string() + "' SDL_AUDIODRIVER=dummy '" +
+                                (testsupport::BuildDir() / "cave-merge").string() +
+                                "' --frames 600 --data-dir '" + data.Path().string() + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("no display to open the window on"), std::string::npos) << output;
+    EXPECT_NE(output.find("--headless"), std::string::npos) << "says what to do instead";
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "profile.txt")) << "no game ran";
+    // Asked for by name, the dummy driver is a choice (as in tests), not a missing display.
+    EXPECT_EQ(RunGameProcess("--frames 3 --data-dir '" + data.Path().string() + "'").exitCode, 0);
+}
+
+// The terminal gets one line per start; the whole log stays in game.log unless asked for.
+TEST(CommandLine, TheTerminalGetsOneLinePerStartAndTheLogOnRequest) {
+    testsupport::TempDir data;
+    const std::string args = "--headless --frames 30 --data-dir '" + data.Path().string() + "'";
+    const GameProcess quiet = RunGameProcess(args);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_EQ(std::count(quiet.output.begin(), quiet.output.end(), '\n'), 1) << quiet.output;
+    EXPECT_NE(quiet.output.find("cave-merge " CAVE_VERSION ": assets "), std::string::npos) << quiet.output;
+    EXPECT_NE(ReadFile(data.Path() / "game.log").find("scene loaded: GameMainScene"), std::string::npos);
+    for (const GameProcess& loud :
+         {RunGameProcess(args + " --verbose"), RunGameProcess(args, "CAVE_MERGE_VERBOSE=1")}) {
+        ASSERT_EQ(loud.exitCode, 0) << loud.output;
+        EXPECT_NE(loud.output.find("scene loaded: GameMainScene"), std::string::npos) << loud.output;
+    }
+}
+
+// Words of a text that name long options ("--name"), in order of appearance, without repeats.
+std::vector<std::string> LongOptionsIn(const std::string& text) {
+    std::vector<std::string> names;
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            ++end;
+        const std::string name = text.substr(at, end - at);
+        if (name.size() > 2 && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+        at = end - 2;
+    }
+    return names;
+}
+
+// The lines between a heading and the next one of the same kind.
+std::string Section(const std::string& text, const std::string& heading, const std::string& next) {
+    const auto begin = text.find(heading);
+    if (begin == std::string::npos) return "";
+    const auto end = text.find(next, begin + heading.size());
+    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// --help, the manual page and the README list the same options, in the same order.
+TEST(CommandLine, HelpManualPageAndReadmeListTheSameOptions) {
+    const GameProcess help = RunGameProcess("--help");
+    ASSERT_EQ(help.exitCode, 0);
+    const std::vector<std::string> fromHelp = LongOptionsIn(help.output);
+    ASSERT_GE(fromHelp.size(), 10u) << help.output;
+
+    // The page's item lines (after .TP) of OPTIONS, with groff's "\-" read as "-".
+    std::string page = ReadFile(testsupport::BuildDir() / "packaging/cave-merge.6");
+    ASSERT_FALSE(page.empty());
+    std::string items;
+    std::istringstream lines(Section(page, ".SH OPTIONS", ".SH "));
+    for (std::string line, previous; std::getline(lines, line); previous = line)
+        if (previous == ".TP") items += line + "\n";
+    for (auto at = items.find("\\-"); at != std::string::npos; at = items.find("\\-"))
+        items.erase(at, 1);
+    EXPECT_EQ(LongOptionsIn(items), fromHelp) << items;
+
+    // The README's table of options: its first column.
+    const std::string readme = ReadFile(std::filesystem::path(CAVE_ASSETS_DIR).parent_path() / "README.md");
+    std::string firstColumn;
+    std::istringstream rows(Section(readme, "## Command line", "\n## "));
+    for (std::string row; std::getline(rows, row);)
+        if (row.rfind("| `", 0) == 0) firstColumn += row.substr(0, row.find('|', 1)) + "\n";
+    EXPECT_EQ(LongOptionsIn(firstColumn), fromHelp) << firstColumn;
+
+    for (const std::string& text : {help.output, items, firstColumn})
+        EXPECT_NE(text.find("-h"), std::string::npos) << "the short form of --help: " << text;
 }
 
 }  // namespace

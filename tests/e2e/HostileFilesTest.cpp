@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -409,6 +411,40 @@ const std::vector<Hostile>& Cases() {
          Outcome::Starts,
          {"profile.txt", "文件过大"},
          KeptAsideAndNewGame},
+
+        // ---- devices and FIFOs where the game's files belong: never read, never replaced ----
+        {"ProfileIsAFifo",
+         [](const Scratch& s) { mkfifo(Profile(s).c_str(), 0644); },
+         Outcome::Starts,
+         {"profile.txt", "is not a regular file"},
+         [](const Scratch& s) {
+             int kept = 0;
+             for (const auto& entry : fs::directory_iterator(s.data))
+                 kept += entry.path().filename().string().rfind("profile.txt.broken-", 0) == 0 &&
+                         fs::is_fifo(entry.path());
+             EXPECT_EQ(kept, 1) << "the FIFO is kept aside as it was";
+             EXPECT_TRUE(SavedProfile(s).is_object()) << "a new game is saved";
+         }},
+        {"NewestBackupIsADevice",
+         [](const Scratch& s) {
+             WriteFile(Profile(s), R"({"money": 5, "seconds": 100})");
+             // A device like the system's null device, or a FIFO where this user may not make one.
+             if (mknod((Profile(s).string() + ".1").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                 mkfifo((Profile(s).string() + ".1").c_str(), 0644);
+         },
+         Outcome::Starts,
+         {"保留旧存档失败", "profile.txt.1: is not a regular file"},
+         [](const Scratch& s) {
+             const fs::file_type type = fs::symlink_status(Profile(s).string() + ".1").type();
+             EXPECT_TRUE(type == fs::file_type::character || type == fs::file_type::fifo) << "not replaced";
+             EXPECT_FALSE(fs::exists(Profile(s).string() + ".2")) << "nothing moved down";
+             EXPECT_GE(SavedProfile(s)["seconds"], 100) << "the game itself is saved";
+         }},
+        {"SettingsIsAFifo",
+         [](const Scratch& s) { mkfifo(Settings(s).c_str(), 0644); },
+         Outcome::Starts,
+         {"settings.json", "is not a regular file"},
+         [](const Scratch& s) { EXPECT_TRUE(fs::is_fifo(Settings(s))) << "not replaced"; }},
 
         // ---- settings.json ----
         {"SettingsVolumeNaN",

@@ -6,7 +6,9 @@
 #include "audio/SoundManager.h"
 #include "framework/GameLocator.h"
 #include "framework/GameUtils.h"
+#include "platform/audio/BackgroundMute.h"
 #include "platform/engine/Time.h"
+#include "platform/render/Fullscreen.h"
 #include "platform/storage/Settings.h"
 #include "ui/DialogPanel.h"
 #include "ui/GameMainPanel.h"
@@ -219,6 +221,29 @@ TEST_F(SettingPanelTest, MovingASliderStoresTheThreeVolumesAtOnce) {
     Play("click SettingPanel/mask\nframes 1");
     EXPECT_FALSE(SettingPanel::IsShown());
     EXPECT_FLOAT_EQ(View()->m_sMusic->Value(), 0.5f);
+}
+
+// The two switches show the stored choice, change it at each tap and keep it in the settings;
+// muting in the background starts off (an idle game plays on behind other windows).
+TEST_F(SettingPanelTest, TheFullscreenAndBackgroundMuteSwitchesStoreTheirChoice) {
+    engine::Settings::Reset();
+    engine::Settings::SetFloat(render::Fullscreen::SettingKey, 1);
+    Play("click GameMainPanel/btnSet\nframes 1");
+    ASSERT_TRUE(SettingPanel::IsShown());
+    auto page = [](gui::Button* button) { return button->GetController("cOn")->SelectedIndex(); };
+    EXPECT_EQ(page(View()->m_btnFullscreen), 1) << "shows the stored choice";
+    EXPECT_EQ(page(View()->m_btnMute), 0) << "off by default";
+    EXPECT_FALSE(engine::Settings::HasKey(audio::BackgroundMute::SettingKey));
+
+    Play("click SettingPanel/btnFullscreen\nframes 1\nclick SettingPanel/btnMute\nframes 1");
+    EXPECT_FALSE(render::Fullscreen::IsChosen());
+    EXPECT_EQ(page(View()->m_btnFullscreen), 0);
+    EXPECT_TRUE(audio::BackgroundMute::IsOn());
+    EXPECT_EQ(page(View()->m_btnMute), 1);
+    EXPECT_FLOAT_EQ(engine::Settings::GetFloat(audio::BackgroundMute::SettingKey), 1);
+
+    Play("click SettingPanel/btnMute\nframes 1");
+    EXPECT_FALSE(audio::BackgroundMute::IsOn());
 }
 
 TEST_F(SettingPanelTest, OnlyWebLinksAreHandedToTheSystem) {

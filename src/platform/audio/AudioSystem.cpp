@@ -49,6 +49,7 @@ public:
 struct State {
     Backend backend = Backend::Closed;
     bool mixerOpen = false;
+    bool muted = false;
     int generation = 0;
     int frequency = 44100;
     int channels = 2;
@@ -81,14 +82,17 @@ int ToMixVolume(float volume) {
 // takes a few milliseconds instead of some 70 (start-up and shutdown would wait for them).
 constexpr int DeviceChunk = 1024;
 constexpr int NullDeviceChunk = 128;
+// The silent backend of a window, which plays for hours: its device only decodes, so it wakes
+// some 21 times a second instead of hundreds (closing it waits up to three passes, 0.14 s).
+constexpr int SilentWindowChunk = 2048;
 
 // `sameFormat`: the device must take the mixer's format as it is (SDL converts for it), so that
 // clips decoded for the previous device still fit.
-bool OpenMixer(const char* driver, bool sameFormat = false) {
+bool OpenMixer(const char* driver, bool sameFormat = false, int nullDeviceChunk = NullDeviceChunk) {
     if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     const bool nothingPlays = driver && std::string_view(driver) == "dummy";
-    const int chunk = nothingPlays ? NullDeviceChunk : DeviceChunk;
+    const int chunk = nothingPlays ? nullDeviceChunk : DeviceChunk;
     const int opened = sameFormat ? Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, chunk, nullptr, 0)
                                   : Mix_OpenAudio(44100, AUDIO_S16SYS, 2, chunk);
     if (opened != 0) {
@@ -102,6 +106,7 @@ bool OpenMixer(const char* driver, bool sameFormat = false) {
     Mix_GroupChannels(0, SourceChannels - 1, SourceGroup);
     s.channelOwner.assign(MixChannels, 0);
     Mix_Init(MIX_INIT_OGG);
+    Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
     s.mixerOpen = true;
     return true;
 }
@@ -228,13 +233,13 @@ void AudioSystem::Open(bool headless, bool held) {
         if (OpenMixer(nullptr, held)) {
             silent = held || IsNullDriver();
         } else {
-            engine::Log::Info(std::string("no audio device (") + Mix_GetError() +
-                              "); the game plays silently");
+            engine::Log::Error(std::string("no audio device (") + Mix_GetError() +
+                               "); the game plays silently");
         }
     }
     // The silent backend reads the clips' headers through the mixer, on SDL's device that plays
     // nothing.
-    if (!s.mixerOpen && !OpenMixer("dummy"))
+    if (!s.mixerOpen && !OpenMixer("dummy", false, headless ? NullDeviceChunk : SilentWindowChunk))
         engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
     s.backend = silent ? Backend::Silent : Backend::Mixer;
     ++s.generation;
@@ -270,7 +275,7 @@ bool AudioSystem::SwitchToDevice(const char* driver) {
     if (!opened) {
         engine::Log::Info(std::string("no audio device (") + Mix_GetError() +
                           "); the game plays on silently");
-        if (!OpenMixer("dummy", true))
+        if (!OpenMixer("dummy", true, SilentWindowChunk))
             engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
         return false;
     }
@@ -403,6 +408,15 @@ void AudioSystem::PlayOneShot(const AudioClipPtr& clip, engine::Vec3 position, f
         }
     }
     NotifyPlay({clip, position, volume, false, true});
+}
+
+void AudioSystem::SetMuted(bool muted) {
+    S().muted = muted;
+    if (S().mixerOpen) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+bool AudioSystem::IsMuted() {
+    return S().muted;
 }
 
 void AudioSystem::Update() {

@@ -75,6 +75,11 @@ public:
     static void RemoveListener(int id);
     static void NotifyPlay(const PlayEvent& event);
 
+    // Silences the whole output (every voice keeps playing, unheard) or brings it back. Kept
+    // across openings of the output.
+    static void SetMuted(bool muted);
+    static bool IsMuted();
+
     // Once per frame: restarts voices that were asked to loop after they had started once.
     static void Update();
 

@@ -16,6 +16,10 @@ void Application::Fail(std::string_view message) {
     Quit(1);
 }
 
+void Application::FailedWrite(int code) {
+    if (exitCode == 0) exitCode = code;
+}
+
 void Application::Reset() {
     quitRequested = false;
     exitCode = 0;

@@ -15,6 +15,10 @@ public:
     static void Quit(int exitCode = 0);
     // Logs `message` as an error and quits with exit code 1; for start-up failures.
     static void Fail(std::string_view message);
+    // A file the run had to write that could not be written as it ends (the final save, the
+    // report, the recording): the exit code becomes `code` unless an earlier failure gave one.
+    // Does not ask to quit.
+    static void FailedWrite(int code = 1);
     static bool IsQuitRequested() { return quitRequested; }
     static int ExitCode() { return exitCode; }
     static bool IsHeadless() { return headless; }

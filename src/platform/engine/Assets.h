@@ -20,7 +20,9 @@ public:
     static const std::filesystem::path& Root();
     static void SetRoot(std::filesystem::path root);
     // Finds the assets folder from the program's real path: the installed data folder of its
-    // prefix, the folder next to the program, one level up, or else the source tree's.
+    // prefix, the folder next to the program, one level up, or the source tree's from a program
+    // of the build tree. Until then (and in programs that never call it) the root is the one
+    // found from the running program.
     static void LocateFrom(const std::filesystem::path& executable);
     // An asset's full path from its path relative to the root ("scenes/Boot.json").
     static std::filesystem::path Path(std::string_view relative);

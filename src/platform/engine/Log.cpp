@@ -16,6 +16,7 @@ struct LogState {
     std::shared_ptr<spdlog::logger> console;
     std::shared_ptr<spdlog::logger> file;
     bool stderrEnabled = true;
+    LogLevel stderrLeast = LogLevel::Info;
     std::map<int, Log::Listener> listeners;
     int nextListener = 1;
 };
@@ -72,7 +73,7 @@ void WriteLine(LogLevel level, std::string_view raw) {
         if (!s.console) {
             s.console = MakeLogger("console", std::make_shared<spdlog::sinks::stderr_sink_mt>());
         }
-        if (s.stderrEnabled) s.console->log(ToSpd(level), message);
+        if (s.stderrEnabled && level >= s.stderrLeast) s.console->log(ToSpd(level), message);
         if (s.file) s.file->log(ToSpd(level), message);
         listeners = s.listeners;
     }
@@ -129,6 +130,11 @@ void Log::CloseFile() {
 void Log::SetStderrEnabled(bool enabled) {
     std::lock_guard lock(State().mutex);
     State().stderrEnabled = enabled;
+}
+
+void Log::SetStderrLevel(LogLevel least) {
+    std::lock_guard lock(State().mutex);
+    State().stderrLeast = least;
 }
 
 int Log::AddListener(Listener listener) {

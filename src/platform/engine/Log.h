@@ -25,6 +25,9 @@ public:
     static void CloseFile();
     // Silences stderr (the file and listeners still receive every line); tests use it.
     static void SetStderrEnabled(bool enabled);
+    // The least level that reaches stderr (Info: every line; Error: errors and exceptions, the
+    // file keeping the rest). A player's terminal gets the short form.
+    static void SetStderrLevel(LogLevel least);
 
     // Listeners see every line as it is written; used by tests and the headless runner.
     using Listener = std::function<void(LogLevel, std::string_view)>;

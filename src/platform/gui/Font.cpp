@@ -8,6 +8,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
+#include "platform/gui/LineBreaks.h"
 
 namespace gui {
 namespace {
@@ -46,10 +47,6 @@ bool EnsureTtf() {
         return false;
     }
     return true;
-}
-
-bool IsWide(char32_t c) {
-    return c >= 0x2E80;
 }
 
 }  // namespace
@@ -140,6 +137,10 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
             ok = ok && (cc >> 6) == 2;
             cp = (cp << 6) | (cc & 0x3F);
         }
+        // The shortest form only ("C0 AF" is not "/"), and no UTF-16 surrogate halves or code
+        // points beyond Unicode's last: such bytes are invalid, not other characters.
+        constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && cp >= Least[len] && (cp < 0xD800 || cp > 0xDFFF) && cp <= 0x10FFFF;
         i += ok ? static_cast<std::size_t>(len) : 1;
         if (ok) out.push_back(cp);
     }
@@ -182,43 +183,60 @@ float WidthOf(const GlyphLine& line) {
 }
 
 // Wraps the runs into lines of glyphs: at line breaks, and where a line would grow past
-// `wrapWidth`, at its last break opportunity (a space, or between two wide characters) or,
-// without one, right there.
+// `wrapWidth`, at its last break opportunity by the Unicode rules (FindLineBreaks) or, without
+// one, right there.
 std::vector<GlyphLine> BreakIntoLines(const std::vector<TextRun>& runs, TTF_Font* regular, TTF_Font* boldFont,
                                       float wrapWidth) {
+    // The whole text at once: a break depends on the characters on both sides, across runs.
+    thread_local std::vector<char32_t> text;
+    thread_local std::vector<const TextRun*> owner;
+    thread_local std::vector<LineBreak> breaks;
+    text.clear();
+    owner.clear();
+    for (const TextRun& run : runs) {
+        for (char32_t cp : DecodeUtf8(run.text)) {
+            if (cp == '\r') continue;
+            text.push_back(cp);
+            owner.push_back(&run);
+        }
+    }
+    if (wrapWidth > 0) FindLineBreaks(text, breaks);
+
     std::vector<GlyphLine> lines(1);
     float width = 0;
     int lastBreak = -1;  // index in the current line after which a break may come
-    for (const TextRun& run : runs) {
-        TTF_Font* font = run.bold ? boldFont : regular;
-        for (char32_t cp : DecodeUtf8(run.text)) {
-            if (cp == '\n') {
-                lines.emplace_back();
-                width = 0;
-                lastBreak = -1;
-                continue;
-            }
-            if (cp == '\r') continue;
-            int advance = 0;
-            if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, nullptr,
-                                   &advance) != 0)
-                advance = 0;
-            const float a = static_cast<float>(advance);
-            GlyphLine& line = lines.back();
-            if (wrapWidth > 0 && width + a > wrapWidth && !line.empty() && cp != ' ') {
-                const int cut = lastBreak >= 0 ? lastBreak + 1 : static_cast<int>(line.size());
-                GlyphLine carried(line.begin() + cut, line.end());
-                line.erase(line.begin() + cut, line.end());
-                while (!line.empty() && line.back().cp == ' ')
-                    line.pop_back();
-                lines.push_back(std::move(carried));
-                width = WidthOf(lines.back());
-                lastBreak = -1;
-            }
-            lines.back().push_back({cp, &run, a});
-            width += a;
-            if (cp == ' ' || IsWide(cp)) lastBreak = static_cast<int>(lines.back().size()) - 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t cp = text[i];
+        if (cp == '\n') {
+            lines.emplace_back();
+            width = 0;
+            lastBreak = -1;
+            continue;
         }
+        TTF_Font* font = owner[i]->bold ? boldFont : regular;
+        int advance = 0;
+        if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, nullptr, &advance) !=
+            0)
+            advance = 0;
+        const float a = static_cast<float>(advance);
+        GlyphLine& line = lines.back();
+        if (wrapWidth > 0 && width + a > wrapWidth && !line.empty() && cp != ' ') {
+            int cut = lastBreak >= 0 ? lastBreak + 1 : static_cast<int>(line.size());
+            // No break opportunity on the line (a word wider than it): the word is cut where the
+            // width ends, but a closing mark takes the character before it along.
+            if (lastBreak < 0 && line.size() > 1 && IsClosingMark(cp)) --cut;
+            GlyphLine carried(line.begin() + cut, line.end());
+            line.erase(line.begin() + cut, line.end());
+            while (!line.empty() && line.back().cp == ' ')
+                line.pop_back();
+            lines.push_back(std::move(carried));
+            width = WidthOf(lines.back());
+            lastBreak = -1;
+        }
+        lines.back().push_back({cp, owner[i], a});
+        width += a;
+        if (wrapWidth > 0 && breaks[i] == LineBreak::Allow)
+            lastBreak = static_cast<int>(lines.back().size()) - 1;
     }
     return lines;
 }

@@ -61,8 +61,9 @@ struct TextStyle {
     AlignType align = AlignType::Left;  // of each line within the widest one
 };
 
-// Lays runs out into lines, wrapping at `wrapWidth` (between words for Latin text, between any
-// two characters for Chinese) and at line breaks.
+// Lays runs out into lines, wrapping at `wrapWidth` where the Unicode line-breaking rules allow
+// (between words of Latin text, between Chinese characters, never before closing or after
+// opening punctuation) and at line feeds.
 TextLayout LayoutText(const std::vector<TextRun>& runs, const TextStyle& style);
 // Renders a layout into a new surface (the caller frees it); null for empty text. Each call
 // counts as one rendered text.
@@ -70,7 +71,8 @@ SDL_Surface* RenderText(const TextLayout& layout, const TextStyle& style, Color 
 // How many texts have been rendered since the start; a frame that changes nothing adds none.
 long RenderedTextCount();
 
-// The code points of a UTF-8 text; invalid bytes are skipped.
+// The code points of a UTF-8 text; invalid bytes (over-long forms, surrogates, beyond U+10FFFF,
+// cut or stray sequences) are skipped.
 std::vector<char32_t> DecodeUtf8(std::string_view text);
 void AppendUtf8(std::string& out, char32_t codePoint);
 

@@ -91,7 +91,8 @@ bool ReadAmount(const std::string& word, T& out) {
 }
 
 // The command of a line's words; false with `why` when they are not one.
-bool ParseCommand(const std::vector<std::string>& words, ScriptCommand& c, std::string& why) {
+bool ParseCommand(const std::vector<std::string>& words, const std::string& fileName, ScriptCommand& c,
+                  std::string& why) {
     using Type = ScriptCommand::Type;
     struct Form {
         const char* verb;
@@ -130,7 +131,13 @@ bool ParseCommand(const std::vector<std::string>& words, ScriptCommand& c, std::
     }
     if (c.type == Type::Click || c.type == Type::Drag) c.path = words[1];
     if (c.type == Type::Drag) c.path2 = words[2];
-    if (c.type == Type::Screenshot) c.file = words[1];
+    if (c.type == Type::Screenshot) {
+        if (std::optional<std::string> problem = Script::ScreenshotPathProblem(words[1], fileName)) {
+            why = *problem;
+            return false;
+        }
+        c.file = words[1];
+    }
     return true;
 }
 
@@ -151,7 +158,7 @@ engine::Status Script::Parse(const std::string& text, const std::string& fileNam
         c.line = lineNo;
         c.text = raw;
         std::string why;
-        if (!ParseCommand(words, c, why))
+        if (!ParseCommand(words, fileName, c, why))
             return engine::Status::Failure(fileName, "'" + engine::QuotedLine(raw) + "': " + why)
                 .AtLine(lineNo);
         out.commands.push_back(std::move(c));
@@ -164,11 +171,83 @@ engine::Status Script::Load(const std::filesystem::path& path, Script& out) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return engine::Status::Failure(path, "cannot read the script: it is a folder");
+    // Anything but a regular file (a FIFO with no writer, a device such as /dev/zero) is refused
+    // before it is opened: opening a FIFO waits, and a device never ends.
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found)
+        return engine::Status::Failure(path, "cannot read the script: it is not a regular file");
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > MaxBytes) {
+        return engine::Status::Failure(path, "cannot read the script: it has " + std::to_string(bytes) +
+                                                 " bytes; a script has at most " + std::to_string(MaxBytes));
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return engine::Status::Failure(path, "cannot read the script");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path.string(), out);
+    // Read in pieces up to the limit, in case the file grew after its size was read.
+    std::string text;
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > MaxBytes) {
+            return engine::Status::Failure(
+                path, "cannot read the script: it has more than " + std::to_string(MaxBytes) + " bytes");
+        }
+    }
+    return Parse(text, path.string(), out);
+}
+
+namespace {
+
+// The folders a script's screenshots may go to: the script's own and the current one.
+std::vector<std::filesystem::path> ScreenshotFolders(const std::string& scriptFile) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> folders;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (!ec) folders.push_back(here.lexically_normal());
+    const std::filesystem::path script = std::filesystem::absolute(scriptFile, ec);
+    if (!ec) folders.push_back(script.parent_path().lexically_normal());
+    return folders;
+}
+
+// `file` below `folder`, part by part; empty when it is not inside it.
+std::filesystem::path Below(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(file, ec).lexically_normal();
+    if (ec) return {};
+    const std::filesystem::path rest = full.lexically_relative(folder);
+    if (rest.empty() || *rest.begin() == ".." || rest == ".") return {};
+    return rest;
+}
+
+}  // namespace
+
+std::optional<std::string> Script::ScreenshotPathProblem(const std::string& file,
+                                                         const std::string& scriptFile) {
+    const std::filesystem::path path(file);
+    if (path.extension() != ".png" || path.stem().empty())
+        return "a script's screenshot FILE must end in .png";
+    for (const auto& folder : ScreenshotFolders(scriptFile)) {
+        if (!Below(path, folder).empty()) return std::nullopt;
+    }
+    return "a script's screenshot FILE must lie inside the script's folder or the current folder";
+}
+
+std::optional<std::string> Script::ScreenshotLinkProblem(const std::string& file,
+                                                         const std::string& scriptFile) {
+    for (const auto& folder : ScreenshotFolders(scriptFile)) {
+        const std::filesystem::path rest = Below(file, folder);
+        if (rest.empty()) continue;
+        std::filesystem::path walked = folder;
+        for (const auto& part : rest) {
+            walked /= part;
+            std::error_code ec;
+            if (std::filesystem::is_symlink(std::filesystem::symlink_status(walked, ec)))
+                return walked.string() +
+                       " is a symbolic link; a script's screenshot is not written through one";
+        }
+        return std::nullopt;
+    }
+    return "a script's screenshot FILE must lie inside the script's folder or the current folder";
 }
 
 ScriptRunner::ScriptRunner(Script s) : script(std::move(s)) {}
@@ -361,7 +440,9 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             break;
         case ScriptCommand::Type::Screenshot: {
             // A file that cannot be written is a failure of the run, not a bad line: exit code 1.
-            if (!screenshot) {
+            if (std::optional<std::string> link = Script::ScreenshotLinkProblem(c.file, script.file)) {
+                Fail(c, *link, 2);  // a bad line, as a path that leaves the folder
+            } else if (!screenshot) {
                 Fail(c, "screenshots are not available", 1);
             } else if (const engine::Status shot = screenshot(c.file); !shot) {
                 Fail(c, shot.Message(), 1);

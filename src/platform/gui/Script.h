@@ -28,14 +28,33 @@ struct ScriptCommand {
 // Scripted input: one command a line (wait SECONDS, frames N, click PATH, drag PATH PATH,
 // screenshot FILE, quit); blank lines and lines starting with '#' are skipped. A PATH names a
 // window by its content's item, then children by name or index, separated by '/'.
+//
+// Scripts are recorded and shared, so a script from someone else must not write where it likes:
+// a `screenshot` FILE (relative to the current folder) ends in ".png" and lies inside the
+// folder that holds the script or inside the current folder, and no part of it below that
+// folder is a symbolic link; anything else is a bad line.
 struct Script {
     std::string file;
     std::vector<ScriptCommand> commands;
 
+    // The largest script read, 4 MiB: a recording of a whole day of play (a gesture every two
+    // seconds) is about a megabyte; more is not a script, and reading /dev/zero or a stray video
+    // must not take all memory (a parsed line takes some twenty times its bytes).
+    static constexpr std::uintmax_t MaxBytes = 4u << 20;
+
     // A failure naming the file and the line when a line is not a command.
     [[nodiscard]] static engine::Status Parse(const std::string& text, const std::string& fileName,
                                               Script& out);
+    // Only a regular file of at most MaxBytes is read (a FIFO would wait for a writer).
     [[nodiscard]] static engine::Status Load(const std::filesystem::path& path, Script& out);
+    // Why a screenshot FILE of the script `scriptFile` is refused, or nothing when it is a ".png"
+    // file inside the script's folder or the current folder. Checked as the script is read.
+    static std::optional<std::string> ScreenshotPathProblem(const std::string& file,
+                                                            const std::string& scriptFile);
+    // Why it cannot be written now: a part of it below that folder is a symbolic link (one may
+    // have been made after the script was read). Nothing when it can.
+    static std::optional<std::string> ScreenshotLinkProblem(const std::string& file,
+                                                            const std::string& scriptFile);
 };
 
 // Plays a script as the window's mouse events, handed to the stage as the event loop hands it

@@ -7,6 +7,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Script.h"
 #include "platform/gui/Widget.h"
+#include "platform/storage/Files.h"
 
 namespace gui {
 namespace {
@@ -41,6 +42,9 @@ engine::Status ScriptRecorder::Open(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return engine::Status::Failure(path, "cannot record there: it is a folder");
+    // A device or a FIFO would be written into (or wait for a reader) instead of holding a script.
+    if (!engine::Files::RegularOrAbsent(path))
+        return engine::Status::Failure(path, "cannot record there: it is not a regular file");
     out.open(path, std::ios::out | std::ios::trunc);
     if (!out)
         return engine::Status::Failure(path, std::string("cannot record there: ") + std::strerror(errno));
@@ -88,19 +92,25 @@ void ScriptRecorder::WaitUntil(long frame) {
     nextFree = std::max(frame, nextFree);
 }
 
-void ScriptRecorder::Finish(long framesRun) {
-    if (!out.is_open()) return;
+engine::Status ScriptRecorder::Finish(long framesRun) {
+    if (!out.is_open()) return failures.Finish();
     Stage::Instance().SetPointerObserver(nullptr);
     // The session's last frame runs after the replay's quit, as the one it asked for.
     WaitUntil(framesRun - 1);
     Line("quit");
     out.close();
+    if (out.fail() && failures.Count() == 0) Failed();
+    return failures.Finish();
 }
 
 void ScriptRecorder::Line(const std::string& text) {
     out << text << '\n';
     out.flush();  // a session that ends abruptly keeps what it recorded
-    if (!out) engine::Log::Error(file.string() + ": the recording could not be written");
+    if (!out) Failed();
+}
+
+void ScriptRecorder::Failed() {
+    failures.Note(engine::Status::Failure(file, "the recording could not be written"));
 }
 
 }  // namespace gui

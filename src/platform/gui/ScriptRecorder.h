@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/engine/RepeatedFailure.h"
 #include "platform/engine/Status.h"
 #include "platform/gui/Stage.h"
 
@@ -29,7 +30,9 @@ public:
     void BeginFrame(long frame) { current = frame; }
     // Ends the script: the frames that ran after the last gesture, then "quit", so that a replay
     // with the same options stops where the session stopped. `framesRun`: frames the session ran.
-    void Finish(long framesRun);
+    // A failure when any line could not be written (the first failure is logged when it happens,
+    // a count of them here).
+    [[nodiscard]] engine::Status Finish(long framesRun);
     bool IsOpen() const { return out.is_open(); }
     const std::filesystem::path& File() const { return file; }
 
@@ -40,6 +43,7 @@ private:
     void WriteGesture(const std::string& line, long downFrame, long framesTaken);
     void WaitUntil(long frame);
     void Line(const std::string& text);
+    void Failed();
 
     std::filesystem::path file;
     std::ofstream out;
@@ -48,6 +52,7 @@ private:
     bool downOnWidget = false;
     long downFrame = 0;
     std::string downPath;
+    engine::RepeatedFailure failures;
 };
 
 }  // namespace gui

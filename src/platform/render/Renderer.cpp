@@ -3,17 +3,22 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/SoftwareCopies.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/StaticLayer.h"
 
 namespace render {
 namespace {
@@ -42,6 +47,49 @@ SDL_Surface* NewFrameSurface(int width, int height) {
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
+// The rasteriser behind an OpenGL renderer (GL_RENDERER of the context it made current); empty
+// for a renderer of another kind.
+std::string OpenGlRasteriser(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(GlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether the machine shows any graphics device that OpenGL could drive (a DRM node, NVIDIA's
+// own driver). Without one, OpenGL can only be a software rasteriser, and asking it costs the
+// start a tenth of a second and the process the rasteriser's code: it is not asked then.
+bool HasGraphicsDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+// The environment variable that overrides the choice of renderer (and the setting).
+constexpr const char* ChoiceVariable = "CAVE_RENDERER";
+
+// The player's display cannot be seen through these: nothing to draw.
+bool HidesWindow(Uint8 event) {
+    return event == SDL_WINDOWEVENT_HIDDEN || event == SDL_WINDOWEVENT_MINIMIZED;
+}
+
+bool ShowsWindow(Uint8 event) {
+    return event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_RESTORED ||
+           event == SDL_WINDOWEVENT_MAXIMIZED || event == SDL_WINDOWEVENT_EXPOSED;
+}
+
 }  // namespace
 
 // The renderer's part of the engine's frame.
@@ -56,7 +104,7 @@ Renderer& Renderer::Instance() {
     return *instance;
 }
 
-Renderer::Renderer() : frameStep(std::make_unique<FrameStep>()) {}
+Renderer::Renderer() : frameStep(std::make_unique<FrameStep>()), backdrop(std::make_unique<StaticLayer>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -74,9 +122,13 @@ bool Renderer::Open(bool headless) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    windowHidden = window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    windowFocused = true;
+    sinceLastPresent = 0;
+    presentedFrames = 0;
     engine::Log::Info(std::string("renderer ") + (info.name ? info.name : "?") + ", " +
                       std::to_string(OutputWidth()) + " x " + std::to_string(OutputHeight()) +
-                      (headless ? " (headless)" : ""));
+                      (headless ? " (headless)" : " (" + choiceReason + ")"));
     engine::Engine::Instance().AddSubsystem(*frameStep);
     return true;
 }
@@ -113,10 +165,70 @@ bool Renderer::OpenWindow() {
                       ", " + std::to_string(y) + (place.maximized ? ", maximised" : ""));
     SDL_SetWindowMinimumSize(window, MinimumWindowSide, MinimumWindowSide);
     SetWindowIcon();
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    CreateWindowRenderer();
     if (!renderer) engine::Log::Error(std::string("the window has no renderer: ") + SDL_GetError());
     return renderer != nullptr;
+}
+
+void Renderer::SetChoice(Choice wanted, std::string source) {
+    choice = wanted;
+    choiceSource = std::move(source);
+}
+
+std::optional<Renderer::Choice> Renderer::ParseChoice(std::string_view text) {
+    if (text == "auto") return Choice::Automatic;
+    if (text == "software") return Choice::Software;
+    if (text == "accelerated") return Choice::Accelerated;
+    return std::nullopt;
+}
+
+bool Renderer::IsSoftwareRasteriser(std::string_view glRenderer) {
+    std::string name(glRenderer);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (name.find(rasteriser) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The accelerated renderer, unless it would be OpenGL filling pixels on the processor (or the
+// choice says otherwise); SDL's software renderer into the window then. Sets choiceReason.
+void Renderer::CreateWindowRenderer() {
+    Choice wanted = choice;
+    std::string source = choiceSource;
+    if (const char* forced = std::getenv(ChoiceVariable); forced && *forced) {
+        if (const auto parsed = ParseChoice(forced)) {
+            wanted = *parsed;
+            source = ChoiceVariable;
+        } else {
+            engine::Log::Error(std::string(ChoiceVariable) + "=" + forced +
+                               " is not a renderer (auto, software or accelerated); left out");
+        }
+    }
+    if (wanted == Choice::Software) {
+        choiceReason = "software, as " + source + " asks";
+    } else if (wanted == Choice::Automatic && !HasGraphicsDevice()) {
+        choiceReason = "software, no graphics device (/dev/dri): OpenGL would be a software rasteriser";
+    } else {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        const std::string rasteriser = renderer ? OpenGlRasteriser(renderer) : "";
+        if (!renderer) {
+            choiceReason = std::string("software, no accelerated renderer: ") + SDL_GetError();
+        } else if (wanted == Choice::Accelerated) {
+            choiceReason = "accelerated, as " + source + " asks";
+        } else if (IsSoftwareRasteriser(rasteriser)) {
+            choiceReason = "software, the only OpenGL is a software rasteriser (" + rasteriser + ")";
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        } else {
+            choiceReason = "accelerated" + (rasteriser.empty() ? std::string() : " (" + rasteriser + ")");
+        }
+    }
+    if (renderer) return;
+    // SDL would otherwise show the software renderer's pixels through a texture of an OpenGL
+    // renderer of its own: the same slow rasteriser again. The window's own image instead.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 void Renderer::SetWindowIcon() {
@@ -148,6 +260,7 @@ void Renderer::Close() {
     engine::Engine::Instance().RemoveSubsystem(*frameStep);
     // Destroying the SDL renderer destroys every texture made for it.
     SoftwareCopies::Clear();
+    backdrop->Release();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
     if (window) SDL_DestroyWindow(window);
@@ -210,15 +323,14 @@ void Renderer::DrawWorld() {
     const SDL_FRect area = camera->PixelRect();
     const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
                         static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
-    const SDL_Color background = camera->backgroundColor.ToSdl();
-    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
-    SDL_RenderFillRect(renderer, &clip);
-    SDL_RenderSetClipRect(renderer, &clip);
     SpriteRenderer::InDrawingOrder(sprites);
+    drawable.clear();
     for (const SpriteRenderer* sprite : sprites) {
-        if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying()) sprite->Draw(*camera);
+        if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying()) drawable.push_back(sprite);
     }
     sprites.clear();
+    backdrop->Draw(renderer, *camera, clip, camera->backgroundColor.ToSdl(), drawable);
+    drawable.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
@@ -243,10 +355,43 @@ void Renderer::DrawFrame() {
     running.clear();
 }
 
+void Renderer::HandleWindowEvent(const SDL_WindowEvent& event) {
+    if (HidesWindow(event.event)) windowHidden = true;
+    if (ShowsWindow(event.event)) windowHidden = false;
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        windowFocused = false;
+        sinceLastPresent = 0;
+    }
+    if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) windowFocused = true;
+}
+
+int Renderer::FrameRateCap() const {
+    if (!window || windowFocused || unfocusedFrameRate <= 0) return 0;
+    const int target = engine::Time::TargetFrameRate();
+    return target > 0 && unfocusedFrameRate >= target ? 0 : unfocusedFrameRate;
+}
+
+// Whether this frame is shown: never while the window is hidden, and under a frame-rate cap once
+// the frame's share of unscaled time has passed since the last one shown.
+bool Renderer::FrameIsDue() {
+    if (!window) return true;
+    if (windowHidden) return false;
+    const int cap = FrameRateCap();
+    if (cap <= 0) return true;
+    sinceLastPresent += engine::Time::UnscaledDeltaTime();
+    const float interval = 1.0f / static_cast<float>(cap);
+    // The loop's sleeps are not exact: a frame early by less than a millisecond is on time.
+    if (sinceLastPresent + 0.001f < interval) return false;
+    sinceLastPresent = std::max(0.0f, sinceLastPresent - interval);
+    if (sinceLastPresent >= interval) sinceLastPresent = 0;  // after a stall, no burst of frames
+    return true;
+}
+
 void Renderer::RenderFrame() {
-    if (!renderer || DrawsOnDemand() || drawingSuspended) return;
+    if (!renderer || DrawsOnDemand() || drawingSuspended || !FrameIsDue()) return;
     DrawFrame();
     SDL_RenderPresent(renderer);
+    ++presentedFrames;
 }
 
 // The design viewport of the last frame, scaled to 750 x 1334. The caller frees it.

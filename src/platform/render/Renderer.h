@@ -7,12 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Status.h"
 #include "platform/render/WindowPlacement.h"
 
 namespace render {
+
+class StaticLayer;
 
 // The output: a window with an SDL renderer (accelerated when there is one, software
 // otherwise), or, headless, a 750 x 1334 frame in memory drawn by the software renderer.
@@ -66,6 +69,33 @@ public:
     int AddOverlay(std::function<void(SDL_Renderer*)> draw);
     void RemoveOverlay(int id);
 
+    // Which renderer a window gets. Automatic: the accelerated one, unless its OpenGL is a
+    // software rasteriser (Mesa's llvmpipe, softpipe or swrast), which fills pixels slower than
+    // SDL's own software renderer; then that one, drawing into the window. The other two force
+    // a choice. `source` says where the choice came from, for the start-up log line.
+    enum class Choice { Automatic, Software, Accelerated };
+    void SetChoice(Choice wanted, std::string source);
+    // "auto", "software" or "accelerated"; none for anything else.
+    static std::optional<Choice> ParseChoice(std::string_view text);
+    // Whether an OpenGL rasteriser's name (GL_RENDERER) is one that draws on the processor.
+    static bool IsSoftwareRasteriser(std::string_view glRenderer);
+    // Why the open window got the renderer it has (in the start-up log line).
+    const std::string& ChoiceReason() const { return choiceReason; }
+
+    // The window's events that change what the player can see of it: nothing is drawn while it
+    // is hidden or minimised (the game plays on), and without the input focus at most the
+    // unfocused frame rate.
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    void SetUnfocusedFrameRate(int fps) { unfocusedFrameRate = fps; }
+    // Whether a window is open that the player cannot see.
+    bool IsWindowHidden() const { return window != nullptr && windowHidden; }
+    // The most frames a second the window shows now (0: as many as the frame loop runs).
+    int FrameRateCap() const;
+    // The world's backdrops, composited once while they do not change.
+    StaticLayer& Backdrop() { return *backdrop; }
+    // Frames shown since the output opened.
+    long PresentedFrames() const { return presentedFrames; }
+
     // Draws and shows one frame (the engine calls it through the render step).
     void RenderFrame();
     // Headless runs that only need the pictures they save: frames are then drawn only for a
@@ -87,6 +117,8 @@ private:
     ~Renderer();
     bool OpenWindow();
     bool OpenHeadless();
+    void CreateWindowRenderer();
+    bool FrameIsDue();
     void DrawFrame();
     void DrawWorld();
     SDL_Surface* CaptureDesign();
@@ -100,6 +132,14 @@ private:
     int generation = 0;
     bool software = false;
     bool drawOnDemand = false;
+    Choice choice = Choice::Automatic;
+    std::string choiceSource = "default";
+    std::string choiceReason;
+    bool windowHidden = false;
+    bool windowFocused = true;
+    int unfocusedFrameRate = 30;
+    float sinceLastPresent = 0;  // unscaled seconds since the last frame shown, while capped
+    long presentedFrames = 0;
     bool drawingSuspended = false;
     std::optional<WindowPlacement> wantedPlacement;
     WindowPlacement normalPlacement;  // the last placement seen while neither maximised nor minimised
@@ -108,8 +148,10 @@ private:
         std::function<void(SDL_Renderer*)> draw;
     };
     std::vector<Overlay> overlays;
-    std::vector<Overlay> running;                // the overlays of the frame being drawn
-    std::vector<class SpriteRenderer*> sprites;  // the world's sprites of the frame being drawn
+    std::vector<Overlay> running;                       // the overlays of the frame being drawn
+    std::vector<class SpriteRenderer*> sprites;         // the world's sprites of the frame being drawn
+    std::vector<const class SpriteRenderer*> drawable;  // those of them that draw
+    std::unique_ptr<class StaticLayer> backdrop;
     int nextOverlayId = 1;
 };
 

@@ -98,6 +98,9 @@ bool Make(SDL_Renderer* renderer, Copy& c) {
     SDL_GetTextureColorMod(c.source, &tr, &tg, &tb);
     SDL_GetTextureAlphaMod(c.source, &ta);
 
+    // Drawn while another target may be set (the backdrop layer composites into one): it is
+    // set again after.
+    SDL_Texture* drawingInto = SDL_GetRenderTarget(renderer);
     bool made = SDL_SetRenderTarget(renderer, c.texture) == 0;
     if (made) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -112,7 +115,7 @@ bool Make(SDL_Renderer* renderer, Copy& c) {
         made = (turned ? SDL_RenderCopyExF(renderer, c.source, part, &at, c.angle, nullptr, c.flip)
                        : SDL_RenderCopyF(renderer, c.source, part, &at)) == 0;
         SDL_RenderFlush(renderer);
-        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderTarget(renderer, drawingInto);
     }
     SDL_SetTextureBlendMode(c.source, sourceMode);
     SDL_SetTextureColorMod(c.source, tr, tg, tb);
@@ -151,7 +154,6 @@ SoftwareCopies::Use SoftwareCopies::For(SDL_Renderer* renderer, SDL_Texture* tex
         store.bytes = 0;
         store.generation = output.Generation();
     }
-    if (SDL_GetRenderTarget(renderer) != nullptr) return {};
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
     if (scaleX != 1 || scaleY != 1) return {};

@@ -123,6 +123,31 @@ void SpriteRenderer::Draw(const Camera& camera) const {
     if (clipRect) SDL_RenderSetClipRect(sdl, hadClip ? &previous : nullptr);
 }
 
+SpriteRenderer::Look SpriteRenderer::LookThrough(const Camera& camera) const {
+    Look look;
+    look.sprite = sprite.get();
+    look.texture = sprite ? sprite->Texture() : nullptr;
+    const engine::Vec2 size = WorldSize() * camera.PixelsPerUnit();
+    const engine::Vec2 centre = camera.WorldToScreen(Owner().Position());
+    look.x = centre.x - size.x * 0.5f;
+    look.y = centre.y - size.y * 0.5f;
+    look.width = size.x;
+    look.height = size.y;
+    look.angle = -Owner().Rotation();
+    const engine::Vec3 scale = Owner().LossyScale();
+    look.flip = (flipX != (scale.x < 0) ? 1 : 0) | (flipY != (scale.y < 0) ? 2 : 0);
+    const SDL_Color tint = color.ToSdl();
+    look.tint = Uint32(tint.r) << 24 | Uint32(tint.g) << 16 | Uint32(tint.b) << 8 | tint.a;
+    if (clipRect) {
+        look.clipped = true;
+        look.clipX = clipRect->x;
+        look.clipY = clipRect->y;
+        look.clipWidth = clipRect->width;
+        look.clipHeight = clipRect->height;
+    }
+    return look;
+}
+
 // Whether any of the sprite can land inside the clip (or the output): a sprite wholly outside
 // is not handed to SDL, whose software renderer would still scale it into a temporary surface
 // (the dig column reaches far below the screen). A turned sprite is bounded by the circle

@@ -43,6 +43,19 @@ public:
     // Draws through `camera` onto the open renderer.
     void Draw(const Camera& camera) const;
 
+    // Everything a draw through a camera depends on: equal looks draw equal pixels.
+    struct Look {
+        const Sprite* sprite = nullptr;
+        SDL_Texture* texture = nullptr;
+        float x = 0, y = 0, width = 0, height = 0, angle = 0;
+        int flip = 0;
+        Uint32 tint = 0;
+        bool clipped = false;
+        float clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look LookThrough(const Camera& camera) const;
+
     // Every live renderer in drawing order (sorting order, then creation).
     static std::vector<SpriteRenderer*> InDrawingOrder();
     // The same into `order` (a buffer kept by the caller: drawing a frame allocates nothing).

@@ -27,6 +27,15 @@ bool Files::Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, ec);
 }
 
+Status Files::RegularOrAbsent(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found)
+        return {};
+    if (ec) return Status::Failure(path, "its status cannot be read: " + ec.message());
+    return Status::Failure(path, "is not a regular file");
+}
+
 Result<std::string> Files::ReadAllText(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
@@ -204,6 +213,13 @@ Status Files::WriteAllTextAtomic(const std::filesystem::path& path, const std::s
     std::string why;
     const std::optional<std::filesystem::path> target = FollowLinks(path, why);
     if (!target) return Status::Failure(path, why);
+    // A folder in the way is left to the rename, which refuses it with the system's reason.
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(*target, ec);
+    if (Status writable = RegularOrAbsent(*target); !writable && !folder) {
+        if (*target == path) return writable;
+        return Status::Failure(path, writable.Reason()).Through(*target);
+    }
     AtomicWrite write(*target, text);
     if (write.Run(why)) {
         if (Listener()) Listener()(*target);

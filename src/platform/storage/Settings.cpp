@@ -137,6 +137,11 @@ float Settings::GetFloat(std::string_view key, float fallback) {
     return it->get<float>();
 }
 
+bool Settings::GetSwitch(std::string_view key) {
+    const float value = GetFloat(key, 0);
+    return std::isfinite(value) && value != 0;
+}
+
 float Settings::GetFloatInRange(std::string_view key, float fallback, float min, float max) {
     const float value = GetFloat(key, fallback);
     if (value >= min && value <= max) return value;

@@ -26,6 +26,9 @@ public:
     // GetFloat, brought into `min` to `max` (with a line saying so when the stored value lay
     // outside).
     static float GetFloatInRange(std::string_view key, float fallback, float min, float max);
+    // An on/off switch stored as 1 or 0: on when the value is a finite number other than 0,
+    // off when missing or not a number.
+    static bool GetSwitch(std::string_view key);
     // Stores the value by its shortest decimal form, so that 0.3 is written as 0.3. A value that
     // is not finite is refused with a log line.
     static void SetFloat(std::string_view key, float value);

@@ -19,7 +19,7 @@ struct Layout {
     std::vector<std::string> contentFolders;  // each gets a scenes/ folder
     std::string program;                      // the program file, relative to the root
     std::string runAs;                        // what the program is started as (a link, or itself)
-    std::string expected;                     // the content folder found; empty: the source tree's
+    std::string expected;                     // the content folder found
 };
 
 void PrintTo(const Layout& layout, std::ostream* out) {
@@ -47,8 +47,7 @@ TEST_P(AssetsLocate, FindsTheContentFromTheProgramsRealPath) {
 
     engine::Assets::LocateFrom(root.Path() / layout.runAs);
 
-    const fs::path expected =
-        layout.expected.empty() ? fs::path(CAVE_ASSETS_DIR) : fs::canonical(root.Path()) / layout.expected;
+    const fs::path expected = fs::canonical(root.Path()) / layout.expected;
     EXPECT_EQ(engine::Assets::Root(), expected);
 }
 
@@ -74,8 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
                "p/share/cave-merge"},
         Layout{"BesideTheProgram", {"game/assets"}, "game/cave-merge", "game/cave-merge", "game/assets"},
         Layout{"BuildTree", {"src/assets"}, "src/build/cave-merge", "src/build/cave-merge", "src/assets"},
-        // Nothing installed and nothing nearby: the source tree's assets.
-        Layout{"NothingNearby", {}, "lonely/bin/cave-merge", "lonely/bin/cave-merge", ""}),
+        // Debian's place for games: /usr/games beside /usr/share.
+        Layout{"InstalledInGames",
+               {"usr/share/cave-merge"},
+               "usr/games/cave-merge",
+               "usr/games/cave-merge",
+               "usr/share/cave-merge"},
+        // Nothing installed and nothing nearby: the installed place, which the start names as
+        // missing; never a folder of the machine that built the program.
+        Layout{"NothingNearby",
+               {},
+               "lonely/bin/cave-merge",
+               "lonely/bin/cave-merge",
+               "lonely/share/cave-merge"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -292,14 +292,14 @@ TEST_F(ScriptTest, NothingRunsAfterQuit) {
 // bad line), with the writer's reason in the one message.
 TEST_F(ScriptTest, AScreenshotThatCannotBeWrittenFailsWithExitCodeOne) {
     testsupport::LogCapture log;
-    gui::ScriptRunner runner = Runner("screenshot /dev/full\nclick Menu/ok");
+    gui::ScriptRunner runner = Runner("screenshot full.png\nclick Menu/ok");
     runner.SetScreenshot(
         [](const std::filesystem::path& file) { return engine::Status::Failure(file, "no space"); });
     RunToEnd(runner);
     EXPECT_TRUE(runner.Failed());
     EXPECT_EQ(engine::Application::ExitCode(), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
-    EXPECT_TRUE(log.Contains("line 1: 'screenshot /dev/full': /dev/full: no space"));
+    EXPECT_TRUE(log.Contains("line 1: 'screenshot full.png': full.png: no space"));
 }
 
 TEST_F(ScriptTest, ScreenshotAndQuit) {
@@ -336,7 +336,8 @@ protected:
             Frames(1);
             ++frame;
         }
-        recorder.Finish(frame);
+        const engine::Status finished = recorder.Finish(frame);
+        EXPECT_TRUE(finished) << finished.Message();
         engine::Application::Reset();
         std::ifstream in(file);
         std::stringstream written;
@@ -387,7 +388,7 @@ TEST_F(RecorderTest, APressReleasedOverNothingIsLeftOutSoItsReplayClicksNothing)
         recorder.BeginFrame(dragging ? 13 : 3);
         recorder.Observe(gui::Stage::PointerPhase::Up, {}, nullptr, dragging);
     }
-    recorder.Finish(20);
+    ASSERT_TRUE(recorder.Finish(20));
     std::ifstream in(folder.Path() / "s.txt");
     std::string lines;
     for (std::string line; std::getline(in, line);) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "GuiTest.h"
 #include "platform/engine/Assets.h"
@@ -103,6 +104,137 @@ TEST(TextLayout, ChineseWrapsWithinTheWidthAndLatinBetweenWords) {
     EXPECT_EQ(latin.lines[0].segments[0].text.back(), 'a') << "breaks between words, not inside one";
     const auto breaks = gui::LayoutText({{"a\nb", {}, false, ""}}, style);
     EXPECT_EQ(breaks.lines.size(), 2u);
+}
+
+// The lines of a layout as texts.
+std::vector<std::string> Lines(const gui::TextLayout& layout) {
+    std::vector<std::string> lines;
+    for (const auto& line : layout.lines) {
+        std::string text;
+        for (const auto& segment : line.segments)
+            text += segment.text;
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+// Lines break by the Unicode rules: never before closing punctuation nor after opening
+// punctuation, even where a line would still have room for one more character. Widths are in
+// Chinese characters (every one as wide as "一").
+TEST(TextLayout, LinesBreakByTheUnicodeRulesInChineseAndEnglish) {
+    gui::TextStyle style;
+    style.pixelSize = 20;
+    const float wide = gui::LayoutText({{"一", {}, false, ""}}, style).width;
+    ASSERT_GT(wide, 0);
+    struct Case {
+        const char* text;
+        float width;  // in Chinese characters
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // Cut at the width, "。" would begin the third line and "，" the fourth.
+        {"金钱，石头。武器。", 4, {"金钱，石", "头。武", "器。"}},
+        {"金钱，石头。武器。", 3, {"金钱，", "石头。", "武器。"}},
+        // "（" stays with what it opens, "）" and "。" with what they close.
+        {"购买（石头）。", 3, {"购买", "（石", "头）。"}},
+        {"（合成）武器", 2, {"（合", "成）", "武器"}},
+        {"金钱不足！", 4, {"金钱不", "足！"}},
+        // A run of closing marks stays together, and with the character before it.
+        {"好了！！", 3, {"好", "了！！"}},
+        // Latin words between Chinese ones keep their letters together.
+        {"购买 Cave 工具", 4, {"购买", "Cave 工", "具"}},
+        // A word wider than the line is cut inside, but its closing mark keeps a letter with it.
+        {"金钱！", 2, {"金", "钱！"}},
+        // A number and its sign stay together.
+        {"价格100%", 4, {"价格", "100%"}},
+        // Line feeds always break.
+        {"一\n二三", 9, {"一", "二三"}},
+    };
+    for (const Case& c : cases) {
+        style.wrapWidth = c.width * wide + 0.5f;
+        EXPECT_EQ(Lines(gui::LayoutText({{c.text, {}, false, ""}}, style)), c.lines) << c.text;
+    }
+}
+
+// The same rules over many widths, on Chinese and English texts: every character kept, no line
+// beginning with closing punctuation or ending with opening punctuation, also where a word wider
+// than the line must be cut inside.
+TEST(TextLayout, NoWidthPutsPunctuationOnTheWrongSideOfABreak) {
+    const std::string closing[] = {"，", "。", "！", "？", "）", "」", "、", ",", ".", "!", "?", ")", ":"};
+    const std::string opening[] = {"（", "「", "("};
+    const char* texts[] = {
+        "合成武器和挖掘工具，打败洞穴里的怪物（还有首领），挖掘石头。钱够了吗？够了！",
+        "Merge weapons (two of a level) into stronger ones, then dig: blocks give stone, mobs money!",
+        "购买武器（石头）、挖掘工具（金钱）。Merge them (same level), then watch!",
+    };
+    gui::TextStyle style;
+    style.pixelSize = 20;
+    for (const char* text : texts) {
+        for (float width = 60; width <= 400; width += 7) {
+            style.wrapWidth = width;
+            const auto lines = Lines(gui::LayoutText({{text, {}, false, ""}}, style));
+            std::string joined, original;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const std::string& line = lines[i];
+                for (char ch : line)
+                    if (ch != ' ') joined += ch;
+                for (const auto& mark : closing) {
+                    if (i > 0 && line.rfind(mark, 0) == 0)
+                        ADD_FAILURE() << text << " at " << width << ": '" << line << "'";
+                }
+                for (const auto& mark : opening) {
+                    const bool endsWithIt = line.size() >= mark.size() &&
+                                            line.compare(line.size() - mark.size(), mark.size(), mark) == 0;
+                    if (i + 1 < lines.size() && endsWithIt)
+                        ADD_FAILURE() << text << " at " << width << ": '" << line << "'";
+                }
+            }
+            for (const char* ch = text; *ch; ++ch)
+                if (*ch != ' ') original += *ch;
+            EXPECT_EQ(joined, original) << "width " << width;
+        }
+    }
+}
+
+// Only the shortest encoding of a code point is UTF-8: over-long forms, surrogate halves and
+// code points beyond U+10FFFF are invalid bytes, skipped, never other characters.
+TEST(Utf8, TheDecoderRefusesOverLongFormsAndSurrogates) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<char32_t> decoded;
+    };
+    const Case cases[] = {
+        {"ascii", "a/", {U'a', U'/'}},
+        {"two bytes", "\xC3\xA9", {0xE9}},
+        {"three bytes", "\xE4\xB8\xAD", {0x4E2D}},
+        {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
+        {"last code point", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
+        {"U+FFFF", "\xEF\xBF\xBF", {0xFFFF}},
+        {"over-long slash in two bytes",
+         "a\xC0\xAF"
+         "b",
+         {U'a', U'b'}},
+        {"over-long NUL", "\xC0\x80", {}},
+        {"over-long in three bytes", "\xE0\x80\xAF", {}},
+        {"over-long U+07FF in three bytes", "\xE0\x9F\xBF", {}},
+        {"over-long in four bytes", "\xF0\x80\x80\xAF", {}},
+        {"over-long U+FFFF in four bytes", "\xF0\x8F\xBF\xBF", {}},
+        {"first surrogate", "\xED\xA0\x80", {}},
+        {"last surrogate",
+         "x\xED\xBF\xBF"
+         "y",
+         {U'x', U'y'}},
+        {"surrogate pair as CESU-8", "\xED\xA0\xBD\xED\xB8\x80", {}},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {}},
+        {"cut short", "\xE4\xB8", {}},
+        {"stray continuation",
+         "\x80"
+         "z",
+         {U'z'}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gui::DecodeUtf8(c.bytes), c.decoded) << c.name;
 }
 
 class TextDrawTest : public guitest::GuiTest {};

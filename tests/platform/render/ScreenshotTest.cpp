@@ -107,8 +107,7 @@ TEST(GameScreenshot, AScreenshotThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile
     const char* fullDisk = "ulimit -f 8; trap '' XFSZ;";
     const Case cases[] = {
         {"under a file", "file/shot.png", "", "cannot be created"},
-        {"a folder in the way", "folder", "", "it is not a regular file"},
-        {"the full device", "/dev/full", "", "it is not a regular file"},
+        {"a folder in the way", "folder.png", "", "it is not a regular file"},
         {"a full disk", "old.png", fullDisk, "failed: File too large"},
     };
     for (bool scripted : {false, true}) {
@@ -116,7 +115,7 @@ TEST(GameScreenshot, AScreenshotThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile
             SCOPED_TRACE(std::string(c.name) + (scripted ? ", scripted" : ", option"));
             testsupport::TempDir dir;
             std::ofstream(dir.Path() / "file") << "not a folder";
-            std::filesystem::create_directory(dir.Path() / "folder");
+            std::filesystem::create_directory(dir.Path() / "folder.png");
             const std::string old = "the picture of an earlier run";
             std::ofstream(dir.Path() / "old.png") << old;
             const std::filesystem::path target =
@@ -136,7 +135,7 @@ TEST(GameScreenshot, AScreenshotThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile
                 << run.output;
             EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
             EXPECT_TRUE(ReadAll(dir.Path() / "old.png") == old) << "the old picture was changed";
-            EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "folder"));
+            EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "folder.png"));
             EXPECT_FALSE(std::filesystem::exists(target.string() + ".tmp")) << "no temporary file left";
         }
     }

@@ -122,10 +122,12 @@ TEST_F(SoftwareCopiesTest, ACopyIsMadeOnceAndGoesWithItsTexture) {
     EXPECT_EQ(SoftwareCopies::Count(), before + 1);
     EXPECT_NE(SoftwareCopies::For(sdl, texture, nullptr, smaller, 2, SDL_FLIP_NONE).texture, first);
     EXPECT_EQ(SoftwareCopies::Count(), before + 2);
-    // A drawing into a render target is left to SDL.
+    // A drawing into a render target (the backdrop layer) gets a copy too, and goes on drawing
+    // into that target.
     SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 64, 64);
     SDL_SetRenderTarget(sdl, target);
-    EXPECT_EQ(SoftwareCopies::For(sdl, texture, nullptr, {0, 0, 20, 20}, 0, SDL_FLIP_NONE).texture, nullptr);
+    EXPECT_NE(SoftwareCopies::For(sdl, texture, nullptr, {0, 0, 20, 20}, 0, SDL_FLIP_NONE).texture, nullptr);
+    EXPECT_EQ(SDL_GetRenderTarget(sdl), target);
     SDL_SetRenderTarget(sdl, nullptr);
     SDL_DestroyTexture(target);
 
