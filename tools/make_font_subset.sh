@@ -42,7 +42,7 @@ for row in range(0xB0, 0xD8):
             wanted.add(bytes([row, cell]).decode("gb2312"))
         except UnicodeDecodeError:
             pass
-texts = (".h", ".cpp", ".json", ".txt", ".md")
+texts = (".h", ".cpp", ".json", ".txt", ".tsv", ".md")
 for folder in ("src", "assets"):
     for path in (root / folder).rglob("*"):
         if path.is_file() and path.suffix in texts:

@@ -219,6 +219,12 @@ def cave_info_com(item_id):
                 instance("TimerBar", "barTimer", [0, h - 17], group="g1"),
                 {"kind": "group", "name": "g1", "gear": {"cStatus": [1]}},
                 text("lblBoss", [12, 2], [200, 30], "首领", font=24, stroke=2, bold=True, group="g1"),
+                # The boss's health on its bar, and the seconds left under the timer: the row below
+                # the box is free during a fight, which has no mobs but the boss in the middle.
+                text("lblHealth", [60, 2], [w - 70, 30], "{value=0}/{max=0}", font=24, align="right", stroke=2,
+                     bold=True, vars_=True, group="g1"),
+                text("lblTimer", [12, h + 2], [w - 12, 30], "剩余 {value=0} 秒", font=24, stroke=2, bold=True,
+                     vars_=True, color="#F0C040", group="g1"),
             ]}
 
 
@@ -370,7 +376,7 @@ def game_main_panel(item_id):
         graph("caveBg", [right_x, info_y], [CAVE_PILL_W, info_h], fill="#00000070", radius=14,
               touchable=False),                                                               # 22
         text("lblCaveLevel", [right_x + 62, info_y], [60, info_h], "0", font=38, align="center", stroke=3,
-             bold=True, color=GOLD, group="gMeta2", touchable=False),                         # 23
+             bold=True, color=GOLD, group="gMeta2", touchable=False, pivot=[0.5, 0.5]),       # 23
         graph("digGround", [ground_x, ground_y], [6 * pitch, ground_h], shape="empty", touchable=False),  # 24
         {"kind": "group", "name": "gMeta2"},                                                  # 25
         text("lblCaveInfo", [right_x + 122, info_y], [36, info_h], "层", font=26, stroke=2, color="#E6DEF8",
@@ -412,12 +418,18 @@ def game_main_panel(item_id):
         {"kind": "component", "name": "conRes", "xy": [0, 0], "size": [W, H], "opaque": False,
          "touchable": False, "batching": True},                                               # 44
         graph("hudLine", [0, hud_h - 3], [W, 3], fill="#E8B95A60", touchable=False),          # 45
-        text("lblCaveCaption", [right_x + 12, info_y], [56, info_h], "洞穴", font=26, stroke=2,
+        text("lblCaveCaption", [right_x + 6, info_y], [62, info_h], "洞穴", font=26, stroke=2,
              color="#E6DEF8", group="gMeta2", touchable=False),                               # 46
     ]
     return {"id": item_id, "name": "GameMainPanel", "kind": "component", "size": [W, H], "opaque": False,
             "controllers": [{"name": "cStoneReady", "pages": ["digging", "ready"]}],
-            "children": children}
+            "children": children,
+            # A beaten boss: the new cave level swells and settles back.
+            "transitions": [{"name": "tCaveUp", "items": [
+                {"target": "lblCaveLevel", "type": "scale", "time": 0, "duration": 0.18, "from": [1, 1],
+                 "to": [1.8, 1.8], "ease": "quadOut"},
+                {"target": "lblCaveLevel", "type": "scale", "time": 0.18, "duration": 0.42, "from": [1.8, 1.8],
+                 "to": [1, 1], "ease": "backOut"}]}]}
 
 
 def game_target_panel(item_id):
@@ -461,7 +473,8 @@ HELP_TEXT = ("1. 点击“购买”把武器或矿工放进空格子，武器花
 
 
 def how_to_play_panel(item_id):
-    px, py, pw, ph = 45, 250, 660, 840
+    # The content box holds the five steps in either language.
+    px, py, pw, ph = 45, 217, 660, 900
     return {"id": item_id, "name": "HowToPlayPanel", "kind": "component", "size": [W, H],
             "children": [
                 {"kind": "component", "name": "mask", "xy": [0, 0], "size": [W, H], "children": [
@@ -470,7 +483,7 @@ def how_to_play_panel(item_id):
                       touchable=False),
                 text("title", [px, py + 26], [pw, 60], "玩法说明", font=42, bold=True, align="center", color=GOLD,
                      stroke=2, touchable=False),
-                text("content", [px + 40, py + 120], [pw - 80, 600], HELP_TEXT, font=28, single=False,
+                text("content", [px + 40, py + 120], [pw - 80, 690], HELP_TEXT, font=28, single=False,
                      valign="top", color="#F2EBDD", lineSpacing=12, touchable=False),
                 text("hint", [px, py + ph - 80], [pw, 50], "点击任意处关闭", font=26, align="center",
                      color="#A89FC4", touchable=False),
@@ -519,10 +532,12 @@ SWITCH = (124, 84)
 
 
 def setting_panel(item_id):
-    px, pw, ph = 55, 640, 1000
+    px, pw, ph = 55, 640, 1100
     py = (H - ph) // 2
     sx = px + 170
-    about = py + 630  # the about section, below the volumes and the two switches
+    # The language row under the volumes and the two switches; the about section below it.
+    lang_y = py + 620
+    about = py + 730
 
     def row(y, caption, name):
         return [text(f"lbl{name}", [px + 30, y], [150, 84], caption, font=30, color=WHITE, touchable=False),
@@ -553,7 +568,17 @@ def setting_panel(item_id):
         children += [text(f"lbl{name[3:]}", [px + 30, y], [switch_x - px - 40, 84], caption, font=30, color=WHITE,
                           touchable=False),
                      instance("SwitchButton", name, [switch_x, y])]                          # 13, 14; 15, 16
-    return {"id": item_id, "name": "SettingPanel", "kind": "component", "size": [W, H], "children": children}
+    # Each language's button shows its own name; a gold frame marks the language in use.
+    zh_x, en_x, button_w = sx, sx + 220, 200
+    children += [
+        text("lblLanguage", [px + 30, lang_y], [150, 84], "语言", font=30, color=WHITE, touchable=False),  # 17
+        graph("languageMark", [zh_x - 6, lang_y - 6], [button_w + 12, 96], line=GOLD, line_size=4, radius=26,
+              touchable=False, gearXY={"cLanguage": [[zh_x - 6, lang_y - 6], [en_x - 6, lang_y - 6]]}),  # 18
+        instance("BlueButton", "btnChinese", [zh_x, lang_y], [button_w, 84], title="中文"),    # 19
+        instance("BlueButton", "btnEnglish", [en_x, lang_y], [button_w, 84], title="English"),  # 20
+    ]
+    return {"id": item_id, "name": "SettingPanel", "kind": "component", "size": [W, H],
+            "controllers": [{"name": "cLanguage", "pages": ["zh", "en"]}], "children": children}
 
 
 def single_text_tip(item_id):

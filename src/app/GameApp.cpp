@@ -16,6 +16,7 @@
 #include "app/VideoDriver.h"
 #include "app/WindowSettings.h"
 #include "framework/GameTypes.h"
+#include "framework/LanguageChoice.h"
 #include "gameplay_framework/DataAssets.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/BackgroundMute.h"
@@ -246,6 +247,8 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
         Shutdown();
         return code;
     }
+    // Before the first frame draws a text; a start that failed keeps the settings as they were.
+    LanguageChoice::Choose(options.headless);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "gameplay/GameMainManager.h"
 #include "platform/engine/Numbers.h"
+#include "platform/engine/WallClock.h"
 #include "platform/storage/Files.h"
 
 namespace app {
@@ -74,6 +75,10 @@ void InstallTrace(int fd, long pauseMicroseconds) {
 }  // namespace
 
 void InstallSaveTestHooks() {
+    if (auto now = NumberFromEnvironment("CAVE_MERGE_WALL_CLOCK")) {
+        const auto fixed = static_cast<std::int64_t>(*now);
+        engine::WallClock::SetSource([fixed] { return fixed; });
+    }
     if (auto seconds = NumberFromEnvironment("CAVE_MERGE_AUTOSAVE_SECONDS"))
         GameMainManager::autosaveInterval = static_cast<float>(*seconds);
     if (auto fd = NumberFromEnvironment("CAVE_MERGE_SAVE_TRACE_FD")) {

@@ -12,6 +12,8 @@ namespace app {
 //                                  after a pause (CAVE_MERGE_SAVE_TRACE_PAUSE_US, default 300
 //                                  microseconds), so that a kill at a random moment can land in
 //                                  any step, mid-write included.
+//   CAVE_MERGE_WALL_CLOCK=S        the wall clock stands at S seconds since 1970 (time away is
+//                                  measured on it), so that a test moves time between runs.
 // A player never sets them; a value that is not a number is ignored.
 void InstallSaveTestHooks();
 

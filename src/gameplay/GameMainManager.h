@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/EventManager.h"
 #include "framework/GameSystemComponent.h"
 #include "framework/StateMachine.h"
+#include "gameplay/AwayEarnings.h"
 #include "gameplay/GameDataSO.h"
 #include "gameplay/ProfileFields.h"
 #include "gameplay/StoneMachineStates.h"
@@ -126,6 +128,15 @@ public:
     void RegisterEvents();
     void UnregisterEvents();
 
+    // What kills and broken blocks paid over the last minutes of play; saved beside the
+    // profile (AwayPath) with the time of the save, so that the next start pays for the time
+    // away (see PayTimeAway).
+    EarningsWindow earnings;
+    // "away.json" in the data folder.
+    static std::string AwayPath();
+    // What the last start paid for the time away (nothing when it paid nothing).
+    AwayPay lastAwayPay;
+
     // Counters for reports and tests (not saved): kills, blocks broken since the start.
     int killCount = 0;
     int blocksBroken = 0;
@@ -153,6 +164,14 @@ private:
     // a log line) when the template cannot give one.
     WeaponEntity* NewWeapon(const WeaponInfo* info);
     ToolEntity* NewTool(const ToolInfo* info);
+
+    // The away record of the profile just loaded, when there is one that goes with it.
+    void LoadAwayRecord();
+    // Writes the away record of the profile just saved.
+    void SaveAwayRecord();
+    // Pays the time since the loaded record was written and tells the player.
+    void PayTimeAway();
+    std::optional<AwayRecord> awayRecord;
 
     void __OnEntityDeath(EventManager::EventContext& ctx);
     void __OnDigBlockDeath(EventManager::EventContext& ctx);

@@ -73,6 +73,7 @@ void RunBossFight(GameMainManager& mgr, float dt) {
     if (mgr.bossTimer <= 0) {
         StartNewWave(mgr);
         Panel().UpdateCaveInfo();
+        Panel().ShowBossFightLost();
         if (MobEntity* boss = mgr.mobBoss.Get()) {
             boss->attributeSet.HP().SetBaseValue(0);
             engine::Destroy(boss->Owner());
@@ -84,6 +85,7 @@ void RunBossFight(GameMainManager& mgr, float dt) {
         StartNewWave(mgr);
         ++mgr.curCaveLevel;
         Panel().UpdateCaveInfo();
+        Panel().ShowBossFightWon();
         if (EventManager* bus = GameLocator::LiveEventManager())
             bus->RaiseEvent(GameEventType::OnCaveChanged);
     }
@@ -106,6 +108,7 @@ void GameMainManager::GameTick() {
     // Nothing to run before a game has been started (no data or world layout yet).
     if (!so || !so->battleCaveDataSO || !worldData) return;
     const BattleCaveDataSO& cave = *so->battleCaveDataSO;
+    earnings.Tick(dt);
 
     // The countdown stands still while five mobs of the wave are alive.
     if (spawnMobCount < beatMobCount + MobSlots) spawnMobTimer -= dt;
@@ -152,6 +155,7 @@ void GameMainManager::__OnEntityDeath(EventManager::EventContext& ctx) {
         if (bonus && bonus->HasBought()) cash += bonus->IntValue();
     }
     Money(Money() + cash);
+    earnings.Earned(cash, 0);
     Panel().AddResourceTip(GameMainPanel::ResourceType::Money, cash, mob->Owner().Position());
     Panel().UpdateCaveInfo();
 }

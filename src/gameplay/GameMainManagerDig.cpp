@@ -44,6 +44,7 @@ void GameMainManager::__OnDigBlockDeath(EventManager::EventContext& ctx) {
         reward += stoneItem->IntValue();
     ++blocksBroken;
     Stone(Stone() + reward);
+    earnings.Earned(0, reward);
     GameMainPanel::Instance()->AddResourceTip(GameMainPanel::ResourceType::Stone, reward,
                                               block->Owner().Position());
 }

@@ -102,6 +102,7 @@ void GameMainManager::StartGame() {
 
     GameMainPanel::Instance()->Refresh();
     if (so) so->soundCatalogs.agBGM.PlayAsBGM(0, true, true);
+    PayTimeAway();
 }
 
 void GameMainManager::GetDataFromUI() {
@@ -145,6 +146,9 @@ void GameMainManager::ResetGameState() {
     blockHeight = 0;
     bossTimer = 0;
     autosaveTimer = 0;
+    earnings.Clear();
+    awayRecord.reset();
+    lastAwayPay = {};
 }
 
 void GameMainManager::LoadGame() {
@@ -187,6 +191,7 @@ void GameMainManager::LoadGame() {
     }
     engine::Log::Info("存档加载成功");
     ApplyProfile(*profile);
+    LoadAwayRecord();
 }
 
 void GameMainManager::SetBrokenProfileAside(const std::string& problem, bool newGame) {
@@ -327,6 +332,7 @@ bool GameMainManager::SaveGame() {
         return false;
     }
     engine::Log::Info("保存存档 " + file);
+    SaveAwayRecord();
     return true;
 }
 

@@ -9,6 +9,8 @@ void DialogPanel::OnInit() {
     if (!view) return;
     view->m_btnSubmit->onClick.Add([this] { OnSubmitClicked(); });
     view->m_btnCancel->onClick.Add([this] { OnCancelClicked(); });
+    // Escape answers as the cancel button does (a dialog with one button only closes).
+    gui::Stage::Instance().SetEscapeAction(*this, [this] { OnCancelClicked(); });
 }
 
 void DialogPanel::SetData(DialogType dialogType, const std::string& title, const std::string& content,

@@ -6,9 +6,12 @@
 #include "framework/GameLocator.h"
 #include "gameplay/EnhanceSO.h"
 #include "gameplay/GameMainManager.h"
+#include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
 #include "ui/GuiUtils.h"
 #include "ui/TipsPanel.h"
+
+using engine::Tr;
 
 namespace {
 
@@ -30,6 +33,7 @@ void EnhancePanel::OnInit() {
     view->m_lstItems->SetNumItems(EnhancementCount());
     view->m_btnSubmit->onClick.Set([this] { __OnSubmitClicked(); });
     view->m_btnCancel->onClick.Set([this] { Dispose(); });
+    gui::Stage::Instance().SetEscapeAction(*this, [this] { Dispose(); });
     // The first enhancement is selected every time the panel opens.
     SetData(ItemAt(0));
     if (EventManager* events = Events())
@@ -84,7 +88,7 @@ void EnhancePanel::SetData(EnhanceItem* selected) {
     if (!atMax) view->m_comPrice->m_text->SetText(std::to_string(item->Price()));
     // The price's caption says why there is no price at the top level.
     if (auto* caption = view->GetChild<gui::TextField>("lblPriceCaption"))
-        caption->SetText(atMax ? "已满级" : "升级价格");
+        caption->SetText(atMax ? Tr("已满级") : Tr("升级价格"));
 }
 
 void EnhancePanel::RefreshStone() {
@@ -95,19 +99,19 @@ void EnhancePanel::RefreshStone() {
 void EnhancePanel::__OnSubmitClicked() {
     if (!item || !item->so || !mgr) return;
     if (item->level == item->so->maxLevel) {
-        TipsPanel::Instance()->AddTip("满级！");
+        TipsPanel::Instance()->AddTip(Tr("满级！"));
         return;
     }
     const int price = item->Price();
     if (mgr->Stone() < price) {
-        TipsPanel::Instance()->AddTip("泥块不足！");
+        TipsPanel::Instance()->AddTip(Tr("泥块不足！"));
         return;
     }
     // Through the manager's setter: it raises CurrencyChanged, which redraws the stone box here
     // and the main screen's stone.
     mgr->Stone(mgr->Stone() - price);
     item->level += 1;
-    TipsPanel::Instance()->AddTip("升级成功！");
+    TipsPanel::Instance()->AddTip(Tr("升级成功！"));
     SetData(item);
     // Every list item is drawn again with its level.
     if (view) view->m_lstItems->SetNumItems(EnhancementCount());

@@ -17,6 +17,7 @@
 #include "gameplay/WeaponEntity.h"
 #include "gameplay/WorldData.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/Stage.h"
@@ -28,6 +29,8 @@
 #include "ui/HowToPlayPanel.h"
 #include "ui/SettingPanel.h"
 #include "ui/TipsPanel.h"
+
+using engine::Tr;
 
 namespace {
 
@@ -161,8 +164,8 @@ const PanelSide<WeaponEntity, WeaponInfo> WeaponSide{
     &GameMainPanel::weaponBuyInfo,
     &GameMainPanel::weaponPrize,
     "Sprites/Weapons/",
-    "石料不足！",
-    "石料不够！",
+    engine::TrLater("石料不足！"),
+    engine::TrLater("石料不够！"),
 };
 
 const PanelSide<ToolEntity, ToolInfo> ToolSide{
@@ -188,8 +191,8 @@ const PanelSide<ToolEntity, ToolInfo> ToolSide{
     &GameMainPanel::toolBuyInfo,
     &GameMainPanel::toolPrize,
     "Sprites/Tools/",
-    "金钱不足！",
-    "金币不够！",
+    engine::TrLater("金钱不足！"),
+    engine::TrLater("金币不够！"),
 };
 
 // Runs `rule` with the description of side 0 (weapons) or 1 (diggers); any other side is a
@@ -368,8 +371,8 @@ void GameMainPanel::OnQuitClicked() {
     GameMainManager* m = mgr();
     const bool saved = m && m->SaveGame();
     DialogPanel::Instance()->SetData(
-        DialogPanel::DialogType::SubmitAndCancel, "提示",
-        saved ? "游戏已保存！\n需要退出游戏吗？" : "游戏未能保存！\n需要退出游戏吗？",
+        DialogPanel::DialogType::SubmitAndCancel, Tr("提示"),
+        saved ? Tr("游戏已保存！\n需要退出游戏吗？") : Tr("游戏未能保存！\n需要退出游戏吗？"),
         [] { engine::Application::Quit(); }, nullptr);
 }
 
@@ -382,12 +385,12 @@ void GameMainPanel::OnBuyClicked(int side) {
         const WeaponBuyInfo* buy = m->*s.buyInfo;
         const int price = buy->cost;
         if ((m->*s.currency)() < price) {
-            TipsPanel::Instance()->AddTip(s.cannotPayPurchase);
+            TipsPanel::Instance()->AddTip(Tr(s.cannotPayPurchase));
             return;
         }
         const auto* record = SafeGetRef(s.levels(*m), buy->level);
         if ((m->*s.add)(record) == GameMainManager::AddResult::Full) {
-            TipsPanel::Instance()->AddTip("空间已满！");
+            TipsPanel::Instance()->AddTip(Tr("空间已满！"));
             return;
         }
         (m->*s.setCurrency)((m->*s.currency)() - price);
@@ -475,7 +478,7 @@ void GameMainPanel::LevelUpClicked(int side) {
         if (!m || !unit || !(this->*s.levelUpBuyInfo)) return;
         const int price = this->*s.prize;
         if ((m->*s.currency)() < price) {
-            TipsPanel::Instance()->AddTip(s.cannotPayLevelUp);
+            TipsPanel::Instance()->AddTip(Tr(s.cannotPayLevelUp));
             return;
         }
         AddExp(side, true);
@@ -511,6 +514,8 @@ void GameMainPanel::UpdateCaveInfo() {
         info.m_cStatus->SetSelectedIndex(1);
         info.m_barHealth->SetMax(static_cast<float>(boss->attributeSet.MaxHP().IntValue()));
         info.m_barHealth->SetValue(static_cast<float>(boss->attributeSet.HP().IntValue()));
+        UpdateBossHealthText(boss->attributeSet.HP().IntValue(), boss->attributeSet.MaxHP().IntValue());
+        UpdateBossSecondsText(m->bossTimer);
         return;
     }
     info.m_cStatus->SetSelectedIndex(0);
@@ -520,7 +525,9 @@ void GameMainPanel::UpdateCaveInfo() {
 
 void GameMainPanel::UpdateBossTimer() {
     GameMainManager* m = mgr();
-    if (view && m) view->m_caveInfoCom->m_barTimer->SetValue(m->bossTimer);
+    if (!view || !m) return;
+    view->m_caveInfoCom->m_barTimer->SetValue(m->bossTimer);
+    UpdateBossSecondsText(m->bossTimer);
 }
 
 void GameMainPanel::UpdateTimer() {

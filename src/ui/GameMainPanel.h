@@ -59,6 +59,10 @@ public:
     void SetStone(int stone);
     void UpdateCaveInfo();
     void UpdateBossTimer();
+    // The end of a boss fight, told as tips: a lost one says what to do, a won one celebrates
+    // the new cave level.
+    void ShowBossFightLost();
+    void ShowBossFightWon();
     void UpdateTimer();
     void SetDepthText(float value);
     void ToggleStoneReady(bool status);
@@ -77,6 +81,9 @@ protected:
 
 private:
     GameMainManager* mgr() const;
+    void UpdateBossHealthText(int health, int maxHealth);
+    void UpdateBossSecondsText(float secondsLeft);
+    int bossSecondsShown = -1;  // the seconds-left text as drawn, so it changes once a second
     void RegisterEvents();
     void UnregisterEvents();
     void __OnCurrencyChanged();

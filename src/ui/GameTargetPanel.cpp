@@ -30,6 +30,7 @@ void GameTargetPanel::OnInit() {
     view->m_btnCancel->onClick.Set([this] { Dispose(); });
     view->m_btnQuit->onClick.Set([this] { Dispose(); });
     view->m_btnSubmit->onClick.Set([this] { __OnSubmitClicked(); });
+    gui::Stage::Instance().SetEscapeAction(*this, [this] { Dispose(); });
 }
 
 void GameTargetPanel::SetData(const GTargetItem* item) {

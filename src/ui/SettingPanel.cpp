@@ -7,8 +7,10 @@
 
 #include "audio/SoundManager.h"
 #include "framework/GameLocator.h"
+#include "framework/LanguageChoice.h"
 #include "platform/audio/BackgroundMute.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Fullscreen.h"
 
@@ -75,4 +77,26 @@ void SettingPanel::OnInit() {
     view->m_lblDesc->onClickLink.Add([](gui::EventContext& context) {
         if (const auto* url = std::any_cast<std::string>(&context.data)) OpenLink(*url);
     });
+    BindLanguageButtons();
+    gui::Stage::Instance().SetEscapeAction(*this, [this] { Dispose(); });
+}
+
+// Each button switches at once: every open window's texts are drawn in the new language at
+// the next frame, this panel's included.
+void SettingPanel::BindLanguageButtons() {
+    auto bind = [this](const char* button, std::string_view code) {
+        if (auto* b = view->GetChild<gui::Button>(button))
+            b->onClick.Set([this, code] {
+                LanguageChoice::Switch(std::string(code));
+                ShowLanguage();
+            });
+    };
+    bind("btnChinese", engine::Language::Chinese);
+    bind("btnEnglish", engine::Language::English);
+    ShowLanguage();
+}
+
+void SettingPanel::ShowLanguage() {
+    if (gui::Controller* c = view ? view->GetController("cLanguage") : nullptr)
+        c->SetSelectedIndex(engine::Language::Code() == engine::Language::English ? 1 : 0);
 }

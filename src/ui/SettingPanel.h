@@ -6,7 +6,8 @@
 #include "ui/BaseView.h"
 #include "ui/UI_Bindings.h"
 
-// The three sound volumes (master, music, effects) and the links of the description text.
+// The three sound volumes (master, music, effects), the language of the texts and the links of
+// the description text. Escape closes it.
 class SettingPanel : public BaseView<SettingPanel, UI_SettingPanel> {
 public:
     // Opens a link with the system's link handler. Only http and https links are opened; a link
@@ -20,4 +21,7 @@ protected:
 
 private:
     static void OpenLink(const std::string& url);
+    void BindLanguageButtons();
+    // Marks the button of the language in use.
+    void ShowLanguage();
 };

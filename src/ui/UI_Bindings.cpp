@@ -53,6 +53,8 @@ void UI_CaveInfoCom::ConstructFromResource() {
     m_barHealth = B::Child<gui::ProgressBar>(*this, P::CaveInfoCom::Child::barHealth, "progress bar");
     m_barTimer = B::Child<gui::ProgressBar>(*this, P::CaveInfoCom::Child::barTimer, "progress bar");
     m_g1 = B::Child<gui::Group>(*this, P::CaveInfoCom::Child::g1, "group");
+    m_lblHealth = B::Child<gui::TextField>(*this, P::CaveInfoCom::Child::lblHealth, "text");
+    m_lblTimer = B::Child<gui::TextField>(*this, P::CaveInfoCom::Child::lblTimer, "text");
 }
 
 std::unique_ptr<UI_DialogPanel> UI_DialogPanel::CreateInstance() {
@@ -154,6 +156,7 @@ void UI_GameMainPanel::ConstructFromResource() {
     m_btnQuit = B::Child<gui::Button>(*this, P::GameMainPanel::Child::btnQuit, "button");
     m_caveInfoCom = B::Child<UI_CaveInfoCom>(*this, P::GameMainPanel::Child::caveInfoCom, "UI_CaveInfoCom");
     m_conRes = B::Child<gui::Component>(*this, P::GameMainPanel::Child::conRes, "component");
+    m_tCaveUp = B::Transition(*this, P::GameMainPanel::Transition::tCaveUp);
 }
 
 std::unique_ptr<UI_GameTargetPanel> UI_GameTargetPanel::CreateInstance() {

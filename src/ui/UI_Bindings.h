@@ -102,6 +102,8 @@ public:
     gui::ProgressBar* m_barHealth = nullptr;
     gui::ProgressBar* m_barTimer = nullptr;
     gui::Group* m_g1 = nullptr;
+    gui::TextField* m_lblHealth = nullptr;
+    gui::TextField* m_lblTimer = nullptr;
 };
 
 class UI_DialogPanel : public gui::Component {
@@ -198,6 +200,7 @@ public:
     gui::Button* m_btnQuit = nullptr;
     UI_CaveInfoCom* m_caveInfoCom = nullptr;
     gui::Component* m_conRes = nullptr;
+    gui::Transition* m_tCaveUp = nullptr;
 };
 
 class UI_GameTargetPanel : public gui::Component {

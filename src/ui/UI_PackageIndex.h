@@ -33,6 +33,8 @@ struct CaveInfoCom {
         static constexpr int barTimer = 5;
         static constexpr int g1 = 6;
         static constexpr int lblBoss = 7;
+        static constexpr int lblHealth = 8;
+        static constexpr int lblTimer = 9;
     };
     struct Controller {
         static constexpr int cStatus = 0;
@@ -168,7 +170,9 @@ struct GameMainPanel {
     struct Controller {
         static constexpr int cStoneReady = 0;
     };
-    struct Transition {};
+    struct Transition {
+        static constexpr int tCaveUp = 0;
+    };
 };
 
 struct GameTargetPanel {
@@ -292,8 +296,14 @@ struct SettingPanel {
         static constexpr int btnFullscreen = 14;
         static constexpr int lblMute = 15;
         static constexpr int btnMute = 16;
+        static constexpr int lblLanguage = 17;
+        static constexpr int languageMark = 18;
+        static constexpr int btnChinese = 19;
+        static constexpr int btnEnglish = 20;
     };
-    struct Controller {};
+    struct Controller {
+        static constexpr int cLanguage = 0;
+    };
     struct Transition {};
 };
 

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -102,6 +103,44 @@ TEST_F(MainScreenTest, ANewGameBuysItsFirstWeaponAndDiggerFreeAndAMinuteOfPlayEa
     EXPECT_LE(profile["seconds"].get<int>(), 62);
     for (const char* shot : {"start.png", "bought.png", "minute.png"})
         EXPECT_TRUE(std::filesystem::exists(Shot(shot))) << shot;
+}
+
+TEST_F(MainScreenTest, ComingBackTwoHoursLaterPaysAQuarterOfTheLastMinutesRate) {
+    const auto at = [this](long long now, const std::string& script) {
+        const auto file = dir.Path() / "input.script";
+        std::ofstream(file) << script;
+        return testsupport::RunGameProcess(
+            "--headless --data-dir '" + Data().string() + "' --script '" + file.string() + "'",
+            "CAVE_MERGE_WALL_CLOCK=" + std::to_string(now));
+    };
+    constexpr long long Then = 1'750'000'000;
+    const auto first = at(Then, "click GameMainPanel/btnBuy0\nclick GameMainPanel/btnBuy1\nwait 60\nquit\n");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const json before = ProfileOrFail();
+    const json away = json::parse(ReadFile(Data() / "away.json"), nullptr, false);
+    ASSERT_TRUE(away.is_object()) << ReadFile(Data() / "away.json");
+    EXPECT_EQ(away["savedAt"], Then);
+    EXPECT_EQ(away["playSeconds"], before["seconds"]);
+    const double window = away["windowSeconds"].get<double>();
+    EXPECT_NEAR(window, 60, 2);
+    const auto share = [&](const char* key) {
+        return static_cast<long long>(std::floor(away[key].get<double>() * 0.25 * 7200 / window));
+    };
+    ASSERT_GT(share("money"), 0);
+    ASSERT_GT(share("stone"), 0);
+
+    // The dialog is there to be closed, over the main screen, right at the start.
+    const auto second = at(
+        Then + 7200, "frames 3\nscreenshot " + Shot("welcome.png") + "\nclick DialogPanel/btnSubmit\nquit\n");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const std::string paid = "离线收益：离开 7200 秒，计 7200 秒，金钱 +" + std::to_string(share("money")) +
+                             "，石料 +" + std::to_string(share("stone"));
+    EXPECT_NE(Log().find(paid), std::string::npos) << paid << "\n" << Log();
+    const json after = ProfileOrFail();
+    // Paid at the start; the frame after closing the dialog may add a kill, never take away.
+    EXPECT_GE(after["money"].get<long long>(), before["money"].get<long long>() + share("money"));
+    EXPECT_GE(after["stone"].get<long long>(), before["stone"].get<long long>() + share("stone"));
+    EXPECT_TRUE(std::filesystem::exists(Shot("welcome.png")));
 }
 
 TEST_F(MainScreenTest, DraggingMergesEqualUnitsMovesOntoEmptyCellsAndNeverLeavesItsGrid) {

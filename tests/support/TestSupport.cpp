@@ -11,9 +11,19 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Language.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Time.h"
+
+namespace {
+
+// Every test program runs in a Chinese locale, the language of the texts the tests check, so
+// that a start which follows the system's locale gives the same game on every machine; the
+// language tests set their own locale. Child processes inherit it.
+const bool chineseLocale = [] { return setenv("LC_ALL", "zh_CN.UTF-8", 1) == 0; }();
+
+}  // namespace
 
 namespace testsupport {
 
@@ -74,6 +84,7 @@ void EngineTest::SetUp() {
     engine::Time::Reset();
     engine::Application::Reset();
     engine::Application::SetHeadless(true);
+    engine::Language::Reset();
     engine::Random::Seed(12345);
 }
 
@@ -82,6 +93,7 @@ void EngineTest::TearDown() {
     engine::Template::ClearCache();
     engine::Time::Reset();
     engine::Application::Reset();
+    engine::Language::Reset();
 }
 
 void EngineTest::Frames(int count) {

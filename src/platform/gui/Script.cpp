@@ -60,6 +60,15 @@ void SendMouse(Uint32 type, Vec2 global) {
     Stage::Instance().HandleSdlEvent(e);
 }
 
+void SendEscape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    Stage::Instance().HandleSdlEvent(e);
+}
+
 // The window a widget is shown in, or null.
 const Window* WindowOf(const Widget& widget) {
     for (const Widget* w = &widget; w; w = w->Parent()) {
@@ -107,13 +116,14 @@ bool ParseCommand(const std::vector<std::string>& words, const std::string& file
         {"drag", 3, Type::Drag, "expected 'drag PATH PATH'"},
         {"screenshot", 2, Type::Screenshot, "expected 'screenshot FILE'"},
         {"quit", 1, Type::Quit, "expected 'quit' alone"},
+        {"escape", 1, Type::Escape, "expected 'escape' alone"},
     };
     const Form* form = nullptr;
     for (const Form& f : forms) {
         if (words[0] == f.verb) form = &f;
     }
     if (!form) {
-        why = "unknown command (expected wait, frames, click, drag, screenshot or quit)";
+        why = "unknown command (wait, frames, click, drag, escape, screenshot, quit)";
         return false;
     }
     if (words.size() != form->words) {
@@ -473,6 +483,10 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
             pending.push_back([b] { SendMouse(SDL_MOUSEBUTTONUP, b); });
             break;
         }
+        case ScriptCommand::Type::Escape:
+            // The key goes down in one frame, as the keyboard's would.
+            pending.push_back([] { SendEscape(); });
+            break;
     }
 }
 

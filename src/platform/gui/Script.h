@@ -16,7 +16,7 @@ class Widget;
 
 // One line of an input script.
 struct ScriptCommand {
-    enum class Type { Wait, Frames, Click, Drag, Screenshot, Quit };
+    enum class Type { Wait, Frames, Click, Drag, Screenshot, Quit, Escape };
     Type type = Type::Wait;
     int line = 0;
     std::string text;  // the line as written
@@ -26,8 +26,9 @@ struct ScriptCommand {
 };
 
 // Scripted input: one command a line (wait SECONDS, frames N, click PATH, drag PATH PATH,
-// screenshot FILE, quit); blank lines and lines starting with '#' are skipped. A PATH names a
-// window by its content's item, then children by name or index, separated by '/'.
+// escape, screenshot FILE, quit; escape presses the Escape key for a frame); blank lines and
+// lines starting with '#' are skipped. A PATH names a window by its content's item, then
+// children by name or index, separated by '/'.
 //
 // Scripts are recorded and shared, so a script from someone else must not write where it likes:
 // a `screenshot` FILE (relative to the current folder) ends in ".png" and lies inside the

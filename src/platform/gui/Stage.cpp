@@ -202,14 +202,25 @@ void Stage::CancelAllPointers() {
 }
 
 void Stage::SetEscapeAction(Widget& owner, std::function<void()> action) {
-    escapeOwner = engine::Handle<Widget>(&owner);
-    escapeAction = std::move(action);
+    ClearEscapeAction(owner);
+    escapeActions.push_back({engine::Handle<Widget>(&owner), std::move(action)});
 }
 
 void Stage::ClearEscapeAction(const Widget& owner) {
-    if (escapeOwner.Get() != &owner) return;
-    escapeOwner = {};
-    escapeAction = nullptr;
+    std::erase_if(escapeActions, [&owner](const EscapeAction& e) { return e.owner.Get() == &owner; });
+}
+
+bool Stage::PressEscape() {
+    // Owners destroyed or disposed since they set their action are gone from the top down.
+    while (!escapeActions.empty()) {
+        const Widget* owner = escapeActions.back().owner.Get();
+        if (owner && !owner->IsDisposed() && escapeActions.back().action) break;
+        escapeActions.pop_back();
+    }
+    if (escapeActions.empty()) return false;
+    const auto action = escapeActions.back().action;  // the action may replace or clear itself
+    action();
+    return true;
 }
 
 Widget* Stage::HitTest(Vec2 global) const {
@@ -420,10 +431,7 @@ bool Stage::HandleSdlEvent(const SDL_Event& event) {
             if (event.key.repeat != 0) return false;
             if (event.key.keysym.sym != SDLK_ESCAPE && event.key.keysym.scancode != SDL_SCANCODE_AC_BACK)
                 return false;
-            if (Widget* owner = escapeOwner.Get(); owner && !owner->IsDisposed() && escapeAction) {
-                const auto action = escapeAction;  // the action may replace itself
-                action();
-            }
+            PressEscape();
             return true;
         case SDL_WINDOWEVENT:
             return HandleWindow(event.window);

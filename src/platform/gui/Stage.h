@@ -88,10 +88,14 @@ public:
     // Every touch that is down, and the drag (the window lost the focus mid-gesture).
     void CancelAllPointers();
 
-    // Escape (or a device's back key) runs this action while `owner` lives; one action, the
-    // last set. ClearEscapeAction removes it if `owner` set it.
+    // Escape (or a device's back key) runs the action of the owner that set one last among
+    // those still alive: a panel opened over the main screen goes back first, and once it is
+    // gone the one under it does again. Setting again replaces the owner's action and puts it
+    // on top; ClearEscapeAction removes the owner's.
     void SetEscapeAction(Widget& owner, std::function<void()> action);
     void ClearEscapeAction(const Widget& owner);
+    // Runs the action Escape runs; false when no owner has one.
+    bool PressEscape();
 
     // Told of every touch going down or up, before the stage delivers it: the point, the
     // innermost touchable widget under it, and, for a touch going up, whether it carried a
@@ -155,8 +159,11 @@ private:
     float fixedScale = 1;
     OutputSource outputSource;
     PointerObserver pointerObserver;
-    engine::Handle<Widget> escapeOwner;
-    std::function<void()> escapeAction;
+    struct EscapeAction {
+        engine::Handle<Widget> owner;
+        std::function<void()> action;
+    };
+    std::vector<EscapeAction> escapeActions;  // the last is on top
     ScreenToWorldFn screenToWorld;
     WorldToScreenFn worldToScreen;
     int lastDrawCalls = 0;

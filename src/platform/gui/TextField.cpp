@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/Language.h"
 #include "platform/gui/Stage.h"
 
 namespace gui {
@@ -100,7 +101,10 @@ void TextField::FlushVars() {
 }
 
 std::string TextField::DisplayedText() const {
-    return templateVars ? ApplyTemplate(text, shownVars) : text;
+    // The original in the current language first: a template is translated with its
+    // placeholders, which are filled in afterwards.
+    const std::string& shown = engine::Language::Translate(text);
+    return templateVars ? ApplyTemplate(shown, shownVars) : shown;
 }
 
 std::vector<TextRun> TextField::Runs() const {
@@ -122,6 +126,7 @@ TextField::RenderKey TextField::KeyFor(float pixelsPerUnit) const {
     const TextStyle s = Style(pixelsPerUnit);
     RenderKey key;
     key.revision = revision;
+    key.language = engine::Language::Revision();
     key.templated = templateVars;
     key.pixelSize = s.pixelSize;
     key.wrapWidth = static_cast<int>(s.wrapWidth);

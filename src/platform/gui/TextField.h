@@ -12,9 +12,11 @@
 
 namespace gui {
 
-// A text in a box. With template variables on, "{name}" or "{name=default}" in the text is
-// replaced by the variable's value when the variables are applied (FlushVars). The rendered
-// text is cached: it is rendered again only when what it shows or the output scale changes.
+// A text in a box, shown in the current language (engine::Language): it holds the original and
+// draws its translation, so a language switch shows at the next frame. With template variables on, "{name}"
+// or "{name=default}" in the text is replaced by the variable's value when the variables are applied
+// (FlushVars). The rendered text is cached: it is rendered again only when what it shows or the output scale
+// changes.
 class TextField : public Widget {
 public:
     TextField() : TextField(ObjectKind::Text) {}
@@ -22,7 +24,7 @@ public:
 
     const std::string& Text() const { return text; }
     virtual void SetText(std::string value);
-    // The text as shown: the template applied with the variables set so far.
+    // The text as shown: translated, then the template applied with the variables set so far.
     std::string DisplayedText() const;
 
     bool templateVars = false;
@@ -59,6 +61,7 @@ private:
     // an unchanged text costs no allocation a frame.
     struct RenderKey {
         std::uint64_t revision = 0;  // of the text and the shown variables
+        std::uint64_t language = 0;  // of the language: a switch draws the translation
         bool templated = false;
         int pixelSize = 0, wrapWidth = 0, outline = 0, align = 0, lineSpacing10 = 0;
         bool bold = false;

@@ -82,6 +82,7 @@ TEST_F(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"click", "line 1: 'click': expected 'click PATH'"},
         {"\n# note\ndrag a", "line 3: 'drag a': expected 'drag PATH PATH'"},
         {"quit now", "line 1: 'quit now'"},
+        {"escape twice", "line 1: 'escape twice': expected 'escape' alone"},
         // Numbers beyond their type are bad lines, not an abort or a wrap.
         {"frames 99999999999999999999", "line 1: 'frames 99999999999999999999': N must be a whole number"},
         {"frames +3", "N must be a whole number"},

@@ -29,7 +29,8 @@ TEST(FontCoverage, EveryCharacterOfTheCodeAndTheAssetsIsInTheFont) {
     for (const char* folder : {"src", "assets"}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
             const auto ext = entry.path().extension().string();
-            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".json" && ext != ".txt"))
+            if (!entry.is_regular_file() ||
+                (ext != ".h" && ext != ".cpp" && ext != ".json" && ext != ".txt" && ext != ".tsv"))
                 continue;
             std::ifstream in(entry.path(), std::ios::binary);
             std::stringstream text;
