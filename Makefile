@@ -94,7 +94,8 @@ web-test: web
 	@python3 tests/web/page_test.py --site build-web/site --screenshots $(WEB_SCREENSHOTS)
 
 # The save kill harness: kills the game with SIGKILL at random moments of its saves and checks
-# every file afterwards (tests/killtest). TRIALS=N, LANES=N (data folders in parallel).
+# every file afterwards (tests/killtest); in one of the folders each trial also starts a second copy,
+# which must end at once. TRIALS=N, LANES=N (data folders in parallel).
 TRIALS ?= 1000
 LANES ?= 4
 killtest: build

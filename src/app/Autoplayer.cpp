@@ -12,7 +12,9 @@
 #include "gameplay/ToolEntity.h"
 #include "gameplay/WeaponEntity.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/Stage.h"
 #include "platform/gui/Widget.h"
+#include "platform/gui/Window.h"
 #include "ui/DialogPanel.h"
 #include "ui/EnhancePanel.h"
 #include "ui/GameMainPanel.h"
@@ -121,6 +123,23 @@ Move CheapestEnhancement(const GameMainManager& mgr) {
     return best;
 }
 
+// The windows a player opens over the main screen, by their package item.
+constexpr const char* Panels[] = {"DialogPanel", "EnhancePanel", "GameTargetPanel", "HowToPlayPanel",
+                                  "SettingPanel"};
+
+std::vector<std::string> ShownPanels() {
+    std::vector<std::string> shown;
+    for (const char* name : Panels) {
+        if (const gui::Window* w = gui::Stage::Instance().FindWindow(name); w && !w->IsDisposed())
+            shown.emplace_back(name);
+    }
+    return shown;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace
 
 std::optional<gui::ScriptCommand> ClickIfShown(const std::string& path) {
@@ -145,8 +164,27 @@ std::optional<gui::ScriptCommand> DragIfShown(const std::string& from, const std
 Autoplayer::Autoplayer() : runner(gui::Script{"autoplay", {}}) {}
 
 void Autoplayer::Issue(gui::ScriptCommand command) {
+    shownBefore = ShownPanels();
+    gestureInFlight = true;
     runner.Append(std::move(command));
     ++gestures;
+}
+
+void Autoplayer::TrackPanels() {
+    const std::vector<std::string> shown = ShownPanels();
+    std::erase_if(opened, [&](const std::string& name) { return !Contains(shown, name); });
+    if (!gestureInFlight) return;
+    gestureInFlight = false;
+    for (const std::string& name : shown) {
+        if (!Contains(shownBefore, name) && !Contains(opened, name)) opened.push_back(name);
+    }
+}
+
+bool Autoplayer::PlayerHasAPanelOpen() const {
+    for (const std::string& name : ShownPanels()) {
+        if (!Contains(opened, name)) return true;
+    }
+    return false;
 }
 
 void Autoplayer::BeforeFrame(float delta) {
@@ -155,7 +193,11 @@ void Autoplayer::BeforeFrame(float delta) {
     // The runner keeps every command it is given; gestures played are dropped here, so that a
     // run of days does not keep all of them.
     runner = gui::ScriptRunner(gui::Script{"autoplay", {}});
-    // A dialog pauses game time, so it is closed whatever the decision clock says.
+    TrackPanels();
+    // The player's own panel or question is theirs to answer: nothing is pressed meanwhile, and
+    // the plan goes on once it is closed.
+    if (PlayerHasAPanelOpen()) return;
+    // A dialog of its own pauses game time, so it is closed whatever the decision clock says.
     if (CloseOpenDialog()) return;
     while (!steps.empty()) {
         Step step = std::move(steps.front());
@@ -172,7 +214,7 @@ void Autoplayer::BeforeFrame(float delta) {
 }
 
 bool Autoplayer::CloseOpenDialog() {
-    if (!DialogPanel::IsShown()) return false;
+    if (!DialogPanel::IsShown() || !Contains(opened, "DialogPanel")) return false;
     if (auto click = ClickIfShown("DialogPanel/btnSubmit")) {
         Issue(std::move(*click));
         return true;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/Script.h"
 
@@ -18,9 +19,10 @@ namespace app {
 // shop; money on a digger purchase, the digger level-up or the current target. Like a player
 // who wants full grids it merges two equal units only when a grid is full and a purchase
 // needs the cell. It saves money for the target once the target costs no more than a few
-// digger moves, and then pays it in a few large instalments. It closes every panel and dialog
-// it opens. Its gestures are script commands played by a ScriptRunner, so a recorded autoplay
-// session replays exactly.
+// digger moves, and then pays it in a few large instalments. It closes only the panels and
+// dialogs that its own gestures opened, and while the player has one open (the quit question,
+// the shop, the help) it does nothing until that is closed. Its gestures are script commands played by a
+// ScriptRunner, so a recorded autoplay session replays exactly.
 class Autoplayer {
 public:
     static constexpr float DecisionInterval = 0.5f;  // seconds of game time
@@ -55,11 +57,18 @@ private:
     std::optional<gui::ScriptCommand> PayTarget();
     bool CloseOpenDialog();
     void Issue(gui::ScriptCommand command);
+    // After a gesture: the panels it opened become the autoplayer's; those closed are dropped.
+    void TrackPanels();
+    // A panel or dialog is open that the autoplayer did not open.
+    bool PlayerHasAPanelOpen() const;
 
     gui::ScriptRunner runner;
     std::deque<Step> steps;
     float sinceDecision = 0;
     long gestures = 0;
+    bool gestureInFlight = false;
+    std::vector<std::string> shownBefore;  // panels shown when the gesture in flight began
+    std::vector<std::string> opened;       // shown panels that the autoplayer's gestures opened
 };
 
 // A click on the widget at `path` when a player could touch it now; nothing otherwise.

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/Autoplayer.h"
+#include "app/EndSignals.h"
 #include "app/SaveTestHooks.h"
 #include "app/SessionReport.h"
 #include "app/VideoDriver.h"
@@ -36,6 +37,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/InstanceLock.h"
 #include "platform/storage/Settings.h"
 
 namespace app {
@@ -141,6 +143,7 @@ void PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    EndSignals::Poll();
 }
 
 // The window (or the headless frame) and the audio output; false when nothing can be drawn.
@@ -150,6 +153,7 @@ bool OpenOutputs(bool headless, bool soundAfterTouch) {
     WindowSettings::ApplyDrawing();
     if (!render::Renderer::Instance().Open(headless)) return false;
     WindowSettings::StoreCurrent();  // where it opened, as the displays allowed
+    if (!headless) EndSignals::WatchDisplay();
     if (!headless) render::Fullscreen::ApplyChosen();
     // Headless, nobody looks at a frame that is not saved: draw only for screenshots, so a
     // headless run goes as fast as the game's own work allows.
@@ -177,6 +181,7 @@ void Shutdown() {
     DataAssetRegistry::Shared().Clear();  // nothing holds a data asset once the engine is empty
     CloseOutputs();
     engine::Log::CloseFile();
+    engine::InstanceLock::Release();  // last: everything of this run is written
     SDL_Quit();
 }
 
@@ -206,6 +211,33 @@ bool LoadScript(const Options& options, std::optional<gui::ScriptRunner>& runner
     return true;
 }
 
+// The data folder becomes this run's own (InstanceLock). Another copy playing on it ends this
+// start at once, with one line (and a message box in a window), before a file there is touched:
+// not even the log is rotated. A folder that cannot hold its files ends it too. 0 to go on, else
+// the exit code; `note` keeps what is to be logged once the log is open.
+int TakeDataFolder(bool headless, std::string& note) {
+    std::string why;
+    switch (engine::InstanceLock::Acquire(engine::DataFolder::Path(), why)) {
+        case engine::InstanceLock::Result::Taken:
+            return 0;
+        case engine::InstanceLock::Result::NotLockable:
+            note = why;
+            return 0;
+        case engine::InstanceLock::Result::HeldElsewhere:
+            std::fprintf(stderr, "cave-merge: %s; only one copy can use it at a time\n", why.c_str());
+            if (!headless) {
+                const std::string text = "Cave Merge is already running with the data folder " +
+                                         engine::DataFolder::Path().string() + ".";
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Cave Merge", text.c_str(), nullptr);
+            }
+            return 1;
+        case engine::InstanceLock::Result::Unusable:
+            engine::Log::Error(why);
+            return 1;
+    }
+    return 1;
+}
+
 // Everything before the first frame: SDL, the assets, the data folder with its log and
 // settings, the outputs and the boot scene. 0, or the exit code when the game cannot start.
 int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
@@ -216,17 +248,23 @@ int StartUp(const Options& options, std::optional<std::uint64_t> seed) {
     engine::Application::SetHeadless(options.headless);
     InstallSaveTestHooks();
     if (!InitSdl(options.headless)) return 1;
+    EndSignals::InstallHangup();
     if (options.assetsDir) {
         engine::Assets::SetRoot(*options.assetsDir);
     } else if (char* base = SDL_GetBasePath()) {
         engine::Assets::LocateFrom(std::filesystem::path(base) / "cave-merge");
         SDL_free(base);
     }
-    if (!engine::DataFolder::Init(options.dataDir)) {
+    std::string lockNote;
+    if (!engine::DataFolder::Init(options.dataDir) || TakeDataFolder(options.headless, lockNote) != 0) {
         SDL_Quit();
         return 1;
     }
     engine::Log::OpenFile(engine::DataFolder::File("game.log"));
+    if (!lockNote.empty()) engine::Log::Error(lockNote);
+    if (const int removed = engine::InstanceLock::RemoveLeftoverTemporaries(engine::DataFolder::Path()))
+        engine::Log::Info("removed " + std::to_string(removed) +
+                          " temporary file(s) of saves cut off earlier");
     // Which content and which folder this run uses: an installed game and a build tree differ.
     const std::string started = std::string("cave-merge ") + CAVE_VERSION + ": assets " +
                                 engine::Assets::Root().string() + ", data folder " +
@@ -290,7 +328,7 @@ int Finish(const Options& options, Extras& extras) {
 
 }  // namespace
 
-// Window close, SIGINT and SIGTERM all arrive as SDL's quit event.
+// Window close, SIGINT and SIGTERM all arrive as SDL's quit event (SIGHUP through EndSignals).
 void HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) engine::Application::Quit(0);
     if (event.type == SDL_KEYDOWN && render::Fullscreen::IsToggleKey(event.key)) {

@@ -14,6 +14,7 @@
 
 #include "framework/GameMathUtils.h"
 #include "gameplay/GameMainManager.h"
+#include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/WallClock.h"
 #include "platform/storage/Files.h"
@@ -21,18 +22,18 @@
 
 namespace {
 
-// The welcome-back dialog's texts (English: "Welcome back"; "You were away for {time}.
-// Earned meanwhile: Money +{money}, Stone +{stone}"; "{h} h {m} min"; "(8 hours at most)").
-const char* const WelcomeTitle = "欢迎回来";
-const char* const WelcomeText = "你离开了{time}。\n这段时间的收益：\n金钱 +{money}\n石料 +{stone}";
-const char* const AwayTime = "{h}小时{m}分钟";
-const char* const AwayCapped = "（最多计算8小时）";
+// The welcome-back dialog's texts, shown in the player's language.
+const char* const WelcomeTitle = engine::TrLater("欢迎回来");
+const char* const WelcomeText =
+    engine::TrLater("你离开了{time}。\n这段时间的收益：\n金钱 +{money}\n石料 +{stone}");
+const char* const AwayTime = engine::TrLater("{h}小时{m}分钟");
+const char* const AwayCapped = engine::TrLater("（最多计算8小时）");
 
 std::string AwayTimeText(const AwayPay& pay) {
     const std::int64_t minutes = pay.secondsAway / 60;
-    std::string text =
-        fmt::format(fmt::runtime(AwayTime), fmt::arg("h", minutes / 60), fmt::arg("m", minutes % 60));
-    if (pay.capped) text += AwayCapped;
+    std::string text = fmt::format(fmt::runtime(engine::Tr(AwayTime)), fmt::arg("h", minutes / 60),
+                                   fmt::arg("m", minutes % 60));
+    if (pay.capped) text += engine::Tr(AwayCapped);
     return text;
 }
 
@@ -110,9 +111,9 @@ void GameMainManager::PayTimeAway() {
     // The dialog only tells: closing it changes nothing.
     if (DialogPanel* dialog = DialogPanel::Instance()) {
         const std::string content =
-            fmt::format(fmt::runtime(WelcomeText), fmt::arg("time", AwayTimeText(pay)),
+            fmt::format(fmt::runtime(engine::Tr(WelcomeText)), fmt::arg("time", AwayTimeText(pay)),
                         fmt::arg("money", GameMathUtils::ToFormatNumber(paidMoney)),
                         fmt::arg("stone", GameMathUtils::ToFormatNumber(paidStone)));
-        dialog->SetData(DialogPanel::DialogType::Submit, WelcomeTitle, content, nullptr, nullptr);
+        dialog->SetData(DialogPanel::DialogType::Submit, engine::Tr(WelcomeTitle), content, nullptr, nullptr);
     }
 }

@@ -63,6 +63,13 @@ void DestroyAll(std::array<engine::Handle<Unit>, N>& cells) {
     }
 }
 
+// One log line per backup that could not be used either.
+void LogSkippedBackups(const std::vector<engine::Status>& skipped) {
+    for (const auto& bad : skipped)
+        engine::Log::Error("存档 " + bad.Path().string() + " 也无法使用（" + WithoutPath(bad, bad.Path()) +
+                           "）");
+}
+
 }  // namespace
 
 std::string GameMainManager::ProfilePath() {
@@ -156,7 +163,17 @@ void GameMainManager::LoadGame() {
     keepBrokenProfile = false;
     const std::string file = ProfilePath();
     if (!engine::Files::Exists(file)) {
-        engine::Log::Info("没有存档");
+        // A profile deleted or lost (a sync tool, a slip of the hand) with good backups beside
+        // it: the newest of them is the game, as for a broken profile.
+        std::vector<engine::Status> skipped;
+        const std::optional<ProfileBackups::Found> backup = ProfileBackups::Newest(file, skipped);
+        LogSkippedBackups(skipped);
+        if (!backup) {
+            engine::Log::Info("没有存档");
+            return;
+        }
+        engine::Log::Info("没有存档 " + file + "，改为载入最新的完好存档 " + backup->file.string());
+        ApplyProfile(backup->profile);
         return;
     }
     std::string problem;
@@ -179,10 +196,7 @@ void GameMainManager::LoadGame() {
         std::vector<engine::Status> skipped;
         std::optional<ProfileBackups::Found> backup = ProfileBackups::Newest(file, skipped);
         SetBrokenProfileAside(problem, !backup);
-        for (const auto& bad : skipped) {
-            engine::Log::Error("存档 " + bad.Path().string() + " 也无法使用（" +
-                               WithoutPath(bad, bad.Path()) + "）");
-        }
+        LogSkippedBackups(skipped);
         if (backup) {
             engine::Log::Info("改为载入最新的完好存档 " + backup->file.string());
             ApplyProfile(backup->profile);

@@ -1,5 +1,7 @@
 #include "gameplay/PlayerProfile.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -158,6 +160,12 @@ engine::Result<PlayerProfile> PlayerProfile::Read(const std::string& json) {
     if (!parsed) return engine::Status::Failure({}, "不是有效的 JSON（" + parsed.Reason() + "）");
     const Json& document = *parsed;
     if (!document.is_object()) return engine::Status::Failure({}, "不是 JSON 对象");
+    // Another file copied in its place (settings.json beside the backups, an empty object) would
+    // load as a blank game whose next save pushes a good backup out.
+    const auto& fields = ProfileFields();
+    if (std::none_of(fields.begin(), fields.end(),
+                     [&](const ProfileField& field) { return document.contains(field.key); }))
+        return engine::Status::Failure({}, "不是存档（没有存档的任何一项）");
     PlayerProfile profile;
     std::string problem;
     // In the document's order, so the first faulty key is the one reported.

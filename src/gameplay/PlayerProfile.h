@@ -43,7 +43,8 @@ struct PlayerProfile {
     std::string Write(bool pretty = false) const;
     // A profile parsed from a document: keys matched by name, unknown keys ignored, a missing
     // key leaves its default. A failure (naming no file: the text is given) when the text is not
-    // a JSON object; a key of the wrong kind counts as not parsing.
+    // a JSON object or holds none of the keys (it is another file); a key of the wrong kind
+    // counts as not parsing.
     // The reason a file is not read as a profile because of its size ("文件过大（…）"); nothing
     // when its size is fine or cannot be told (reading it then says what is wrong).
     static std::optional<std::string> OversizeProblem(const std::filesystem::path& file);

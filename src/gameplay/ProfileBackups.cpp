@@ -1,13 +1,30 @@
 #include "gameplay/ProfileBackups.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/storage/Files.h"
 
 namespace {
 
-bool IsGoodProfile(const engine::Result<std::string>& text) {
-    return text && PlayerProfile::Read(*text).Ok();
+// The play time of the profile in `text`; nothing when it is not a good profile.
+std::optional<int> PlayTime(const engine::Result<std::string>& text) {
+    if (!text) return std::nullopt;
+    const engine::Result<PlayerProfile> profile = PlayerProfile::Read(*text);
+    if (!profile) return std::nullopt;
+    return profile->seconds;
+}
+
+// The longest play time among the good backups of `file`; nothing when none is good.
+std::optional<int> LongestBackedUp(const std::filesystem::path& file) {
+    std::optional<int> longest;
+    for (int n = 1; n <= ProfileBackups::Count; ++n) {
+        const std::filesystem::path backup = ProfileBackups::Name(file, n);
+        if (!engine::Files::Exists(backup) || PlayerProfile::OversizeProblem(backup)) continue;
+        if (const std::optional<int> seconds = PlayTime(engine::Files::ReadAllText(backup)))
+            longest = std::max(longest.value_or(*seconds), *seconds);
+    }
+    return longest;
 }
 
 }  // namespace
@@ -18,7 +35,12 @@ std::filesystem::path ProfileBackups::Name(const std::filesystem::path& file, in
 
 engine::Status ProfileBackups::Keep(const std::filesystem::path& file) {
     const engine::Result<std::string> current = engine::Files::ReadAllText(file);
-    if (!IsGoodProfile(current)) return {};
+    const std::optional<int> playTime = PlayTime(current);
+    if (!playTime) return {};
+    // A game with less play time than a backup holds (one started while the profile was gone,
+    // or an older one put back) does not push the longer game's backups out; it is kept once it
+    // has been played for longer. A player who starts over removes the backups with the profile.
+    if (const std::optional<int> longest = LongestBackedUp(file); longest && *playTime < *longest) return {};
     // The same text twice (a save without progress, or after a save that failed) would only
     // push an older profile out.
     if (const auto newest = engine::Files::ReadAllText(Name(file, 1)); newest && *newest == *current)

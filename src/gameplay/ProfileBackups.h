@@ -21,9 +21,10 @@ public:
     // Called before `file` is replaced. When it holds a good profile that the newest backup does
     // not already hold, every backup moves one place down (the oldest goes) and the profile
     // becomes the newest. A missing or broken profile is not kept, so the backups stay good
-    // ones. A backup name that holds something other than a regular file (a device, a FIFO)
-    // stops it before anything moves. A failure names the step's file and why; the profile
-    // itself is never touched.
+    // ones; nor is one with less play time than a good backup (another, shorter game), so the
+    // backups of a longer game stay until this one has been played longer. A backup name that
+    // holds something other than a regular file (a device, a FIFO) stops it before anything
+    // moves. A failure names the step's file and why; the profile itself is never touched.
     [[nodiscard]] static engine::Status Keep(const std::filesystem::path& file);
 
     struct Found {

@@ -7,16 +7,16 @@
 
 #include "framework/GameMathUtils.h"
 #include "gameplay/GameMainManager.h"
+#include "platform/engine/Language.h"
 #include "ui/GameMainPanel.h"
 #include "ui/TipsPanel.h"
 
 namespace {
 
-// English: "The boss got away!", "Try stronger weapons or Enhance", "Boss beaten! Cave level
-// {level}".
-const char* const BossEscaped = "首领逃走了！";
-const char* const BossAdvice = "试试更强的武器或“强化”伤害";
-const char* const BossBeaten = "击败首领！进入第{level}层";
+// What the end of a fight tells; shown in the player's language.
+const char* const BossEscaped = engine::TrLater("首领逃走了！");
+const char* const BossAdvice = engine::TrLater("试试更强的武器或“强化”伤害");
+const char* const BossBeaten = engine::TrLater("击败首领！进入第{level}层");
 
 }  // namespace
 
@@ -39,14 +39,14 @@ void GameMainPanel::UpdateBossSecondsText(float secondsLeft) {
 void GameMainPanel::ShowBossFightLost() {
     TipsPanel* tips = TipsPanel::Instance();
     if (!tips) return;
-    tips->AddTip(BossEscaped);
-    tips->AddTip(BossAdvice);
+    tips->AddTip(engine::Tr(BossEscaped));
+    tips->AddTip(engine::Tr(BossAdvice));
 }
 
 void GameMainPanel::ShowBossFightWon() {
     GameMainManager* m = mgr();
     if (!m) return;
     if (TipsPanel* tips = TipsPanel::Instance())
-        tips->AddTip(fmt::format(fmt::runtime(BossBeaten), fmt::arg("level", m->curCaveLevel)));
+        tips->AddTip(fmt::format(fmt::runtime(engine::Tr(BossBeaten)), fmt::arg("level", m->curCaveLevel)));
     if (view && view->m_tCaveUp) view->m_tCaveUp->Play();
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
+#include "platform/storage/Settings.h"
 #include "platform/render/Fullscreen.h"
 
 bool SettingPanel::IsOpenableLink(const std::string& url) {
@@ -51,12 +52,15 @@ void SettingPanel::OnInit() {
         view->m_sMusic->SetMax(1);
         view->m_sSE->SetValue(sound->soundVolume);
         view->m_sSE->SetMax(1);
-        // Every movement stores all three volumes and applies them at once.
+        // Every movement stores all three volumes and applies them at once; letting the slider
+        // go writes them to the settings file, so a crash after it cannot lose them (a drag
+        // writes once, not at every movement).
         auto follow = [sound](gui::Slider* slider, float SoundManager::*volume) {
             slider->onChanged.Add([sound, slider, volume] {
                 sound->*volume = slider->Value();
                 sound->ApplyVolume();
             });
+            slider->onReleased.Add([] { engine::Settings::Flush(); });
         };
         follow(view->m_sGlobal, &SoundManager::globalVolume);
         follow(view->m_sMusic, &SoundManager::bgmVolume);

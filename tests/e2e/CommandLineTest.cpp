@@ -2,11 +2,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "e2e/HeadlessRun.h"
@@ -161,6 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// A path of exactly `length` bytes below `base`, in components of at most 250 bytes.
+std::string PathOfLength(const std::filesystem::path& base, std::size_t length) {
+    std::string path = base.string();
+    while (path.size() < length)
+        path += "/" + std::string(std::min<std::size_t>(250, length - path.size() - 1), 'q');
+    return path;
+}
+
 // A data folder that cannot be used ends the start with one line naming it and the reason, and
 // exit code 1 (as any start-up failure), never an abort.
 TEST(CommandLine, AnUnusableDataFolderEndsTheStartWithOneLine) {
@@ -176,6 +190,8 @@ TEST(CommandLine, AnUnusableDataFolderEndsTheStartWithOneLine) {
         {(base.Path() / "loop" / "data").string(), "Too many levels of symbolic links"},
         {(base.Path() / "file").string(), "is not a folder"},
         {(base.Path() / "file" / "data").string(), "Not a directory"},
+        // Accepted as a folder, but no file of it fits in a path of 4096 bytes.
+        {PathOfLength(base.Path(), 4085), "its files' paths would pass the limit of 4096 bytes"},
     };
     for (const auto& [folder, reason] : cases) {
         SCOPED_TRACE(reason);
@@ -188,30 +204,210 @@ TEST(CommandLine, AnUnusableDataFolderEndsTheStartWithOneLine) {
     }
 }
 
-// SIGINT and SIGTERM take the application-quit path: the run ends cleanly with exit code 0.
-TEST(CommandLine, TerminationSignalsQuitLikeTheWindowClose) {
-    for (int signal : {SIGTERM, SIGINT}) {
+// The game started as a player's shell starts it, with the dummy drivers, its output thrown away;
+// `env` is added to the environment ("NAME=value", or "NAME" to remove it). The process id.
+pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    const std::string game = (testsupport::BuildDir() / "cave-merge").string();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const std::string& e : env) {
+        const auto eq = e.find('=');
+        if (eq == std::string::npos)
+            unsetenv(e.c_str());
+        else
+            setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    std::vector<char*> argv = {const_cast<char*>(game.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(game.c_str(), argv.data());
+    _exit(127);
+}
+
+bool WaitForMainGame(const std::filesystem::path& data) {
+    for (int i = 0; i < 1000; ++i) {
+        if (ReadFile(data / "game.log").find("进入主游戏状态") != std::string::npos) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// Every signal that ends a run from outside (Ctrl+C, a kill, the terminal closing) takes the
+// application-quit path: the game is saved and the run ends with exit code 0. The automatic
+// saves are switched off, so the profile found is the one of the quit.
+TEST(CommandLine, TerminationSignalsSaveAndQuitLikeTheWindowClose) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
         testsupport::TempDir data;
-        const std::string game = (testsupport::BuildDir() / "cave-merge").string();
-        const std::string dataDir = data.Path().string();
-        const pid_t pid = fork();
+        const pid_t pid = StartGame({"--headless", "--data-dir", data.Path().string()},
+                                    {"CAVE_MERGE_AUTOSAVE_SECONDS=1000000"});
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            if (!freopen("/dev/null", "w", stderr)) _exit(126);
-            execl(game.c_str(), game.c_str(), "--headless", "--data-dir", dataDir.c_str(), nullptr);
-            _exit(127);
-        }
-        // Wait until the main game runs, then ask the process to stop.
-        for (int i = 0;
-             i < 400 && ReadFile(data.Path() / "game.log").find("进入主游戏状态") == std::string::npos; ++i)
-            usleep(10000);
+        ASSERT_TRUE(WaitForMainGame(data.Path()));
+        usleep(100000);  // some play time to lose
         kill(pid, signal);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " killed the game instead of quitting it";
+        ASSERT_TRUE(WIFEXITED(status)) << "the signal killed the game instead of quitting it";
         EXPECT_EQ(WEXITSTATUS(status), 0);
+        const auto profile = nlohmann::json::parse(ReadFile(data.Path() / "profile.txt"), nullptr, false);
+        ASSERT_TRUE(profile.is_object()) << "no profile saved";
+        EXPECT_GT(profile.value("seconds", 0), 0) << "the play time is saved";
+    }
+}
+
+// What a data folder holds: every entry's name, inode and text (game.log's text left out: the
+// copy that plays there may log meanwhile).
+std::map<std::string, std::pair<ino_t, std::string>> FolderState(const std::filesystem::path& folder) {
+    std::map<std::string, std::pair<ino_t, std::string>> state;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        struct stat info {};
+        lstat(entry.path().c_str(), &info);
+        const std::string name = entry.path().filename().string();
+        state[name] = {info.st_ino, name == "game.log" ? "" : ReadFile(entry.path())};
+    }
+    return state;
+}
+
+// One copy of the game per data folder. While one plays, a second start on the same folder (also
+// through a link to it) says so in one line and ends with exit code 1, touching nothing there;
+// the first plays on and saves. A copy killed outright holds nothing: the next start plays.
+TEST(CommandLine, ASecondCopyOnTheSameDataFolderStopsTouchingNothing) {
+    struct Case {
+        const char* what;
+        bool killFirst;    // SIGKILL the first copy before the second starts
+        const char* path;  // the second copy's data folder: "same", "link" or "other"
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"same folder", false, "same", 1},
+        {"same folder through a link", false, "link", 1},
+        {"another folder", false, "other", 0},
+        {"same folder after the first was killed", true, "same", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir base;
+        const std::filesystem::path data = base.Path() / "data", other = base.Path() / "other";
+        std::filesystem::create_directory(data);
+        std::filesystem::create_directory_symlink(data, base.Path() / "link");
+        // Its automatic saves are off, so that whatever changes in the folder is the second's.
+        const pid_t first =
+            StartGame({"--headless", "--data-dir", data.string()}, {"CAVE_MERGE_AUTOSAVE_SECONDS=1000000"});
+        ASSERT_GE(first, 0);
+        ASSERT_TRUE(WaitForMainGame(data));
+        int status = 0;
+        if (c.killFirst) {
+            kill(first, SIGKILL);
+            waitpid(first, &status, 0);
+        }
+        const auto before = FolderState(data);
+        const std::string kind = c.path;
+        const std::string folder = (kind == "same"   ? data
+                                    : kind == "link" ? base.Path() / "link"
+                                                     : other)
+                                       .string();
+        const GameProcess second = RunGameProcess("--headless --frames 30 --data-dir '" + folder + "'");
+        EXPECT_EQ(second.exitCode, c.exitCode) << second.output;
+        if (c.exitCode == 1) {
+            EXPECT_EQ(second.output, "cave-merge: the game is already running with the data folder " +
+                                         folder + "; only one copy can use it at a time\n");
+            EXPECT_EQ(FolderState(data), before) << "the second copy changed the folder";
+            const std::string log = ReadFile(data / "game.log"),
+                              start = std::string("cave-merge ") + CAVE_VERSION;
+            EXPECT_EQ(log.find(start), log.rfind(start)) << "the log holds one start";
+        }
+        if (c.killFirst) continue;
+        kill(first, SIGTERM);
+        waitpid(first, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the first copy quits and saves as ever";
+        EXPECT_NE(ReadFile(data / "game.log").find("保存存档"), std::string::npos);
+    }
+}
+
+// A window whose X server goes away (a remote session cut, the server shut down) saves the game
+// before the run ends, with exit code 1. The server is an Xvfb of the test's own.
+TEST(CommandLine, ALostXDisplaySavesTheGameBeforeTheEnd) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs Xvfb";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t server = fork();
+    if (server == 0) {
+        close(fds[0]);
+        if (!freopen("/dev/null", "w", stderr)) _exit(126);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1400x24", "-nolisten", "tcp",
+               nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    ASSERT_GT(n, 0) << "Xvfb gave no display";
+    const std::string display = ":" + std::string(number, static_cast<std::size_t>(n - 1));
+
+    testsupport::TempDir data;
+    const pid_t game =
+        StartGame({"--data-dir", data.Path().string()},
+                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "CAVE_MERGE_AUTOSAVE_SECONDS=1000000"});
+    ASSERT_GE(game, 0);
+    const bool started = WaitForMainGame(data.Path());
+    usleep(300000);  // some play time to lose
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    int status = 0;
+    waitpid(game, &status, 0);
+    ASSERT_TRUE(started) << ReadFile(data.Path() / "game.log");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const auto profile = nlohmann::json::parse(ReadFile(data.Path() / "profile.txt"), nullptr, false);
+    ASSERT_TRUE(profile.is_object()) << "no profile saved\n" << ReadFile(data.Path() / "game.log");
+    EXPECT_NE(ReadFile(data.Path() / "game.log").find("the connection to the X display was lost"),
+              std::string::npos);
+}
+
+// A data folder is resolved from HOME only when HOME is an absolute path; otherwise (unset, empty,
+// relative) the password database's home folder of the user is used. Run as an unprivileged
+// user whose home does not exist, so the folder chosen shows in the one line of the failed start
+// and nothing is made anywhere.
+TEST(CommandLine, AnUntrustedHomeGivesWayToThePasswordDatabasesHomeFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the game as another user";
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody || std::filesystem::exists(nobody->pw_dir)) GTEST_SKIP() << "no user without a home";
+    const std::string expected = nobody->pw_dir;
+    testsupport::TempDir work;
+    std::filesystem::permissions(work.Path(), std::filesystem::perms::all);
+    const struct {
+        const char* what;
+        std::vector<std::string> env;
+    } cases[] = {
+        {"HOME unset", {"HOME", "XDG_DATA_HOME"}},
+        {"HOME empty", {"HOME=", "XDG_DATA_HOME"}},
+        {"HOME relative", {"HOME=home", "XDG_DATA_HOME"}},
+        {"HOME and XDG_DATA_HOME relative", {"HOME=home", "XDG_DATA_HOME=share"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string command = std::string("cd '") + work.Path().string() + "' && " +
+                                    "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+                                    " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups env";
+        std::string unset, set;  // env takes its options before the assignments
+        for (const std::string& e : c.env)
+            (e.find('=') == std::string::npos ? unset : set) +=
+                e.find('=') == std::string::npos ? " -u " + e : " '" + e + "'";
+        const std::string env = unset + set;
+        const GameProcess run = RunGameProcess("--headless --frames 5", command + env);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("no data folder: Couldn't create directory '" + expected),
+                  std::string::npos)
+            << run.output;
+        EXPECT_TRUE(std::filesystem::is_empty(work.Path())) << "nothing made below the working folder";
+        EXPECT_FALSE(std::filesystem::exists("/.local/share/CaveMerge")) << "nothing made at the root";
     }
 }
 

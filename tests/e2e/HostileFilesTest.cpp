@@ -215,6 +215,22 @@ void SettingsKeptAsideAndDefaults(const Scratch& s) {
     EXPECT_EQ(saved.value("globalVolume", -1.0), 0.5) << "the default";
 }
 
+// Good backups .1, .2, ... whose play time and money are the numbers given (newest first).
+void PutBackups(const Scratch& s, const std::vector<int>& seconds) {
+    for (std::size_t i = 0; i < seconds.size(); ++i)
+        WriteFile(s.data / ("profile.txt." + std::to_string(i + 1)),
+                  json{{"money", seconds[i]}, {"seconds", seconds[i]}}.dump());
+}
+
+// The backups hold those games still, in that order.
+void ExpectBackups(const Scratch& s, const std::vector<int>& seconds) {
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+        const json backup =
+            json::parse(ReadFile(s.data / ("profile.txt." + std::to_string(i + 1))), nullptr, false);
+        EXPECT_EQ(backup.is_object() ? backup.value("seconds", -1) : -1, seconds[i]) << "backup " << i + 1;
+    }
+}
+
 // ---- the run ----
 
 long ResidentKb() {
@@ -412,6 +428,52 @@ const std::vector<Hostile>& Cases() {
          {"profile.txt", "文件过大"},
          KeptAsideAndNewGame},
 
+        // ---- profile.txt missing or replaced, with good backups beside it ----
+        {"ProfileMissingWithGoodBackups",
+         [](const Scratch& s) {
+             PutBackups(s, {900, 800, 700});
+         },
+         Outcome::Starts,
+         {},
+         [](const Scratch& s) {
+             const json saved = SavedProfile(s);
+             EXPECT_EQ(saved["money"], 900) << "the newest backup is the game";
+             EXPECT_GE(saved["seconds"], 900);
+             ExpectBackups(s, {900, 800, 700});
+         }},
+        {"ProfileIsACopyOfTheSettings",
+         [](const Scratch& s) {
+             WriteFile(Profile(s), R"({"globalVolume": 0.5, "soundVolume": 1.0, "bgmVolume": 1.0})");
+             PutBackups(s, {900, 800, 700});
+         },
+         Outcome::Starts,
+         {"profile.txt", "不是存档"},
+         [](const Scratch& s) {
+             EXPECT_EQ(FilesStartingWith(s.data, "profile.txt.broken-"), 1) << "the file is kept aside";
+             EXPECT_EQ(SavedProfile(s)["money"], 900) << "the newest backup is the game";
+             ExpectBackups(s, {900, 800, 700});
+         }},
+        {"ProfileEmptyObject",
+         [](const Scratch& s) {
+             WriteFile(Profile(s), "{}");
+             PutBackups(s, {900, 800, 700});
+         },
+         Outcome::Starts,
+         {"profile.txt", "不是存档"},
+         [](const Scratch& s) { EXPECT_EQ(SavedProfile(s)["money"], 900); }},
+        // A shorter game in the profile's place (another game copied in, an old backup put back)
+        // plays and saves, but keeps the longer game's backups.
+        {"ProfileOfAShorterGameThanItsBackups",
+         [](const Scratch& s) {
+             WriteFile(Profile(s), json{{"money", 5}, {"seconds", 10}}.dump());
+             PutBackups(s, {900, 800, 700});
+         },
+         Outcome::Starts,
+         {},
+         [](const Scratch& s) {
+             EXPECT_EQ(SavedProfile(s)["money"].get<int>() >= 5, true);
+             ExpectBackups(s, {900, 800, 700});
+         }},
         // ---- devices and FIFOs where the game's files belong: never read, never replaced ----
         {"ProfileIsAFifo",
          [](const Scratch& s) { mkfifo(Profile(s).c_str(), 0644); },

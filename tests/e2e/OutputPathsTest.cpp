@@ -205,8 +205,13 @@ INSTANTIATE_TEST_SUITE_P(ScriptShots, OutputPaths, ::testing::ValuesIn(ScriptSho
 const char* FullDisk = "ulimit -f 4; trap '' XFSZ;";
 const PathCase Failures[] = {
     {"FinalSaveFails",
-     [](const fs::path& f) { fs::create_directories(f / "data/profile.txt.tmp/in-the-way"); }, "--frames 5",
-     1, "保存存档失败", nullptr},
+     // The profile is a link into a folder that is not there: the save's temporary file (its name
+     // is the process's own) cannot be made beside the file the link names.
+     [](const fs::path& f) {
+         fs::create_directories(f / "data");
+         fs::create_symlink("missing/profile.txt", f / "data/profile.txt");
+     },
+     "--frames 5", 1, "保存存档失败", nullptr},
     {"RecordingOnAFullDisk", [](const fs::path&) {}, "--autoplay --frames 20000 --record rec.txt", 1,
      "rec.txt: the recording could not be written (", nullptr, FullDisk},
     {"ReportOnAFullDisk", [](const fs::path&) {}, "--autoplay --frames 40000 --report r.json", 1,

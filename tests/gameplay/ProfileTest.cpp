@@ -142,9 +142,15 @@ TEST(PlayerProfileTest, KeysAreMatchedByNameUnknownOnesIgnoredMissingOnesDefault
     EXPECT_EQ(read->enhanceSavePairs[1].level, 0);
     EXPECT_EQ(read->enhanceSavePairs[2].saveKey, "");
 
-    const auto empty = PlayerProfile::Read("{}");
-    ASSERT_TRUE(empty.has_value());
-    ExpectSame(*empty, PlayerProfile{});
+    // A document with none of the keys is some other file, not a blank game.
+    for (const char* other : {"{}", R"({"globalVolume": 0.5, "soundVolume": 1, "bgmVolume": 1})"}) {
+        const auto refused = PlayerProfile::Read(other);
+        ASSERT_FALSE(refused.has_value()) << other;
+        EXPECT_NE(refused.Reason().find("不是存档"), std::string::npos) << refused.Reason();
+    }
+    const auto one = PlayerProfile::Read(R"({"seconds": 7})");
+    ASSERT_TRUE(one.has_value()) << "one key is enough";
+    EXPECT_EQ(one->seconds, 7);
 }
 
 TEST(PlayerProfileTest, ArraysAreKeptAsStoredWhateverTheirLength) {

@@ -391,8 +391,10 @@ TEST_F(SaveGameTest, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
         {"the rename is refused", failWrite("profile.txt", Step::Rename, EROFS), "profile.txt",
          std::strerror(EROFS), false, 1},
         {"the temporary name is taken by a folder",
-         [](const fs::path& folder) { fs::create_directory(folder / "profile.txt.tmp"); }, "profile.txt",
-         "temporary file", false, 1},
+         [](const fs::path& folder) {
+             fs::create_directory(testsupport::TemporaryOf(folder / "profile.txt"));
+         },
+         "profile.txt", "temporary file", false, 1},
         {"the profile is replaced by a folder",
          [](const fs::path& folder) {
              fs::remove(folder / "profile.txt");
@@ -452,9 +454,10 @@ TEST_F(SaveGameTest, AFailedSaveKeepsThePreviousFileAndSaysWhy) {
                     << "the previous settings, whole";
             }
             const bool tempInTheWay = c.what == std::string("the temporary name is taken by a folder");
-            for (const char* name : {"profile.txt.tmp", "settings.json.tmp"}) {
+            for (const char* name : {"profile.txt", "settings.json"}) {
                 if (!tempInTheWay) {
-                    EXPECT_FALSE(fs::exists(folder / name)) << name << " left behind";
+                    EXPECT_FALSE(fs::exists(testsupport::TemporaryOf(folder / name)))
+                        << name << " left behind";
                 }
             }
         } else {
@@ -532,10 +535,10 @@ TEST_F(SaveGameTest, EachSaveKeepsTheThreeProfilesBeforeIt) {
     }
 
     // A failed save neither: the profile it could not replace is the newest backup once.
-    fs::create_directory(ProfileFile().string() + ".tmp");
+    fs::create_directory(testsupport::TemporaryOf(ProfileFile()));
     Mgr().Money(6);
     EXPECT_FALSE(Mgr().SaveGame());
-    fs::remove(ProfileFile().string() + ".tmp");
+    fs::remove(testsupport::TemporaryOf(ProfileFile()));
     EXPECT_TRUE(Mgr().SaveGame());
     EXPECT_EQ(MoneyIn(ProfileFile()), 6);
     EXPECT_EQ(MoneyIn(Backup(1)), 5);

@@ -7,7 +7,8 @@ namespace {
 
 // A short run of the kill harness (make killtest runs a thousand trials): the real game,
 // killed with SIGKILL in every step of its atomic writes, never leaves a file lost or half
-// written, and every start loads what the killed run before it left.
+// written, every start loads what the killed run before it left, and a second copy started on a
+// folder in play never starts.
 TEST(SaveKillTest, AGameKilledMidSaveLeavesEveryFileOldOrNewAndTheNextStartLoadsIt) {
     testsupport::TempDir work;
     killtest::HarnessOptions options;
@@ -35,6 +36,11 @@ TEST(SaveKillTest, AGameKilledMidSaveLeavesEveryFileOldOrNewAndTheNextStartLoads
     EXPECT_GT(report.differed, 0) << "some kills must hit a file whose text changes";
     EXPECT_EQ(report.startsLoaded, report.startsWithProfile);
     EXPECT_EQ(report.finalStartsLoaded, options.lanes);
+    // The two-copies lane: every second copy was refused, and its first copy lost nothing (the
+    // checks above cover every trial of it).
+    EXPECT_GT(report.secondCopies, 0);
+    EXPECT_EQ(report.secondCopiesRefused, report.secondCopies) << text;
+    EXPECT_EQ(report.leftoverTemporaryFiles, 0) << "the final starts remove what killed writes left";
 }
 
 }  // namespace

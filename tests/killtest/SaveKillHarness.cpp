@@ -231,8 +231,9 @@ struct Aim {
 
 class Lane {
 public:
-    Lane(const HarnessOptions& harness, int index)
+    Lane(const HarnessOptions& harness, int index, bool withSecondCopies)
         : options(harness),
+          twoCopies(withSecondCopies),
           folder(harness.workDir / ("lane" + std::to_string(index))),
           rng(harness.seed * 7919 + static_cast<std::uint64_t>(index)) {
         fs::remove_all(folder);
@@ -264,11 +265,16 @@ public:
         LineReader reader(pipeFds[0]);
         Tracker tracker;
         const auto deadline = Clock::now() + TrialTimeout;
-        bool ended = false, killed = false;
+        bool ended = false, killed = false, secondTried = false;
         while (auto text = reader.Next(deadline, ended)) {
             const auto line = ParseTrace(*text);
             if (!line) continue;
             tracker.See(*line, known);
+            // The first copy holds the folder from before its first write on.
+            if (twoCopies && !secondTried) {
+                secondTried = true;
+                SecondCopy(trial, report);
+            }
             if (!aim.Reached(tracker, rng)) continue;
             const int most = aim.landing == Landing::Between ? 30000 : options.pauseMicroseconds * 6 / 5;
             ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, most)(rng)));
@@ -307,6 +313,33 @@ public:
     }
 
 private:
+    // A second copy on the folder while the first plays: exit code 1 and no write announced.
+    void SecondCopy(int trial, Report& report) {
+        ++report.secondCopies;
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return Fail(report, trial, "no pipe");
+        const int writeEnd = ::fcntl(pipeFds[1], F_DUPFD_CLOEXEC, 10);
+        ::close(pipeFds[1]);
+        const pid_t pid =
+            Spawn(options, {"--headless", "--frames", "30", "--data-dir", folder.string()}, writeEnd);
+        ::close(writeEnd);
+        int status = 0;
+        if (pid >= 0) ::waitpid(pid, &status, 0);
+        LineReader reader(pipeFds[0]);
+        bool ended = false;
+        std::string wrote;
+        while (auto text = reader.Next(Clock::now() + std::chrono::seconds(5), ended)) {
+            if (const auto line = ParseTrace(*text); line && line->step == "create")
+                wrote += " " + line->file;
+        }
+        ::close(pipeFds[0]);
+        if (pid < 0) return Fail(report, trial, "the second copy could not be started");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 1)
+            return Fail(report, trial, "the second copy on the folder did not end with exit code 1");
+        if (!wrote.empty()) return Fail(report, trial, "the second copy wrote" + wrote);
+        ++report.secondCopiesRefused;
+    }
+
     void Fail(Report& report, int trial, const std::string& what) {
         report.failures.push_back("trial " + std::to_string(trial) + " (" + folder.filename().string() +
                                   "): " + what);
@@ -410,6 +443,7 @@ private:
     }
 
     const HarnessOptions& options;
+    const bool twoCopies;
     fs::path folder;
     std::mt19937_64 rng;
     Known known;
@@ -432,6 +466,8 @@ void Merge(Report& into, const Report& from) {
     into.startsWithProfile += from.startsWithProfile;
     into.startsLoaded += from.startsLoaded;
     into.finalStartsLoaded += from.finalStartsLoaded;
+    into.secondCopies += from.secondCopies;
+    into.secondCopiesRefused += from.secondCopiesRefused;
     into.leftoverTemporaryFiles += from.leftoverTemporaryFiles;
     into.failures.insert(into.failures.end(), from.failures.begin(), from.failures.end());
 }
@@ -464,7 +500,7 @@ Report RunHarness(const HarnessOptions& options) {
     const int lanes = std::max(1, std::min(options.lanes, options.trials));
     for (int index = 0; index < lanes; ++index) {
         threads.emplace_back([&, index] {
-            Lane lane(options, index);
+            Lane lane(options, index, index >= lanes - options.twoCopiesLanes);
             Report report;
             for (int trial = index; trial < options.trials; trial += lanes)
                 lane.RunTrial(trial, report);
@@ -485,8 +521,9 @@ Report RunHarness(const HarnessOptions& options) {
 
 std::string Report::Text(const HarnessOptions& options) const {
     std::ostringstream out;
-    out << "save kill harness: " << trials << " trials (SIGKILL), " << options.lanes << " data folders, seed "
-        << options.seed << ", " << static_cast<int>(seconds + 0.5) << " s\n";
+    out << "save kill harness: " << trials << " trials (SIGKILL), " << options.lanes << " data folders ("
+        << options.twoCopiesLanes << " with a second copy started in each trial), seed " << options.seed
+        << ", " << static_cast<int>(seconds + 0.5) << " s\n";
     const std::vector<std::string> files = {"settings.json", "profile.txt.1", "profile.txt", "-"};
     char row[160];
     std::snprintf(row, sizeof row, "  %-16s %14s %14s %12s %8s %7s %6s %6s\n", "kill landed in",
@@ -515,8 +552,10 @@ std::string Report::Text(const HarnessOptions& options) const {
         << startsWithProfile << "\n"
         << "  final ordinary start of each folder loaded it:        " << finalStartsLoaded << " of "
         << options.lanes << "\n"
-        << "  temporary files left by killed writes (replaced by the next save): " << leftoverTemporaryFiles
-        << "\n"
+        << "  second copies started on a folder in play, refused (exit 1, nothing written): "
+        << secondCopiesRefused << " of " << secondCopies << "\n"
+        << "  temporary files left after the final starts (which remove those of killed writes): "
+        << leftoverTemporaryFiles << "\n"
         << "  failures (a file lost, half-written or not loaded): " << failures.size() << "\n";
     for (const auto& failure : failures)
         out << "  FAIL " << failure << "\n";

@@ -21,6 +21,10 @@ struct HarnessOptions {
     int lanes = 4;  // data folders played in parallel, each by one killed game after another
     std::uint64_t seed = 1;
     int pauseMicroseconds = 300;  // before each step of a write (see SaveTestHooks.h)
+    // Lanes (the last ones) in which each trial also starts a second copy of the game on the
+    // same data folder while the first is saving: it must end at once with exit code 1 and
+    // write nothing, and the first must lose no save.
+    int twoCopiesLanes = 1;
 };
 
 // Where a kill landed: the step of an atomic write under way, or between two writes.
@@ -34,15 +38,17 @@ struct Report {
     std::map<Landing, std::map<std::string, int>> landed;
     // [landing] -> {found old, found new} for the file being written
     std::map<Landing, std::pair<int, int>> versions;
-    int oldVersion = 0;         // the file being written was found as it was before the save
-    int newVersion = 0;         // ... or as the save wrote it
-    int untouched = 0;          // killed between writes: every file as last written
-    int differed = 0;           // trials in which the old and the new text of the file differed
-    int startsWithProfile = 0;  // starts that found a profile ...
-    int startsLoaded = 0;       // ... and loaded it (no new game, nothing set aside)
-    int finalStartsLoaded = 0;  // one ordinary start per lane after the last trial
+    int oldVersion = 0;           // the file being written was found as it was before the save
+    int newVersion = 0;           // ... or as the save wrote it
+    int untouched = 0;            // killed between writes: every file as last written
+    int differed = 0;             // trials in which the old and the new text of the file differed
+    int startsWithProfile = 0;    // starts that found a profile ...
+    int startsLoaded = 0;         // ... and loaded it (no new game, nothing set aside)
+    int finalStartsLoaded = 0;    // one ordinary start per lane after the last trial
+    int secondCopies = 0;         // second copies started beside a playing one ...
+    int secondCopiesRefused = 0;  // ... that ended with exit code 1 and wrote nothing
     int leftoverTemporaryFiles =
-        0;  // ".tmp" files of killed writes found afterwards (the next write replaces them)
+        0;  // ".tmp" files of killed writes found after the final start (which removes them)
     std::vector<std::string> failures;  // each: what was wrong, in which trial
     double seconds = 0;
 

@@ -1,4 +1,5 @@
-// save-kill-harness [--trials N] [--lanes N] [--seed N] [--pause-us N] [--game FILE] [--work DIR]
+// save-kill-harness [--trials N] [--lanes N] [--seed N] [--pause-us N] [--two-copies-lanes N]
+//                   [--game FILE] [--work DIR]
 // Kills the game with SIGKILL at random moments of its saves and checks the files after each
 // kill (see SaveKillHarness.h). Prints the report; exit code 1 when any check failed.
 #include <cstdio>
@@ -19,6 +20,8 @@ bool ParseArgs(int argc, char** argv, killtest::HarnessOptions& options) {
             options.lanes = std::atoi(value.c_str());
         } else if (name == "--seed") {
             options.seed = std::strtoull(value.c_str(), nullptr, 10);
+        } else if (name == "--two-copies-lanes") {
+            options.twoCopiesLanes = std::atoi(value.c_str());
         } else if (name == "--pause-us") {
             options.pauseMicroseconds = std::atoi(value.c_str());
         } else if (name == "--game") {
@@ -29,7 +32,8 @@ bool ParseArgs(int argc, char** argv, killtest::HarnessOptions& options) {
             return false;
         }
     }
-    return argc % 2 == 1 && options.trials > 0 && options.lanes > 0 && options.pauseMicroseconds >= 0;
+    return argc % 2 == 1 && options.trials > 0 && options.lanes > 0 && options.pauseMicroseconds >= 0 &&
+           options.twoCopiesLanes >= 0;
 }
 
 }  // namespace
@@ -39,10 +43,9 @@ int main(int argc, char** argv) {
     // The game of the same build: this program is build/tests/save-kill-harness.
     options.game = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "cave-merge";
     if (!ParseArgs(argc, argv, options)) {
-        std::fprintf(
-            stderr,
-            "usage: save-kill-harness [--trials N] [--lanes N] [--seed N] [--pause-us N] [--game FILE] "
-            "[--work DIR]\n");
+        std::fprintf(stderr,
+                     "usage: save-kill-harness [--trials N] [--lanes N] [--seed N] [--pause-us N] "
+                     "[--two-copies-lanes N] [--game FILE] [--work DIR]\n");
         return 2;
     }
     const bool ownWorkDir = options.workDir.empty();

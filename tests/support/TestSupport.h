@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -79,6 +81,11 @@ protected:
 
 // Where the build folder is (test programs run from it).
 std::filesystem::path BuildDir();
+
+// The temporary file through which this process's atomic writes replace `file`.
+inline std::filesystem::path TemporaryOf(const std::filesystem::path& file) {
+    return file.string() + "." + std::to_string(::getpid()) + ".tmp";
+}
 
 // The whole text of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);

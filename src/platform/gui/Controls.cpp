@@ -132,7 +132,17 @@ void Slider::Refresh() {
 }
 
 void Slider::OnPointerDown(Vec2 global) {
+    changedWhilePressed = false;
     SetFromPointer(global);
+}
+
+void Slider::OnPointerUp(Vec2 /*global*/) {
+    if (!changedWhilePressed) return;
+    changedWhilePressed = false;
+    EventContext context;
+    context.sender = this;
+    context.initiator = this;
+    onReleased.Call(context);
 }
 
 void Slider::OnPointerMove(Vec2 global) {
@@ -150,6 +160,7 @@ void Slider::SetFromPointer(Vec2 global) {
     if (wholeNumbers) v = std::round(v);
     if (v == Value()) return;
     SetValue(v);
+    changedWhilePressed = true;
     EventContext context;
     context.sender = this;
     context.initiator = this;

@@ -82,21 +82,26 @@ private:
 
 // A progress bar that the player moves: a touch on it or a drag of its child "grip" sets the
 // value from the pointer's position along the child "track" (or the whole slider), raising
-// onChanged whenever the value changes that way. Setting the value in code raises nothing.
+// onChanged whenever the value changes that way, and onReleased once when the pointer that
+// changed it lets go (or is cancelled): the moment to keep the value. Setting the value in code
+// raises nothing.
 class Slider : public ProgressBar {
 public:
     Slider();
     EventListener onChanged;
+    EventListener onReleased;
     bool wholeNumbers = false;
 
     void OnPointerDown(Vec2 global) override;
     void OnPointerMove(Vec2 global) override;
+    void OnPointerUp(Vec2 global) override;
 
 protected:
     void Refresh() override;
 
 private:
     void SetFromPointer(Vec2 global);
+    bool changedWhilePressed = false;
 };
 
 }  // namespace gui

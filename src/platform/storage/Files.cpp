@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,11 +88,17 @@ std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& pa
     return std::nullopt;
 }
 
+// "<file>.<pid>.tmp": two processes writing the same file never share a temporary file, so
+// neither can rename the other's half-written text into place.
+std::filesystem::path TemporaryName(const std::filesystem::path& file) {
+    return file.string() + "." + std::to_string(::getpid()) + ".tmp";
+}
+
 // One atomic replacement of `target` by `text`, step by step; each failure says what failed.
 class AtomicWrite {
 public:
     AtomicWrite(const std::filesystem::path& file, const std::string& content)
-        : target(file), temp(file.string() + ".tmp"), text(content) {}
+        : target(file), temp(TemporaryName(file)), text(content) {}
     ~AtomicWrite() {
         if (fd >= 0) ::close(fd);
         if (tempExists) ::unlink(temp.c_str());
@@ -112,7 +119,8 @@ private:
         return false;
     }
 
-    // A temporary file left by an earlier run that was stopped mid-save is removed first.
+    // A temporary file of this name left by an earlier process with the same id, stopped
+    // mid-save, is removed first (the data folder's others go at the start, InstanceLock).
     bool Create(std::string& why) {
         int code = Step(Files::WriteStep::Create);
         if (code == 0) {
@@ -268,6 +276,29 @@ void IgnoreUnusableXdgDataHome() {
     if (value && value[0] != '/') unsetenv("XDG_DATA_HOME");
 }
 
+// SDL builds the folder from HOME when XDG_DATA_HOME is not set. An empty HOME would put it at
+// the filesystem's root ("/.local/share/..."), a relative one below the working folder, and a
+// missing one gives no folder at all: each is replaced by the home folder that the password
+// database gives this user. False when there is none that is an absolute path.
+bool UseTrustedHome(std::string& why) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if ((xdg && xdg[0] == '/') || (home && home[0] == '/')) return true;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    const int code = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
+    if (code != 0 || !found || !found->pw_dir || found->pw_dir[0] != '/') {
+        why = std::string("no data folder: HOME is ") + (home ? "not an absolute path" : "not set") +
+              " and the password database gives no home folder for this user" +
+              (code != 0 ? std::string(": ") + std::strerror(code) : std::string());
+        return false;
+    }
+    ::setenv("HOME", found->pw_dir, 1);
+    return true;
+}
+
 }  // namespace
 
 bool DataFolder::Init(const std::optional<std::filesystem::path>& overridePath) {
@@ -276,6 +307,11 @@ bool DataFolder::Init(const std::optional<std::filesystem::path>& overridePath) 
         path = *overridePath;
     } else {
         IgnoreUnusableXdgDataHome();
+        std::string why;
+        if (!UseTrustedHome(why)) {
+            Log::Error(why);
+            return false;
+        }
         char* pref = SDL_GetPrefPath("CaveMerge", "CaveMerge");
         if (!pref) {
             Log::Error(std::string("no data folder: ") + SDL_GetError());

@@ -22,12 +22,13 @@ public:
     // The whole file, or the failure when it cannot be read.
     [[nodiscard]] static Result<std::string> ReadAllText(const std::filesystem::path& path);
     // Replaces the file whole, so that a crash at any moment leaves either the old file or the
-    // new one: the text goes into a temporary file in the same folder, which is flushed to disk
-    // and renamed over the target, and then the folder itself is flushed so that the rename
-    // lasts. A symbolic link is written through: the file it points to is replaced and the link
-    // stays. A target that is not a regular file (RegularOrAbsent) is left alone and refused; a
-    // folder by the rename. A failure of any step names the path (and the file a link led to)
-    // and the step; the old file is then untouched and no temporary file stays behind.
+    // new one: the text goes into a temporary file in the same folder ("<file>.<pid>.tmp", its
+    // own for each process), which is flushed to disk and renamed over the target, and then the
+    // folder itself is flushed so that the rename lasts. A symbolic link is written through: the
+    // file it points to is replaced and the link stays. A target that is not a regular file
+    // (RegularOrAbsent) is left alone and refused; a folder by the rename. A failure of any step
+    // names the path (and the file a link led to) and the step; the old file is then untouched
+    // and no temporary file stays behind.
     [[nodiscard]] static Status WriteAllTextAtomic(const std::filesystem::path& path,
                                                    const std::string& text);
     // The folder and its parents; success when it is already there.

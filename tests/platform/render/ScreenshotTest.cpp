@@ -7,6 +7,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/render/Renderer.h"
 #include "support/GameProcess.h"
+#include "support/TestSupport.h"
 
 namespace rendertest {
 namespace {
@@ -136,7 +137,8 @@ TEST(GameScreenshot, AScreenshotThatCannotBeWrittenFailsTheRunAndKeepsTheOldFile
             EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
             EXPECT_TRUE(ReadAll(dir.Path() / "old.png") == old) << "the old picture was changed";
             EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "folder.png"));
-            EXPECT_FALSE(std::filesystem::exists(target.string() + ".tmp")) << "no temporary file left";
+            EXPECT_FALSE(std::filesystem::exists(testsupport::TemporaryOf(target)))
+                << "no temporary file left";
         }
     }
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));

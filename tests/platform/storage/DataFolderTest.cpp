@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/storage/Files.h"
+#include "platform/storage/InstanceLock.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -140,6 +144,30 @@ TEST(DataFolderTest, WithoutAPathTheFolderIsUnderTheUsersDataHome) {
         setenv("XDG_DATA_HOME", savedXdgValue.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+// Whoever holds the data folder's lock removes the temporary files that killed writes left
+// there (any process id's), and nothing else; without the lock, nothing.
+TEST(InstanceLockTest, TheHolderRemovesLeftoverTemporaryFilesOnly) {
+    testsupport::TempDir dir;
+    const fs::path folder = dir.Path();
+    for (const char* name : {"profile.txt.4242.tmp", "settings.json.7.tmp", "profile.txt.tmp", "notes.txt"})
+        std::ofstream(folder / name) << "x";
+    fs::create_directory(folder / "kept.tmp");
+    EXPECT_EQ(engine::InstanceLock::RemoveLeftoverTemporaries(folder), 0) << "not held: nothing removed";
+    std::string why;
+    ASSERT_EQ(engine::InstanceLock::Acquire(folder, why), engine::InstanceLock::Result::Taken) << why;
+    EXPECT_EQ(engine::InstanceLock::RemoveLeftoverTemporaries(folder), 3);
+    engine::InstanceLock::Release();
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"cave-merge.lock", "kept.tmp", "notes.txt"}));
 }
 
 }  // namespace

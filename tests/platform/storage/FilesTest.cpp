@@ -149,12 +149,12 @@ TEST_F(AtomicWriteTest, WhatStandsInTheWayIsLeftAsItWas) {
         {"the temporary name is a folder",
          [](const fs::path& file) {
              Put(file, "old");
-             fs::create_directory(file.string() + ".tmp");
-             Put(file.string() + ".tmp/inside.txt", "keep me");
+             fs::create_directory(testsupport::TemporaryOf(file));
+             Put(testsupport::TemporaryOf(file) / "inside.txt", "keep me");
          },
          [](const fs::path& file) {
              EXPECT_EQ(Text(file), "old");
-             EXPECT_EQ(Text(file.string() + ".tmp/inside.txt"), "keep me");
+             EXPECT_EQ(Text(testsupport::TemporaryOf(file) / "inside.txt"), "keep me");
          }},
         {"the folder is missing", [](const fs::path& file) { fs::remove_all(file.parent_path()); },
          [](const fs::path& file) { EXPECT_FALSE(fs::exists(file.parent_path())); }},
@@ -193,10 +193,11 @@ TEST_F(AtomicWriteTest, AFolderThatIsNotWritableKeepsTheOldFile) {
     EXPECT_EQ(Text(File()), "old");
 }
 
+// Process ids come round again: what a killed process of this one's id left is replaced.
 TEST_F(AtomicWriteTest, ATemporaryFileLeftByAKilledWriteIsReplacedAndThePermissionsStay) {
     Put(File(), "old");
     fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
-    Put(File().string() + ".tmp", "half of a file from a run that was kil");
+    Put(testsupport::TemporaryOf(File()), "half of a file from a run that was kil");
     ASSERT_TRUE(engine::Files::WriteAllTextAtomic(File(), "new"));
     EXPECT_EQ(Text(File()), "new");
     EXPECT_TRUE(Temporaries().empty());

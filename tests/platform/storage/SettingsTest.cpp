@@ -30,7 +30,8 @@ TEST_F(SettingsTest, ValuesSurviveFlushAndReload) {
     EXPECT_FLOAT_EQ(engine::Settings::GetFloat("volume", 1), 0.25f);
     EXPECT_EQ(engine::Settings::GetString("stamp"), "1700000000");
     EXPECT_FLOAT_EQ(engine::Settings::GetFloat("absent", 0.5f), 0.5f);
-    EXPECT_FALSE(std::filesystem::exists(File().string() + ".tmp")) << "no temporary file stays behind";
+    EXPECT_FALSE(std::filesystem::exists(testsupport::TemporaryOf(File())))
+        << "no temporary file stays behind";
 }
 
 TEST_F(SettingsTest, BrokenFileIsSetAsideAndDefaultsApply) {
