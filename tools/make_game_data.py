@@ -188,7 +188,8 @@ def game_data():
                 "agSlimeDeath": ["Sfx/slime_death"], "agStoneDeath": ["Sfx/stone_break"],
                 "agMerge": ["Sfx/merge"], "agBGM": ["Music/cave_loop"], "agSlimeHit": ["Sfx/slime_hit"],
                 "agTargetPay": ["Sfx/target_pay"], "agTargetCompleted": ["Sfx/target_completed"],
-                "agTargetAllCompleted": ["Sfx/target_all_completed"]}}
+                "agTargetAllCompleted": ["Sfx/target_all_completed"],
+                "agBuy": ["Sfx/buy"], "agButton": ["Sfx/button"]}}
 
 
 def write(path, document):

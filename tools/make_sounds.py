@@ -192,6 +192,23 @@ def target_all_completed(rng):
     return normalise(track, 0.8)
 
 
+def buy(rng):
+    """Two bright coins dropping into a purse."""
+    track = silence(0.0)
+    for at, name in ((0.0, "A6"), (0.06, "E7")):
+        place(track, tone(note(name), 0.16, "sine", attack=0.001, release=0.15, volume=0.6), at)
+        place(track, tone(note(name) * 1.5, 0.1, "triangle", attack=0.001, release=0.09, volume=0.25), at)
+    place(track, noise(0.03, rng, cutoff=8000, release=0.03, volume=0.2), 0.0)
+    return normalise(track, 0.6)
+
+
+def button(rng):
+    """A short, soft click: a press that says it was heard and stays out of the way."""
+    body = tone(1100, 0.04, "triangle", attack=0.001, release=0.035, slide=-0.6)
+    tick = noise(0.015, rng, cutoff=5000, release=0.015, volume=0.4)
+    return normalise(mix(body, tick), 0.35)
+
+
 def cave_music(rng):
     """Eight bars at 100 beats per minute in A minor that loop without a seam."""
     beat = 60.0 / 100
@@ -231,6 +248,8 @@ CLIPS = {
     "Sfx/target_pay.wav": target_pay,
     "Sfx/target_completed.wav": target_completed,
     "Sfx/target_all_completed.wav": target_all_completed,
+    "Sfx/buy.wav": buy,
+    "Sfx/button.wav": button,
     "Music/cave_loop.wav": cave_music,
 }
 

@@ -35,9 +35,14 @@ DIG_ROWS = 3
 HUD_H = 86
 # How far the boss reaches above and below its slot: half of its 134 units and 33 of bobbing.
 BOSS_REACH = 100
-# The cave information box (kills, or the boss's health and countdown).
-CAVE_INFO = (290, 52)
-CAVE_PILL_W = 166
+# The five mob slots stand this far apart in the middle of the battle area: a mob is 67 wide and
+# never shares the row with the boss (it comes once the wave's mobs are gone), so the sides of
+# the area stay free for the cave information, which no mob walks under.
+MOB_PITCH = 84
+# The cave information boxes in the two side columns: the kills (or the boss's health and
+# countdown) on the left, the cave level over the play time on the right.
+CAVE_INFO = (160, 96)
+CAVE_PILL_W = 160
 # Fills over the space the diggers fall through stay faint.
 TOOL_GRID_TINT = "#221C3420"
 CELL_BG = "#00000028"
@@ -83,16 +88,30 @@ def instance(src, name, xy, size=None, **extra):
     return c
 
 
-def button_item(name, fill, line, size=(160, 84), font=30, kind="button", extra_controllers=(), body=None):
+# A button that buys something shows page 1 of this controller while its price is out of
+# reach: a dark veil over the whole face (title included), so that it reads at a glance as
+# "not yet", while a press still answers with the tip that says what is missing.
+AFFORD = {"name": "cAfford", "pages": ["affordable", "unaffordable"]}
+
+
+def afford_veil(size, radius, **extra):
+    return graph("veil", [0, 0], list(size), fill="#120E1CB0", radius=radius, touchable=False,
+                 gear={"cAfford": [1]}, **extra)
+
+
+def button_item(name, fill, line, size=(160, 84), font=30, kind="button", extra_controllers=(), body=None,
+                afford=False):
     w, h = size
     children = body if body is not None else [
         graph("bg", [0, 0], [w, h], fill=fill, line=line, line_size=4, radius=22, relate="size"),
         graph("shade", [0, 0], [w, h], fill="#00000055", radius=22, relate="size", gear={"button": [1]}),
         text("title", [0, 0], [w, h], font=font, align="center", stroke=2, bold=True, relate="size"),
     ]
-    return {"name": name, "kind": kind, "size": [w, h],
-            "controllers": [{"name": "button", "pages": ["up", "down"]}] + list(extra_controllers),
-            "children": children}
+    controllers = [{"name": "button", "pages": ["up", "down"]}] + list(extra_controllers)
+    if afford:
+        controllers.append(AFFORD)
+        children = children + [afford_veil(size, 22, relate="size")]
+    return {"name": name, "kind": kind, "size": [w, h], "controllers": controllers, "children": children}
 
 
 def progress_item(name, size, bar_fill, track="#120E1CD0", frame=None, title=False, kind="progress"):
@@ -124,7 +143,7 @@ def helpers():
     return [
         button_item("OrangeButton", "#F0A030", "#7A3E0C"),
         button_item("BlueButton", "#3F7FD8", "#1B3E73", font=30),
-        button_item("GreenButton", "#4DB35A", "#1E5E25"),
+        button_item("GreenButton", "#4DB35A", "#1E5E25", afford=True),
         button_item("GreyButton", "#6C6780", "#332F42"),
         # A button used as a text box: the title wraps over several lines.
         {"name": "TextBox", "kind": "button", "size": [560, 200], "children": [
@@ -132,8 +151,8 @@ def helpers():
             text("title", [16, 12], [528, 176], font=26, valign="top", single=False, relate="size",
                  color="#F2EBDD"),
         ]},
-        progress_item("HealthBar", (CAVE_INFO[0], 30), "#E0443A", frame="#00000080"),
-        progress_item("TimerBar", (CAVE_INFO[0], 15), "#F0C040"),
+        progress_item("HealthBar", (CAVE_INFO[0] - 16, 30), "#E0443A", frame="#00000080"),
+        progress_item("TimerBar", (CAVE_INFO[0] - 16, 15), "#F0C040"),
         {"name": "VolumeSlider", "kind": "slider", "size": [440, 84], "min": 0, "max": 1, "value": 1, "children": [
             # The slider itself takes every touch on it; its parts only show the value.
             graph("track", [22, 34], [396, 16], fill="#120E1C", radius=8, touchable=False),
@@ -163,7 +182,7 @@ def res_float_text(item_id):
     return {"id": item_id, "name": "ResFloatText", "kind": "component", "size": [200, 40], "opaque": False,
             "controllers": [{"name": "cResType", "pages": ["money", "stone"]}],
             "children": [
-                text("text", [40, 0], [160, 40], "0", font=28, stroke=2, bold=True, color=WHITE),
+                text("text", [40, 0], [160, 40], "0", font=26, stroke=2, bold=True, color=WHITE),
                 {"kind": "loader", "name": "img", "xy": [0, 2], "size": [36, 36], "url": "sprites/ui/coin.png",
                  "gear": {"cResType": [0]}},
                 {"kind": "loader", "name": "imgStone", "xy": [0, 2], "size": [36, 36], "url": "sprites/ui/stone.png",
@@ -179,14 +198,16 @@ def buy_button(item_id):
     w, h = 196, 80
     return {"id": item_id, "name": "BuyButton", "kind": "button", "size": [w, h],
             "controllers": [{"name": "button", "pages": ["up", "down"]},
-                            {"name": "cImage", "pages": ["stone", "money"]}],
+                            {"name": "cImage", "pages": ["stone", "money"]}, AFFORD],
             "children": [
-                graph("bg", [0, 0], [w, h], fill="#7E8AA8", line="#2E3550", line_size=4, radius=20,
+                # Stone buys in a bright teal: a grey-blue face read as a disabled button.
+                graph("bg", [0, 0], [w, h], fill="#2FA9B5", line="#0F4A52", line_size=4, radius=20,
                       gear={"cImage": [0]}),
                 graph("bgMoney", [0, 0], [w, h], fill="#F0A030", line="#7A3E0C", line_size=4, radius=20,
                       gear={"cImage": [1]}),
                 graph("shade", [0, 0], [w, h], fill="#00000055", radius=20, gear={"button": [1]}),
                 text("title", [0, 2], [w, 38], font=28, align="center", stroke=2, bold=True),
+                afford_veil((w, h), 20),
             ]}
 
 
@@ -211,20 +232,22 @@ def cave_info_com(item_id):
             "controllers": [{"name": "cStatus", "pages": ["mobs", "boss"]}],
             "children": [
                 graph("bg", [0, 0], [w, h], fill="#00000070", radius=14, touchable=False),
-                text("lblNum", [140, 0], [w - 152, h], "{value=0}/{max=20}", font=30, align="right", stroke=2,
+                # Two lines: the caption over the count.
+                text("lblNum", [8, 44], [w - 16, 46], "{value=0}/{max=20}", font=32, align="center", stroke=2,
                      bold=True, vars_=True, group="g0"),
                 {"kind": "group", "name": "g0", "gear": {"cStatus": [0]}},
-                text("lblMobs", [12, 0], [140, h], "击败怪物", font=26, stroke=2, group="g0"),
-                instance("HealthBar", "barHealth", [0, 2], group="g1"),
-                instance("TimerBar", "barTimer", [0, h - 17], group="g1"),
+                text("lblMobs", [8, 6], [w - 16, 36], "击败怪物", font=26, align="center", stroke=2, group="g0"),
+                instance("HealthBar", "barHealth", [8, 40], group="g1"),
+                instance("TimerBar", "barTimer", [8, h - 22], group="g1"),
                 {"kind": "group", "name": "g1", "gear": {"cStatus": [1]}},
-                text("lblBoss", [12, 2], [200, 30], "首领", font=24, stroke=2, bold=True, group="g1"),
-                # The boss's health on its bar, and the seconds left under the timer: the row below
-                # the box is free during a fight, which has no mobs but the boss in the middle.
-                text("lblHealth", [60, 2], [w - 70, 30], "{value=0}/{max=0}", font=24, align="right", stroke=2,
+                text("lblBoss", [8, 4], [w - 16, 32], "首领", font=24, align="center", stroke=2, bold=True,
+                     group="g1"),
+                # The boss's health on its bar, and the seconds left under the box: the row below
+                # it is free during a fight, which has no mobs but the boss in the middle.
+                text("lblHealth", [8, 40], [w - 16, 30], "{value=0}/{max=0}", font=24, align="center", stroke=2,
                      bold=True, vars_=True, group="g1"),
-                text("lblTimer", [12, h + 2], [w - 12, 30], "剩余 {value=0} 秒", font=24, stroke=2, bold=True,
-                     vars_=True, color="#F0C040", group="g1"),
+                text("lblTimer", [0, h + 2], [w, 30], "剩余 {value=0} 秒", font=24, align="center", stroke=2,
+                     bold=True, vars_=True, color="#F0C040", group="g1"),
             ]}
 
 
@@ -259,6 +282,9 @@ def enhance_item_view(item_id):
                 text("lblLevelCaption", [110, 58], [80, 44], "等级", font=24, color="#CFC6E6"),
                 text("lblNum", [180, 58], [128, 44], "{value=0}/{max=0}", font=26, align="right", vars_=True,
                      color=GOLD),
+                # Shown on the card the shop has selected.
+                graph("selFrame", [0, 0], [w, h], fill="#00000000", line=GOLD, line_size=5, radius=18, visible=False,
+                      touchable=False),
             ]}
 
 
@@ -270,14 +296,20 @@ def enhancement_rows():
     return max(1, (count + 1) // 2)
 
 
-def enhance_panel(item_id):
+def enhance_layout():
+    """The shop's panel: its corner, size, the list's height and the detail box's top and height."""
     item_h, gap = 112, 12
     list_h = enhancement_rows() * (item_h + gap) - gap
     # The detail box follows the list; the panel is as tall as both and centred.
     detail_h = 444
     dy = 100 + list_h + 20  # top of the detail box within the panel
     pw, ph = 680, dy + detail_h + 20
-    px, py = 35, (H - ph) // 2
+    return 35, (H - ph) // 2, pw, ph, list_h, dy, detail_h
+
+
+def enhance_panel(item_id):
+    gap = 12
+    px, py, pw, ph, list_h, dy, detail_h = enhance_layout()
     return {"id": item_id, "name": "EnhancePanel", "kind": "component", "size": [W, H],
             "children": [
                 {"kind": "component", "name": "bg", "xy": [0, 0], "size": [W, H], "children": [      # 0
@@ -292,8 +324,10 @@ def enhance_panel(item_id):
                      color="#CFC6E6"),                                                        # 3
                 {"kind": "list", "name": "lstItems", "xy": [px + 14, py + 100], "size": [652, list_h],
                  "item": "EnhanceItemView", "columns": 2, "columnGap": 12, "lineGap": gap},   # 4
-                text("lblDescCaption", [px + 40, py + dy + 134], [200, 36], "", font=24, color="#CFC6E6"),  # 5
-                instance("TextBox", "lblContent", [px + 40, py + dy + 144], [pw - 80, 144], touchable=False),  # 6
+                # The effect at the current level and at the next one.
+                text("lblDescCaption", [px + 40, py + dy + 124], [pw - 80, 40], "", font=26, color=GOLD,
+                     stroke=1),                                                               # 5
+                instance("TextBox", "lblContent", [px + 40, py + dy + 170], [pw - 80, 120], touchable=False),  # 6
                 instance("ResFloatText", "comPrice", [px + 250, py + dy + 300], pages={"cResType": 1},
                          touchable=False),                                                    # 7
                 # The shop writes "已满级" here while the price box is hidden.
@@ -337,18 +371,26 @@ def game_main_panel(item_id):
     # Bullets start up to 20 units around the shooting point: it lies that far below the
     # lowest reach of the boss, so that no bullet starts inside it.
     shoot_y = mob_y + BOSS_REACH + 20
-    # The cave information floats over the top of the battle area, in two pills at the sides:
-    # the boss in the middle slot stays clear of both.
-    info_y, info_h = hud_h + 3, CAVE_INFO[1]
-    right_x = W - 14 - 112 - 8 - CAVE_PILL_W
+    # The cave information floats over the top of the battle area, in the two side columns that
+    # the mobs of the middle row leave free: the kills on the left, the cave level and the play
+    # time on the right.
+    info_y = hud_h + 3
+    pill_h = 52
+    right_x = W - 10 - CAVE_PILL_W
+    mob_x = [W // 2 + MOB_PITCH * (i - 2) for i in range(5)]
+    # Floating amounts rise inside these areas, clear of the cave information and the heads-up
+    # bar (money) and of the depth readout (stone).
+    money_area = (10 + CAVE_INFO[0] + 4, hud_h, right_x - 4, battle_end)
+    stone_area = (ground_x, ground_y, ground_x + 6 * pitch, H - 56)
 
     def side(suffix, row, paid_page, caption):
         return [
             instance("BuyButton", f"btnBuy{suffix}", [16, row], title="购买", pages={"cImage": paid_page}),
-            instance("ResFloatText", f"lblBuy{suffix}", [46, row + 40], pages={"cResType": 1 - paid_page},
+            # The price starts near the button's left edge: seven digits and their commas fit.
+            instance("ResFloatText", f"lblBuy{suffix}", [22, row + 40], pages={"cResType": 1 - paid_page},
                      touchable=False),
             instance("BuyButton", f"btnLevelUp{suffix}", [538, row], title="升级最低", pages={"cImage": paid_page}),
-            instance("ResFloatText", f"lblLevelUp{suffix}", [568, row + 40], pages={"cResType": 1 - paid_page},
+            instance("ResFloatText", f"lblLevelUp{suffix}", [544, row + 40], pages={"cResType": 1 - paid_page},
                      touchable=False),
             text(f"lblExp{suffix}", [222, row], [306, 30], caption, font=24, align="center", stroke=2,
                  color="#CFE8FF", touchable=False),
@@ -366,26 +408,29 @@ def game_main_panel(item_id):
         placeholder("playGround", [0, hud_h], [W, battle_end - hud_h]),                      # 13
     ]
     for i in range(5):                                                                        # 14-18
-        children.append(placeholder(f"pMob_{i}", [75 + 150 * i, mob_y], [8, 8]))
+        children.append(placeholder(f"pMob_{i}", [mob_x[i], mob_y], [8, 8]))
     children += [
         graph("hudBg", [0, 0], [W, hud_h], fill="#1A1528EC", touchable=False),                # 19
         placeholder("pShootPoint", [375, shoot_y], [8, 8]),                                   # 20
         {"kind": "group", "name": "gMeta"},                                                   # 21
         # The pill behind the cave level (its caption is the last child: this index is drawn
         # below the texts).
-        graph("caveBg", [right_x, info_y], [CAVE_PILL_W, info_h], fill="#00000070", radius=14,
+        graph("caveBg", [right_x, info_y], [CAVE_PILL_W, CAVE_INFO[1]], fill="#00000070", radius=14,
               touchable=False),                                                               # 22
-        text("lblCaveLevel", [right_x + 62, info_y], [60, info_h], "0", font=38, align="center", stroke=3,
+        # Wide enough for a three-digit cave level between its caption and "层"; it swells from its
+        # middle when a boss is beaten.
+        text("lblCaveLevel", [right_x + 60, info_y], [68, pill_h], "0", font=32, align="center", stroke=3,
              bold=True, color=GOLD, group="gMeta2", touchable=False, pivot=[0.5, 0.5]),       # 23
         graph("digGround", [ground_x, ground_y], [6 * pitch, ground_h], shape="empty", touchable=False),  # 24
         {"kind": "group", "name": "gMeta2"},                                                  # 25
-        text("lblCaveInfo", [right_x + 122, info_y], [36, info_h], "层", font=26, stroke=2, color="#E6DEF8",
+        text("lblCaveInfo", [right_x + 130, info_y], [26, pill_h], "层", font=24, stroke=2, color="#E6DEF8",
              group="gMeta2", touchable=False),                                                # 26
         # The depth of the dig, in the bottom corner of the dig ground.
         text("lblDepth", [ground_x + 6 * pitch - 256, H - 50], [244, 44], "深度 {value=0.00}", font=28,
              align="right", stroke=3, bold=True, vars_=True, touchable=False),                # 27
-        text("lblPlayTime", [W - 14 - 112, info_y], [112, info_h], "{h=00}:{m=00}:{s=00}", font=24,
-             align="right", stroke=2, vars_=True, group="gMeta", color="#CFC6E6", touchable=False),  # 28
+        text("lblPlayTime", [right_x, info_y + pill_h], [CAVE_PILL_W, CAVE_INFO[1] - pill_h - 4],
+             "{h=00}:{m=00}:{s=00}", font=24, align="center", stroke=2, vars_=True, group="gMeta",
+             color="#CFC6E6", touchable=False),                                               # 28
         graph("weaponGridBg", [grid_x - 8, weapon_grid - 4], [grid_w + 16, grid_h + 8], fill="#221C34D0",
               radius=18, touchable=False),                                                    # 29
         {"kind": "list", "name": "lstItem0", "xy": [grid_x, weapon_grid], "size": [grid_w, grid_h],
@@ -407,7 +452,8 @@ def game_main_panel(item_id):
     labels = [("btnHelp", "帮助", "BlueButton"), ("btnSet", "设置", "BlueButton"),
               ("btnTarget", "目标", "OrangeButton"), ("btnBuff", "强化", "OrangeButton"),
               ("btnQuit", "退出", "GreyButton")]
-    button_w, button_gap = 100, 6
+    # Narrow enough for seven digits of money and stone on their left.
+    button_w, button_gap = 98, 4
     buttons_x = W - 14 - 5 * button_w - 4 * button_gap
     for i, (n, title, src) in enumerate(labels):                                              # 37-41
         children.append(instance(src, n, [buttons_x + (button_w + button_gap) * i, (hud_h - button_h) // 2],
@@ -418,18 +464,27 @@ def game_main_panel(item_id):
         {"kind": "component", "name": "conRes", "xy": [0, 0], "size": [W, H], "opaque": False,
          "touchable": False, "batching": True},                                               # 44
         graph("hudLine", [0, hud_h - 3], [W, 3], fill="#E8B95A60", touchable=False),          # 45
-        text("lblCaveCaption", [right_x + 6, info_y], [62, info_h], "洞穴", font=26, stroke=2,
+        text("lblCaveCaption", [right_x + 4, info_y], [56, pill_h], "洞穴", font=24, stroke=2,
              color="#E6DEF8", group="gMeta2", touchable=False),                               # 46
+        # A pulsing glow around the first weapon purchase (it is free) until it is made.
+        graph("firstBuyHint", [16 - 9, weapon_row - 9], [196 + 18, 80 + 18], fill="#FFD35C30", line=GOLD,
+              line_size=7, radius=28,
+              touchable=False, visible=False),                                                # 47
+        placeholder("pResArea0", money_area[:2], [money_area[2] - money_area[0], money_area[3] - money_area[1]]),  # 48
+        placeholder("pResArea1", stone_area[:2], [stone_area[2] - stone_area[0], stone_area[3] - stone_area[1]]),  # 49
     ]
     return {"id": item_id, "name": "GameMainPanel", "kind": "component", "size": [W, H], "opaque": False,
             "controllers": [{"name": "cStoneReady", "pages": ["digging", "ready"]}],
             "children": children,
-            # A beaten boss: the new cave level swells and settles back.
+            # A beaten boss: the new cave level swells and settles back; the first purchase's
+            # glow pulses.
             "transitions": [{"name": "tCaveUp", "items": [
                 {"target": "lblCaveLevel", "type": "scale", "time": 0, "duration": 0.18, "from": [1, 1],
                  "to": [1.8, 1.8], "ease": "quadOut"},
                 {"target": "lblCaveLevel", "type": "scale", "time": 0.18, "duration": 0.42, "from": [1.8, 1.8],
-                 "to": [1, 1], "ease": "backOut"}]}]}
+                 "to": [1, 1], "ease": "backOut"}]},
+                {"name": "tFirstBuy", "items": [fade("firstBuyHint", 0, 0.45, 1, 0.25),
+                                               fade("firstBuyHint", 0.45, 0.45, 0.25, 1)]}]}
 
 
 def game_target_panel(item_id):
@@ -437,11 +492,11 @@ def game_target_panel(item_id):
     # The amount due, centred under the text: caption, coin, number.
     due_y = py + 430
     return {"id": item_id, "name": "GameTargetPanel", "kind": "component", "size": [W, H],
-            "controllers": [{"name": "cStatus", "pages": ["target", "allCompleted"]}],
+            "controllers": [{"name": "cStatus", "pages": ["target", "allCompleted", "achievements"]}],
             "children": [
                 graph("mask", [0, 0], [W, H], fill=MASK),                                     # 0
                 graph("panel", [px, py], [pw, ph], fill=PANEL, line=PANEL_LINE, line_size=4, radius=28),  # 1
-                text("lblContent", [px + 30, py + 180], [pw - 60, 220], "", font=28, single=False, valign="top",
+                text("lblContent", [px + 30, py + 180], [pw - 60, 130], "", font=28, single=False, valign="top",
                      color="#F2EBDD", gear={"cStatus": [0]}, lineSpacing=8),                  # 2
                 text("lblNum", [px + 326, due_y], [260, 56], "0", font=34, bold=True, stroke=2, color=GOLD,
                      gear={"cStatus": [0]}),                                                  # 3
@@ -462,6 +517,18 @@ def game_target_panel(item_id):
                          gear={"cStatus": [1]}),                                              # 10
                 text("lblAllContent", [px + 40, py + 130], [pw - 80, 360], "", font=30, single=False,
                      align="center", valign="middle", color="#F2EBDD", gear={"cStatus": [1]}),  # 11
+                # How far along the chain the player is, and what the shown target gives.
+                text("lblProgress", [px + pw - 190, py + 36], [160, 44], "", font=28, align="right",
+                     color="#CFC6E6"),                                                        # 12
+                text("lblReward", [px + 30, py + 316], [pw - 60, 100], "", font=26, single=False,
+                     valign="top", color=GOLD, gear={"cStatus": [0]}, lineSpacing=6),         # 13
+                # Page 2 lists every achievement; the button beside the header opens it.
+                instance("BlueButton", "btnAchievements", [px + 24, py + 18], [130, 80], title="成就",
+                         gear={"cStatus": [0, 1]}),                                           # 14
+                text("lblAchievements", [px + 40, py + 110], [pw - 80, 400], "", font=28, single=False,
+                     valign="top", color="#F2EBDD", gear={"cStatus": [2]}, lineSpacing=14),   # 15
+                instance("GreyButton", "btnBack", [px + 220, py + 530], [190, 88], title="返回",
+                         gear={"cStatus": [2]}),                                              # 16
             ]}
 
 
@@ -519,8 +586,25 @@ def normal_item_view(item_id):
     w, h = CELL
     return {"id": item_id, "name": "NormalItemView", "kind": "component", "size": [w, h], "children": [
         graph("bg", [0, 0], [w, h], fill=CELL_BG, line="#9C8FC870", line_size=2, radius=14),
-        {"kind": "loader", "name": "imgIcon", "xy": [(w - h) // 2 + 2, 2], "size": [h - 4, h - 4], "fill": "scale"},
-    ]}
+        {"kind": "loader", "name": "imgIcon", "xy": [(w - h) // 2 + 2, 2], "size": [h - 4, h - 4], "fill": "scale",
+         "pivot": [0.5, 0.5]},
+        # While a unit is dragged: the cell under the pointer says what a drop does (merge with
+        # a unit of the same level, or swap), and the cell it came from is dimmed.
+        graph("hlMerge", [0, 0], [w, h], fill="#5CE06A38", line="#7CF08A", line_size=5, radius=14,
+              touchable=False, gear={"cDrag": [1]}),
+        graph("hlSwap", [0, 0], [w, h], fill="#8FC8FF20", line="#A8D4FF", line_size=4, radius=14,
+              touchable=False, gear={"cDrag": [2]}),
+        graph("dim", [0, 0], [w, h], fill="#120E1CB8", radius=14, touchable=False, gear={"cDrag": [3]}),
+        # The unit's level, numbered as the buy bar numbers it.
+        text("lblLevel", [w - 60, h - 30], [56, 28], "", font=24, align="right", stroke=2, bold=True, color=GOLD,
+             touchable=False),
+    ], "controllers": [{"name": "cDrag", "pages": ["none", "merge", "swap", "source"]}],
+        # A merge or level-up pops the new unit; a shot kicks the weapon back.
+        "transitions": [
+            {"name": "tPop", "items": [{"target": "imgIcon", "type": "scale", "time": 0, "duration": 0.25,
+                                        "from": [1.4, 1.4], "to": [1, 1], "ease": "backOut"}]},
+            {"name": "tKick", "items": [{"target": "imgIcon", "type": "scale", "time": 0, "duration": 0.14,
+                                         "from": [0.84, 0.84], "to": [1, 1], "ease": "quadOut"}]}]}
 
 
 SETTING_DESC = ("[b]洞穴合成[/b] 是一款合成放置游戏。\n"
@@ -596,8 +680,12 @@ def single_text_tip(item_id):
 
 
 def tips_panel(item_id):
+    # While the shop is open its tips rise over its detail box, clear of the cards above it.
+    _, py, _, _, _, dy, _ = enhance_layout()
+    shop_tip_y = py + dy + 160 + 10
     return {"id": item_id, "name": "TipsPanel", "kind": "component", "size": [W, H], "opaque": False,
-            "touchable": False, "children": [placeholder("pSingleTextTip", [115, 600], [520, 72])]}
+            "touchable": False, "children": [placeholder("pSingleTextTip", [115, 600], [520, 72]),
+                                             placeholder("pShopTip", [115, shop_tip_y], [520, 72])]}
 
 
 def package():

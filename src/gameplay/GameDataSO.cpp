@@ -251,5 +251,7 @@ void GameDataSO::Read(const DataReader& reader) {
         soundCatalogs.agTargetPay = ReadGroup(sounds, "agTargetPay");
         soundCatalogs.agTargetCompleted = ReadGroup(sounds, "agTargetCompleted");
         soundCatalogs.agTargetAllCompleted = ReadGroup(sounds, "agTargetAllCompleted");
+        soundCatalogs.agBuy = ReadGroup(sounds, "agBuy");
+        soundCatalogs.agButton = ReadGroup(sounds, "agButton");
     });
 }

@@ -170,6 +170,9 @@ struct SoundCatalogs {
     AudioGroup agTargetPay;
     AudioGroup agTargetCompleted;
     AudioGroup agTargetAllCompleted;
+    // A purchase, and a press of any button.
+    AudioGroup agBuy;
+    AudioGroup agButton;
 };
 
 // The root of all gameplay data, authored on the central manager.

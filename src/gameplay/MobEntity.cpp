@@ -1,5 +1,6 @@
 #include "gameplay/MobEntity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -9,6 +10,7 @@
 #include "gameplay/ModelCom.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "ui/GameMainPanel.h"
 
 namespace {
@@ -34,6 +36,19 @@ void MobEntity::SetInfo(const MobInfo* value) {
 void MobEntity::DoTick(float delta) {
     t += delta * BobPhasePerSecond;
     Owner().SetPosition(startPos + engine::Vec3{0, BobHeight * std::sin(t * std::numbers::pi_v<float>), 0});
+    if (hitFlash > 0) {
+        hitFlash = std::max(0.0f, hitFlash - delta);
+        ShowHitFlash();
+    }
+}
+
+void MobEntity::ShowHitFlash() {
+    const auto* model = Owner().GetComponent<ModelCom>();
+    render::SpriteRenderer* renderer = model ? model->sr.Get() : nullptr;
+    if (!renderer) return;
+    // From the full tint at the hit to none at the end of the flash.
+    const float k = HitFlashGreen + (1 - HitFlashGreen) * (1 - hitFlash / HitFlashTime);
+    renderer->color = {1, k, k, renderer->color.a};
 }
 
 void MobEntity::TakeDamage(float damage) {
@@ -44,6 +59,8 @@ void MobEntity::TakeDamage(float damage) {
     GameMainManager* mgr = GameLocator::LiveMainManager();
     const float hp = attributeSet.HP().BaseValue();
     if (std::isfinite(hp) && std::trunc(hp) >= 1) {
+        hitFlash = HitFlashTime;
+        ShowHitFlash();
         if (mgr && mgr->so) mgr->so->soundCatalogs.agSlimeHit.Play();
         return;
     }

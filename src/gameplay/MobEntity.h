@@ -21,6 +21,13 @@ public:
     void DoTick(float delta);
     void TakeDamage(float damage) override;
 
+    // Seconds a hit tints the mob, and the tint at the moment of the hit (it fades to none).
+    static constexpr float HitFlashTime = 0.15f;
+    static constexpr float HitFlashGreen = 0.35f;  // green and blue of the tint: a red flash
+    float hitFlash = 0;                            // seconds of the flash still to show
+
 private:
+    // The sprite's tint for the flash still to show.
+    void ShowHitFlash();
     bool raiseEvent = false;  // this is the boss: every hit refreshes the boss display
 };

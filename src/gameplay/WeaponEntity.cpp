@@ -8,6 +8,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Template.h"
 #include "platform/render/Sprite.h"
+#include "ui/GameMainPanel.h"
 
 namespace {
 constexpr float RetryDelay = 0.5f;  // seconds to wait after finding no mob to shoot
@@ -107,4 +108,6 @@ void WeaponEntity::Fire(GameMainManager& manager, MobEntity& aim) {
     if (info) {
         ModelCom::SetSprite(*object, render::Sprite::Load(info->BulletPath()), BulletSpriteSize, true);
     }
+    // The weapon's cell kicks back with the shot.
+    if (GameMainPanel::IsShown()) GameMainPanel::Instance()->OnWeaponFired(*this);
 }

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "framework/EventManager.h"
 #include "framework/GameLocator.h"
+#include "framework/GameMathUtils.h"
 #include "gameplay/EnhanceSO.h"
 #include "gameplay/GameMainManager.h"
 #include "platform/engine/Language.h"
@@ -17,6 +20,20 @@ namespace {
 
 EventManager* Events() {
     return GameLocator::LiveEventManager();
+}
+
+// An enhancement's figure as it is authored: whole numbers without a point, 2.5 as 2.5.
+std::string EffectFigure(float value) {
+    return fmt::format("{:g}", value);
+}
+
+// "+now" at the current level (nothing bought: +0) and the next level's, or the top level's.
+std::string EffectText(const EnhanceItem& item) {
+    const std::string now = "+" + EffectFigure(item.HasBought() ? item.Value() : 0.0f);
+    if (item.IsMax()) return fmt::format(fmt::runtime(Tr("效果 {}（已满级）")), now);
+    EnhanceItem next = item;
+    next.level += 1;
+    return fmt::format(fmt::runtime(Tr("效果 {}，下一级 +{}")), now, EffectFigure(next.Value()));
 }
 
 }  // namespace
@@ -62,7 +79,21 @@ EnhanceItem* EnhancePanel::ItemAt(int index) const {
 }
 
 void EnhancePanel::RenderListItem(int index, gui::Widget& widget) const {
-    if (auto* itemView = dynamic_cast<UI_EnhanceItemView*>(&widget)) itemView->SetData(ItemAt(index));
+    auto* itemView = dynamic_cast<UI_EnhanceItemView*>(&widget);
+    if (!itemView) return;
+    itemView->SetData(ItemAt(index));
+    ShowSelection(*itemView);
+}
+
+void EnhancePanel::ShowSelection(UI_EnhanceItemView& itemView) const {
+    if (gui::Widget* frame = itemView.GetChild("selFrame")) frame->SetVisible(item && itemView.item == item);
+}
+
+void EnhancePanel::ShowSelectionOnEveryCard() const {
+    if (!view) return;
+    for (int i = 0; i < view->m_lstItems->NumChildren(); ++i)
+        if (auto* card = dynamic_cast<UI_EnhanceItemView*>(view->m_lstItems->GetChildAt(i)))
+            ShowSelection(*card);
 }
 
 void EnhancePanel::__OnItemClicked(gui::EventContext& context) {
@@ -81,19 +112,29 @@ void EnhancePanel::SetData(EnhanceItem* selected) {
     view->m_lblName->SetText(asset.displayName);
     view->m_lblLevel->SetVar("value", std::to_string(item->level)).FlushVars();
     view->m_lblContent->SetTitle(asset.desc);
+    if (auto* effect = view->GetChild<gui::TextField>("lblDescCaption")) effect->SetText(EffectText(*item));
+    ShowSelectionOnEveryCard();
     view->m_imgIcon->SetTexture(GuiUtils::GetUiTexture(asset.icon));
     const bool atMax = item->level == asset.maxLevel;
     view->m_comPrice->SetVisible(!atMax);
     view->m_btnSubmit->SetEnabled(!atMax);
-    if (!atMax) view->m_comPrice->m_text->SetText(std::to_string(item->Price()));
+    if (!atMax) view->m_comPrice->m_text->SetText(GameMathUtils::ToFormatNumber(item->Price()));
     // The price's caption says why there is no price at the top level.
     if (auto* caption = view->GetChild<gui::TextField>("lblPriceCaption"))
         caption->SetText(atMax ? Tr("已满级") : Tr("升级价格"));
+    ShowSubmitAffordable();
+}
+
+void EnhancePanel::ShowSubmitAffordable() {
+    if (!view || !mgr) return;
+    // At the top level the button is disabled already; it is not also veiled.
+    const bool atMax = !item || !item->so || item->level == item->so->maxLevel;
+    GuiUtils::ShowAffordable(*view->m_btnSubmit, atMax || mgr->Stone() >= item->Price());
 }
 
 void EnhancePanel::RefreshStone() {
     if (!view || !mgr) return;
-    view->m_comStone->m_text->SetText(std::to_string(mgr->Stone()));
+    view->m_comStone->m_text->SetText(GameMathUtils::ToFormatNumber(mgr->Stone()));
 }
 
 void EnhancePanel::__OnSubmitClicked() {
@@ -110,6 +151,7 @@ void EnhancePanel::__OnSubmitClicked() {
     // Through the manager's setter: it raises CurrencyChanged, which redraws the stone box here
     // and the main screen's stone.
     mgr->Stone(mgr->Stone() - price);
+    if (mgr->so) mgr->so->soundCatalogs.agBuy.Play();
     item->level += 1;
     TipsPanel::Instance()->AddTip(Tr("升级成功！"));
     SetData(item);
@@ -119,6 +161,7 @@ void EnhancePanel::__OnSubmitClicked() {
 
 void EnhancePanel::__CurrencyChanged() {
     RefreshStone();
+    ShowSubmitAffordable();
 }
 
 void EnhancePanel::Dispose() {

@@ -15,6 +15,8 @@ public:
     void SetData(EnhanceItem* selected);
     // Shows the manager's stone.
     void RefreshStone();
+    // The upgrade button shows whether the selected enhancement's price is within reach.
+    void ShowSubmitAffordable();
     // Stops listening for currency changes, then closes the panel.
     void Dispose() override;
 
@@ -30,6 +32,9 @@ private:
     EnhanceItem* ItemAt(int index) const;
     int EnhancementCount() const;
     void RenderListItem(int index, gui::Widget& widget) const;
+    // The selected enhancement's card is framed; the others are not.
+    void ShowSelection(UI_EnhanceItemView& itemView) const;
+    void ShowSelectionOnEveryCard() const;
     void __OnItemClicked(gui::EventContext& context);
     void __OnSubmitClicked();
     void __CurrencyChanged();

@@ -12,15 +12,19 @@
 #include "framework/GameLocator.h"
 #include "framework/GameMathUtils.h"
 #include "gameplay/GameMainManager.h"
+#include "gameplay/MergeGrid.h"
 #include "gameplay/MobEntity.h"
 #include "gameplay/ToolEntity.h"
 #include "gameplay/WeaponEntity.h"
 #include "gameplay/WorldData.h"
+#include "gameplay_framework/AchievementSO.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Language.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/Stage.h"
+#include "platform/gui/Transition.h"
 #include "platform/render/Sprite.h"
 #include "ui/DialogPanel.h"
 #include "ui/EnhancePanel.h"
@@ -79,6 +83,15 @@ LevelUpChoice ChooseLevelUp(const std::array<engine::Handle<Entity>, GameMainMan
     choice.buyInfo = GetInRangeRef(buyInfos, current->level);
     return choice;
 }
+
+// How a level reads on the screen, the same in the buy bar and on every unit's badge: the
+// level as the tables count it.
+std::string ShownLevel(int level) {
+    return std::to_string(level);
+}
+
+// The pages of a cell's drag controller.
+enum DragLook { NoLook = 0, MergeLook = 1, SwapLook = 2, SourceLook = 3 };
 
 std::string TwoDigits(int value) {
     char text[16];
@@ -226,6 +239,12 @@ void GameMainPanel::OnInit() {
     gui::Stage::Instance().SetEscapeAction(*this, [this] { OnQuitClicked(); });
     // It will hold many floating resource texts.
     view->m_conRes->SetBatchingEnabled(true);
+    // Every button press of the game answers with a click, on whichever panel it is.
+    // It holds nothing of the panel, so it is safe after a panel that the stage tore down.
+    gui::Stage::Instance().SetButtonClickObserver([](gui::Button&) {
+        if (GameMainManager* m = GameLocator::LiveMainManager(); m && m->so)
+            m->so->soundCatalogs.agButton.Play();
+    });
 }
 
 // A panel destroyed without Dispose (the stage torn down) drops its subscriptions with them.
@@ -234,6 +253,7 @@ GameMainPanel::~GameMainPanel() = default;
 void GameMainPanel::Dispose() {
     UnregisterEvents();
     gui::Stage::Instance().ClearEscapeAction(*this);
+    gui::Stage::Instance().SetButtonClickObserver(nullptr);
     BaseView::Dispose();
 }
 
@@ -255,6 +275,18 @@ void GameMainPanel::RegisterEvents() {
         subscriptions.push_back(events->Subscribe(type, L::Of(this, &GameMainPanel::RefreshTool)));
     subscriptions.push_back(
         events->Subscribe(GameEventType::CurrencyChanged, L::Of(this, &GameMainPanel::__OnCurrencyChanged)));
+    eventsFrame = engine::Time::FrameCount();
+    subscriptions.push_back(
+        events->Subscribe(GameEventType::OnAchievementCompleted,
+                          EventManager::ContextListener::Of(this, &GameMainPanel::__OnAchievementCompleted)));
+}
+
+void GameMainPanel::__OnAchievementCompleted(EventManager::EventContext& context) {
+    // Achievements that the loaded game already meets complete in the frame in which the game
+    // starts: only those reached in play get a notice.
+    const AchievementItem* const* item = std::any_cast<AchievementItem*>(&context.data);
+    if (engine::Time::FrameCount() == eventsFrame || !item || !*item || !(*item)->so) return;
+    TipsPanel::Instance()->AddTip(Tr("达成成就：") + Tr((*item)->so->displayName));
 }
 
 void GameMainPanel::UnregisterEvents() {
@@ -264,6 +296,8 @@ void GameMainPanel::UnregisterEvents() {
 void GameMainPanel::__OnCurrencyChanged() {
     UpdateMoney();
     UpdateStone();
+    for (int side : {0, 1})
+        UpdateAffordable(side);
 }
 
 // ---- grids ----
@@ -294,6 +328,9 @@ void GameMainPanel::StartCellDrag(UI_NormalItemView& cell, int touchId) {
     agent.verticalAlign = icon.verticalAlign;
     agent.fill = icon.fill;
     drag.StartDrag(&cell, icon.GetTexture(), cell.data, touchId);
+    // Only a unit is previewed: a drag from an empty cell moves nothing.
+    const auto* carried = std::any_cast<CellData>(&cell.data);
+    dragSource = drag.IsDragging() && carried && carried->record.has_value() ? &cell : nullptr;
 }
 
 void GameMainPanel::OnDropped(int side, const UI_NormalItemView& cell, const std::any& dragData) {
@@ -305,8 +342,92 @@ void GameMainPanel::OnDropped(int side, const UI_NormalItemView& cell, const std
         using Record = typename std::remove_cvref_t<decltype(s)>::Record;
         const auto* record = std::any_cast<const Record*>(&src->record);
         if (!record || !*record) return;
-        if (GameMainManager* m = mgr()) (m->*s.operation)(src->x, src->y, dst->x, dst->y);
+        // The operation redraws the grid, which replaces the cells' data: the target is kept.
+        const int target = MergeGrid::CellIndex(dst->x, dst->y);
+        GameMainManager* m = mgr();
+        if (m && (m->*s.operation)(src->x, src->y, dst->x, dst->y) == GameMainManager::MergeResult::Merge)
+            PopCell(side, target);
     });
+}
+
+void GameMainPanel::PopCell(int side, int slot) {
+    OnSide(side, [&](const auto& s) {
+        if (!view) return;
+        auto* cell = dynamic_cast<UI_NormalItemView*>((view->*s.cells)->GetChildAt(slot));
+        if (cell && cell->m_tPop) cell->m_tPop->Play();
+    });
+}
+
+void GameMainPanel::OnWeaponFired(const WeaponEntity& weapon) {
+    GameMainManager* m = mgr();
+    if (!view || !m) return;
+    for (int i = 0; i < GameMainManager::GridSize; ++i) {
+        if (m->weapons[static_cast<std::size_t>(i)].Get() != &weapon) continue;
+        auto* cell = dynamic_cast<UI_NormalItemView*>(view->m_lstItem0->GetChildAt(i));
+        // A pop in progress is left to finish: the kick would cut it short.
+        if (cell && cell->m_tKick && !(cell->m_tPop && cell->m_tPop->IsPlaying())) cell->m_tKick->Play();
+        return;
+    }
+}
+
+void GameMainPanel::OnUpdate() {
+    if (!view) return;
+    ShowDragPreview();
+    if (view->m_firstBuyHint && view->m_firstBuyHint->Visible() && view->m_tFirstBuy &&
+        !view->m_tFirstBuy->IsPlaying())
+        view->m_tFirstBuy->Play();
+}
+
+UI_NormalItemView* GameMainPanel::CellUnderDrag() const {
+    const gui::DragDropManager& drag = gui::DragDropManager::Instance();
+    gui::Stage& stage = gui::Stage::Instance();
+    for (gui::Widget* w = stage.HitTest(stage.TouchPosition(drag.TouchId())); w; w = w->Parent()) {
+        auto* cell = dynamic_cast<UI_NormalItemView*>(w);
+        if (cell && (cell->Parent() == view->m_lstItem0 || cell->Parent() == view->m_lstItem1)) return cell;
+    }
+    return nullptr;
+}
+
+void GameMainPanel::ShowDragPreview() {
+    if (!gui::DragDropManager::Instance().IsDragging()) dragSource = nullptr;
+    const UI_NormalItemView* source = dragSource.Get();
+    const UI_NormalItemView* target = source ? CellUnderDrag() : nullptr;
+    GameMainManager* m = mgr();
+    for (int side : {0, 1})
+        OnSide(side, [&](const auto& s) {
+            gui::List& list = *(view->*s.cells);
+            // A drop onto the other grid does nothing: it shows nothing either.
+            const bool ownGrid = source && target && source->Parent() == &list && target->Parent() == &list;
+            for (int i = 0; i < list.NumItems(); ++i) {
+                auto* cell = dynamic_cast<UI_NormalItemView*>(list.GetChildAt(i));
+                if (!cell || !cell->m_cDrag) continue;
+                int look = NoLook;
+                if (cell == source) {
+                    look = SourceLook;
+                } else if (ownGrid && cell == target && HasGridData(m)) {
+                    using Record = typename std::remove_cvref_t<decltype(s)>::Record;
+                    const auto level = [](const UI_NormalItemView& c) {
+                        const auto* carried = std::any_cast<CellData>(&c.data);
+                        const auto* record =
+                            carried ? std::any_cast<const Record*>(&carried->record) : nullptr;
+                        return record && *record ? (*record)->level : MergeGrid::NoUnit;
+                    };
+                    const int count = static_cast<int>(s.levels(*m).size());
+                    switch (MergeGrid::Decide(list.GetChildIndex(*source), i, level(*source), level(*cell),
+                                              count)) {
+                        case MergeGrid::Outcome::Merge:
+                            look = MergeLook;
+                            break;
+                        case MergeGrid::Outcome::Swap:
+                            look = SwapLook;
+                            break;
+                        default:
+                            break;
+                    }
+                }
+                if (cell->m_cDrag->SelectedIndex() != look) cell->m_cDrag->SetSelectedIndex(look);
+            }
+        });
 }
 
 void GameMainPanel::RenderCell(int side, int index, gui::Widget& item) {
@@ -320,6 +441,7 @@ void GameMainPanel::RenderCell(int side, int index, gui::Widget& item) {
         if (record) cellData.record = record;
         cell->data = std::move(cellData);
         ShowIcon(*cell->m_imgIcon, record ? &record->spriteUrl : nullptr, s.spriteFolder);
+        if (cell->m_lblLevel) cell->m_lblLevel->SetText(record ? "Lv." + ShownLevel(record->level) : "");
     });
 }
 
@@ -340,7 +462,32 @@ void GameMainPanel::RefreshSide(int side) {
         list.SetNumItems(list.NumItems());
         if (GameMainManager* m = mgr()) ShowBuyPrice(*(view->*s.buyPrice), m->*s.buyInfo);
         UpdateLevelUpButton(side);
+        UpdateAffordable(side);
     });
+}
+
+void GameMainPanel::UpdateAffordable(int side) {
+    OnSide(side, [&](const auto& s) {
+        GameMainManager* m = mgr();
+        if (!view || !m) return;
+        const int have = (m->*s.currency)();
+        const WeaponBuyInfo* buy = m->*s.buyInfo;
+        GuiUtils::ShowAffordable(*(view->*s.buyButton), buy && have >= buy->cost);
+        // A cleared level-up button is disabled already: it is not also veiled.
+        GuiUtils::ShowAffordable(*(view->*s.levelUpButton),
+                                 !(this->*s.toLevelUp).Get() || have >= this->*s.prize);
+    });
+    if (side == 0) UpdateFirstBuyHint();
+}
+
+void GameMainPanel::UpdateFirstBuyHint() {
+    GameMainManager* m = mgr();
+    if (!view || !view->m_firstBuyHint) return;
+    const bool empty =
+        m && std::none_of(m->weapons.begin(), m->weapons.end(), [](const auto& w) { return w.Get(); });
+    const bool show = empty && HasGridData(m) && m->weaponBuyInfo && m->Stone() >= m->weaponBuyInfo->cost;
+    view->m_firstBuyHint->SetVisible(show);
+    if (!show && view->m_tFirstBuy) view->m_tFirstBuy->Stop(false);
 }
 
 void GameMainPanel::InjectData(WorldData& worldData) {
@@ -394,6 +541,7 @@ void GameMainPanel::OnBuyClicked(int side) {
             return;
         }
         (m->*s.setCurrency)((m->*s.currency)() - price);
+        m->so->soundCatalogs.agBuy.Play();
         AddExp(side, false);
     });
 }
@@ -414,6 +562,7 @@ void GameMainPanel::AddExp(int side, bool fromLevelUpButton) {
             // The buy price follows the buy level: show the new one now, not at the next change
             // of the grid (the purchase that moved it redrew the grid before paying).
             ShowBuyPrice(*(view->*s.buyPrice), m->*s.buyInfo);
+            UpdateAffordable(side);
         }
         UpdateExp(side);
     });
@@ -422,7 +571,7 @@ void GameMainPanel::AddExp(int side, bool fromLevelUpButton) {
 namespace {
 
 void ShowExp(UI_ExpBar& bar, const WeaponBuyInfo& buy, int exp) {
-    bar.m_lblLevel->SetVar("value", std::to_string(buy.level)).FlushVars();
+    bar.m_lblLevel->SetVar("value", ShownLevel(buy.level)).FlushVars();
     bar.m_lblExp->SetVar("value", std::to_string(exp))
         .SetVar("max", std::to_string(buy.nextLevelNum))
         .FlushVars();
@@ -483,7 +632,11 @@ void GameMainPanel::LevelUpClicked(int side) {
         }
         AddExp(side, true);
         (m->*s.setCurrency)((m->*s.currency)() - price);
-        (m->*s.levelUp)(unit);
+        const auto& units = m->*s.units;
+        const auto slot =
+            std::find_if(units.begin(), units.end(), [unit](const auto& u) { return u.Get() == unit; });
+        if ((m->*s.levelUp)(unit) && slot != units.end())
+            PopCell(side, static_cast<int>(slot - units.begin()));
     });
 }
 
@@ -555,6 +708,34 @@ void GameMainPanel::AddResourceTip(ResourceType type, int value, engine::Vec3 wo
     InternalAddTip(value, worldPos, type == ResourceType::Stone ? 1 : 0);
 }
 
+namespace {
+
+// How far the floating amount's text rises over its transition, read from the package.
+float FloatingTipRise(const UI_ResFloatText& tip) {
+    float rise = 0;
+    if (!tip.m_t0) return rise;
+    for (const gui::TransitionItem& key : tip.m_t0->items)
+        if (key.property == gui::TweenProperty::XY && key.target == "text")
+            rise = std::max(rise, key.from[1] - key.to[1]);
+    return rise;
+}
+
+}  // namespace
+
+gui::Vec2 GameMainPanel::FloatingTipPosition(const UI_ResFloatText& tip, gui::Vec2 at, int resType) const {
+    // Where it was earned, but inside the area of its kind over the whole of its rise: money
+    // stays clear of the heads-up bar and the cave information, stone of the depth readout.
+    const gui::Widget* area = view->GetChild(resType == 0 ? "pResArea0" : "pResArea1");
+    if (!area) return at;
+    const gui::Vec2 corner = area->LocalToRoot({0, 0}) - view->m_conRes->LocalToRoot({0, 0});
+    const gui::Box text = tip.m_text->TextBox(1.0f);
+    const float right = tip.m_text->X() + text.x + text.width;
+    const float rise = FloatingTipRise(tip);
+    const auto clamp = [](float v, float low, float high) { return std::max(low, std::min(v, high)); };
+    return {clamp(at.x, corner.x, corner.x + area->Width() - right),
+            clamp(at.y, corner.y + rise, corner.y + area->Height() - tip.Height())};
+}
+
 void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType) {
     if (!view) return;
     std::unique_ptr<UI_ResFloatText> created = UI_ResFloatText::CreateInstance();
@@ -562,12 +743,8 @@ void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType
     UI_ResFloatText* tip = created.get();
     gui::Component& container = *view->m_conRes;
     container.AddChild(std::move(created));
-    // Where it was earned, but kept on the screen: an amount earned at the right edge (the mob
-    // of the last slot) would otherwise run off it.
-    gui::Vec2 at = container.WorldToLocal(worldPos);
-    at.x = std::max(0.0f, std::min(at.x, container.Width() - tip->Width()));
-    tip->SetPosition(at);
     tip->m_text->SetText(std::to_string(value));
+    tip->SetPosition(FloatingTipPosition(*tip, container.WorldToLocal(worldPos), resType));
     engine::Handle<UI_ResFloatText> alive(tip);
     tip->m_t0->Play([alive] {
         UI_ResFloatText* shown = alive.Get();

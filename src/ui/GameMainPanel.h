@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "framework/EventManager.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Subscription.h"
@@ -67,6 +68,8 @@ public:
     void SetDepthText(float value);
     void ToggleStoneReady(bool status);
     void AddResourceTip(ResourceType type, int value, engine::Vec3 worldPos);
+    // A weapon of the grid fired: its cell kicks back.
+    void OnWeaponFired(const WeaponEntity& weapon);
 
     // The level-up choice of each side (recomputed with every grid render).
     engine::Handle<WeaponEntity> weaponToLevelUp;
@@ -78,6 +81,8 @@ public:
 
 protected:
     void OnInit() override;
+    // Each frame: the drag's preview on the cells and the pulse of the first-purchase glow.
+    void OnUpdate() override;
 
 private:
     GameMainManager* mgr() const;
@@ -87,7 +92,11 @@ private:
     void RegisterEvents();
     void UnregisterEvents();
     void __OnCurrencyChanged();
+    void __OnAchievementCompleted(EventManager::EventContext& context);
     void InternalAddTip(int value, engine::Vec3 worldPos, int resType);
+    // Where a floating amount of `resType` (0 money, 1 stone) earned at `at` of the amount
+    // layer starts, so that it stays inside its area while it rises.
+    gui::Vec2 FloatingTipPosition(const UI_ResFloatText& tip, gui::Vec2 at, int resType) const;
 
     // The rules of the two sides, one body each: `side` is 0 for the weapons, 1 for the diggers
     // (the public names above forward here).
@@ -103,11 +112,27 @@ private:
     void AddExp(int side, bool fromLevelUpButton);
     void UpdateExp(int side);
     void UpdateLevelUpButton(int side);
+    // The buy and level-up buttons of one side show whether their prices are within reach.
+    void UpdateAffordable(int side);
+    // The glow around the weapon purchase while the weapon grid is empty and it is affordable.
+    void UpdateFirstBuyHint();
+    // While a unit is dragged, its cell is dimmed and the cell under the pointer shows
+    // whether a drop there merges or swaps; without a drag every cell shows nothing.
+    void ShowDragPreview();
+    // The cell of either grid under the dragging touch, or null.
+    UI_NormalItemView* CellUnderDrag() const;
+    // Plays the pop of the unit in cell `slot` of one side (a merge or a level-up made it).
+    void PopCell(int side, int slot);
     // Saves, then asks whether to quit.
     void OnQuitClicked();
     // Hides the level-up price and disables the button of one side.
     static void ClearLevelUpButton(UI_BuyButton& button, UI_ResFloatText& price);
 
+    // The cell a drag of a unit started from (empty while nothing of this panel is dragged).
+    engine::Handle<UI_NormalItemView> dragSource;
+
     // The bus's listeners of this panel; they go when it is disposed or destroyed.
     std::vector<engine::Subscription> subscriptions;
+    // The frame in which they were made (the game's start).
+    long eventsFrame = -1;
 };

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "framework/GameLocator.h"
 #include "framework/GameMathUtils.h"
 #include "gameplay/GameMainManager.h"
+#include "gameplay_framework/AchievementLogic.h"
+#include "gameplay_framework/AchievementManager.h"
+#include "gameplay_framework/AchievementSO.h"
+#include "platform/engine/Language.h"
 #include "ui/DialogPanel.h"
+
+using engine::Tr;
 
 namespace {
 
@@ -31,15 +39,39 @@ void GameTargetPanel::OnInit() {
     view->m_btnQuit->onClick.Set([this] { Dispose(); });
     view->m_btnSubmit->onClick.Set([this] { __OnSubmitClicked(); });
     gui::Stage::Instance().SetEscapeAction(*this, [this] { Dispose(); });
+    if (auto* open = view->GetChild<gui::Button>("btnAchievements"))
+        open->onClick.Set([this] { ShowAchievements(); });
+    if (auto* back = view->GetChild<gui::Button>("btnBack")) back->onClick.Set([this] { SetData(gtarget); });
+}
+
+void GameTargetPanel::ShowAchievements() {
+    if (!view) return;
+    view->m_cStatus->SetSelectedIndex(2);
+    auto* list = view->GetChild<gui::TextField>("lblAchievements");
+    GameLocator* locator = GameLocator::Instance();
+    const AchievementManager* achievements = locator ? locator->AchievementManager.Get() : nullptr;
+    if (!list || !achievements) return;
+    // One line each, in the authored order: its name and goal, then done or how far along.
+    std::string lines;
+    for (const auto& item : achievements->Items()) {
+        if (!item || !item->so || !item->logic) continue;
+        const std::string state = item->logic->achieved ? Tr("已完成") : item->logic->GetProgressText();
+        lines += (lines.empty() ? "" : "\n") + Tr(item->so->displayName) + "  " + Tr(item->so->desc) + "  " +
+                 state;
+    }
+    list->SetText(lines);
 }
 
 void GameTargetPanel::SetData(const GTargetItem* item) {
     gtarget = item;
     if (!view) return;
+    ShowProgress();
     if (gtarget) {
         view->m_cStatus->SetSelectedIndex(0);
         view->m_lblTitle->SetText(gtarget->name);
         view->m_lblContent->SetText(gtarget->desc);
+        if (auto* reward = view->GetChild<gui::TextField>("lblReward"))
+            reward->SetText(Tr("完成后：") + Tr(gtarget->completedContent));
         UpdateRemain();
     } else {
         // Page 1 has no pay button: there is nothing left to pay for.
@@ -47,6 +79,16 @@ void GameTargetPanel::SetData(const GTargetItem* item) {
         const GTargetSO* targets = Targets(mgr());
         view->m_lblAllContent->SetText(targets ? targets->allCompletedContent : std::string());
     }
+}
+
+void GameTargetPanel::ShowProgress() {
+    auto* progress = view->GetChild<gui::TextField>("lblProgress");
+    const GameMainManager* manager = mgr();
+    const GTargetSO* targets = Targets(manager);
+    if (!progress || !targets) return;
+    // Targets done of the whole chain: "2/6" while the third is shown.
+    const int count = static_cast<int>(targets->items.size());
+    progress->SetText(fmt::format(fmt::runtime(Tr("进度 {}/{}")), std::min(manager->tarIndex, count), count));
 }
 
 void GameTargetPanel::UpdateRemain() {

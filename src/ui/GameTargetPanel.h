@@ -14,6 +14,10 @@ public:
     void SetData(const GTargetItem* item);
     // Shows the money still due on the target shown.
     void UpdateRemain();
+    // How many targets of the chain are done, of how many.
+    void ShowProgress();
+    // The panel's third page: every achievement, done or with its progress.
+    void ShowAchievements();
 
     const GTargetItem* gtarget = nullptr;
 

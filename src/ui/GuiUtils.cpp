@@ -30,3 +30,12 @@ std::shared_ptr<gui::Texture> GuiUtils::GetUiTexture(const std::shared_ptr<const
     spriteMap[sprite] = region;
     return region;
 }
+
+void GuiUtils::ShowAffordable(gui::Component& button, bool affordable) {
+    if (gui::Controller* c = button.GetController("cAfford")) c->SetSelectedIndex(affordable ? 0 : 1);
+}
+
+bool GuiUtils::ShowsAffordable(const gui::Component& button) {
+    const gui::Controller* c = button.GetController("cAfford");
+    return !c || c->SelectedIndex() == 0;
+}

@@ -21,6 +21,12 @@ public:
     // point is added to its position in its parent.
     static engine::Vec3 LocalToWorld(const gui::Widget& widget, engine::Vec2 point);
 
+    // A buying button's look for whether its price is within reach: its "cAfford" controller
+    // (page 0 affordable, 1 not). A button without that controller is left as it is. The
+    // button stays pressable either way: the press says what is missing.
+    static void ShowAffordable(gui::Component& button, bool affordable);
+    static bool ShowsAffordable(const gui::Component& button);
+
 private:
     // Both live for the whole process and are never cleared; they keep their keys alive, so a
     // key's address is never reused for another texture or sprite.

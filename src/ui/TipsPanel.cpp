@@ -1,6 +1,7 @@
 #include "ui/TipsPanel.h"
 
 #include "platform/engine/Time.h"
+#include "ui/EnhancePanel.h"
 
 void TipsPanel::AddTip(const std::string& tip) {
     tips.push(tip);
@@ -10,6 +11,13 @@ void TipsPanel::OnInit() {
     BaseView::OnInit();
     SetSortingOrder(99999);
     SetTouchable(false);
+}
+
+const gui::Widget& TipsPanel::TipAnchor() const {
+    // Over the shop, tips rise below its cards rather than over them.
+    if (EnhancePanel::IsShown())
+        if (const gui::Widget* shop = view->GetChild("pShopTip")) return *shop;
+    return *view->m_pSingleTextTip;
 }
 
 void TipsPanel::OnUpdate() {
@@ -27,7 +35,7 @@ void TipsPanel::OnUpdate() {
     shown->m_tStart->Play([alive] {
         if (gui::Widget* w = alive.Get()) w->Dispose();
     });
-    if (view) shown->SetPosition(view->m_pSingleTextTip->Position());
+    if (view) shown->SetPosition(TipAnchor().Position());
     shown->m_title->SetText(tips.front());
     tips.pop();
     AddChild(std::move(tip));

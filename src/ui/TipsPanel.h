@@ -21,6 +21,8 @@ protected:
     void OnUpdate() override;
 
 private:
+    // Where the next tip starts: the shared spot, or below the shop's cards while it is open.
+    const gui::Widget& TipAnchor() const;
     std::queue<std::string> tips;
     float itval = 0;
 };

@@ -157,6 +157,8 @@ void UI_GameMainPanel::ConstructFromResource() {
     m_caveInfoCom = B::Child<UI_CaveInfoCom>(*this, P::GameMainPanel::Child::caveInfoCom, "UI_CaveInfoCom");
     m_conRes = B::Child<gui::Component>(*this, P::GameMainPanel::Child::conRes, "component");
     m_tCaveUp = B::Transition(*this, P::GameMainPanel::Transition::tCaveUp);
+    m_firstBuyHint = B::Child<gui::Graph>(*this, P::GameMainPanel::Child::firstBuyHint, "graph");
+    m_tFirstBuy = B::Transition(*this, P::GameMainPanel::Transition::tFirstBuy);
 }
 
 std::unique_ptr<UI_GameTargetPanel> UI_GameTargetPanel::CreateInstance() {
@@ -220,6 +222,10 @@ std::unique_ptr<UI_NormalItemView> UI_NormalItemView::CreateInstance() {
 void UI_NormalItemView::ConstructFromResource() {
     gui::Component::ConstructFromResource();
     m_imgIcon = B::Child<gui::Loader>(*this, P::NormalItemView::Child::imgIcon, "loader");
+    m_lblLevel = B::Child<gui::TextField>(*this, P::NormalItemView::Child::lblLevel, "text");
+    m_cDrag = B::Controller(*this, P::NormalItemView::Controller::cDrag);
+    m_tPop = B::Transition(*this, P::NormalItemView::Transition::tPop);
+    m_tKick = B::Transition(*this, P::NormalItemView::Transition::tKick);
 }
 
 std::unique_ptr<UI_SettingPanel> UI_SettingPanel::CreateInstance() {

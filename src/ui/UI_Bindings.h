@@ -201,6 +201,8 @@ public:
     UI_CaveInfoCom* m_caveInfoCom = nullptr;
     gui::Component* m_conRes = nullptr;
     gui::Transition* m_tCaveUp = nullptr;
+    gui::Graph* m_firstBuyHint = nullptr;
+    gui::Transition* m_tFirstBuy = nullptr;
 };
 
 class UI_GameTargetPanel : public gui::Component {
@@ -264,6 +266,10 @@ public:
     void ConstructFromResource() override;
 
     gui::Loader* m_imgIcon = nullptr;
+    gui::TextField* m_lblLevel = nullptr;
+    gui::Controller* m_cDrag = nullptr;
+    gui::Transition* m_tPop = nullptr;
+    gui::Transition* m_tKick = nullptr;
 };
 
 class UI_SettingPanel : public gui::Component {

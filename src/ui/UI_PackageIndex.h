@@ -13,10 +13,12 @@ struct BuyButton {
         static constexpr int bgMoney = 1;
         static constexpr int shade = 2;
         static constexpr int title = 3;
+        static constexpr int veil = 4;
     };
     struct Controller {
         static constexpr int button = 0;
         static constexpr int cImage = 1;
+        static constexpr int cAfford = 2;
     };
     struct Transition {};
 };
@@ -71,6 +73,7 @@ struct EnhanceItemView {
         static constexpr int lblName = 3;
         static constexpr int lblLevelCaption = 4;
         static constexpr int lblNum = 5;
+        static constexpr int selFrame = 6;
     };
     struct Controller {
         static constexpr int button = 0;
@@ -166,12 +169,16 @@ struct GameMainPanel {
         static constexpr int conRes = 44;
         static constexpr int hudLine = 45;
         static constexpr int lblCaveCaption = 46;
+        static constexpr int firstBuyHint = 47;
+        static constexpr int pResArea0 = 48;
+        static constexpr int pResArea1 = 49;
     };
     struct Controller {
         static constexpr int cStoneReady = 0;
     };
     struct Transition {
         static constexpr int tCaveUp = 0;
+        static constexpr int tFirstBuy = 1;
     };
 };
 
@@ -191,6 +198,11 @@ struct GameTargetPanel {
         static constexpr int imgMoney = 9;
         static constexpr int btnQuit = 10;
         static constexpr int lblAllContent = 11;
+        static constexpr int lblProgress = 12;
+        static constexpr int lblReward = 13;
+        static constexpr int btnAchievements = 14;
+        static constexpr int lblAchievements = 15;
+        static constexpr int btnBack = 16;
     };
     struct Controller {
         static constexpr int cStatus = 0;
@@ -243,9 +255,18 @@ struct NormalItemView {
     struct Child {
         static constexpr int bg = 0;
         static constexpr int imgIcon = 1;
+        static constexpr int hlMerge = 2;
+        static constexpr int hlSwap = 3;
+        static constexpr int dim = 4;
+        static constexpr int lblLevel = 5;
     };
-    struct Controller {};
-    struct Transition {};
+    struct Controller {
+        static constexpr int cDrag = 0;
+    };
+    struct Transition {
+        static constexpr int tPop = 0;
+        static constexpr int tKick = 1;
+    };
 };
 
 struct PanelTitle {
@@ -325,6 +346,7 @@ struct TipsPanel {
     static constexpr const char* URL = "ui://rbgts20iufg42h";
     struct Child {
         static constexpr int pSingleTextTip = 0;
+        static constexpr int pShopTip = 1;
     };
     struct Controller {};
     struct Transition {};

@@ -539,9 +539,9 @@ TEST_F(GameMainPanelTest, TheBossBoxShowsHealthOnlyWhileTheBossExists) {
 TEST_F(GameMainPanelTest, AFloatingAmountRisesWhereItWasEarnedWithItsCurrencysIcon) {
     gui::Component& container = *view->m_conRes;
     const int before = container.NumChildren();
-    const engine::Vec3 where{1.5f, -2.0f, 0};
-    panel->AddResourceTip(GameMainPanel::ResourceType::Stone, 12345, where);
-    panel->AddResourceTip(GameMainPanel::ResourceType::Money, 7, {0, 0, 0});
+    // A mob in the battle area and a block in the dig ground.
+    panel->AddResourceTip(GameMainPanel::ResourceType::Stone, 12345, {1.5f, -4.0f, 0});
+    panel->AddResourceTip(GameMainPanel::ResourceType::Money, 7, {0, 4.5f, 0});
     ASSERT_EQ(container.NumChildren(), before + 2);
     auto* stone = dynamic_cast<UI_ResFloatText*>(container.GetChildAt(before));
     auto* money = dynamic_cast<UI_ResFloatText*>(container.GetChildAt(before + 1));
@@ -552,18 +552,68 @@ TEST_F(GameMainPanelTest, AFloatingAmountRisesWhereItWasEarnedWithItsCurrencysIc
     EXPECT_EQ(money->m_text->Text(), "7");
     // The world's origin is the middle of the screen; 1 world unit is 100 layout units.
     EXPECT_NEAR(money->X(), 375, 0.5);
-    EXPECT_NEAR(money->Y(), 667, 0.5);
+    EXPECT_NEAR(money->Y(), 667 - 450, 0.5);
     EXPECT_NEAR(stone->X(), 375 + 150, 0.5);
-    EXPECT_NEAR(stone->Y(), 667 + 200, 0.5);
+    EXPECT_NEAR(stone->Y(), 667 + 400, 0.5);
     EXPECT_TRUE(stone->m_t0->IsPlaying());
-    // Earned at the right edge of the screen, the amount stays on it.
-    panel->AddResourceTip(GameMainPanel::ResourceType::Money, 99, {3.7f, 0, 0});
-    auto* edge = dynamic_cast<UI_ResFloatText*>(container.GetChildAt(before + 2));
-    ASSERT_NE(edge, nullptr);
-    EXPECT_NEAR(edge->X() + edge->Width(), container.Width(), 0.5);
     // They go when their transition ends, game time paused or not.
     Frames(static_cast<int>(stone->m_t0->Duration() * 60) + 2);
-    EXPECT_EQ(container.NumChildren(), before) << "all three are gone";
+    EXPECT_EQ(container.NumChildren(), before) << "both are gone";
+}
+
+// Amounts earned at the edges of their areas stay inside them over their whole rise: money
+// clear of the heads-up bar and the cave information beside the mobs, stone clear of the depth
+// readout at the bottom of the dig ground.
+TEST_F(GameMainPanelTest, AFloatingAmountStaysInsideItsAreaWhileItRises) {
+    struct Case {
+        const char* where;
+        GameMainPanel::ResourceType type;
+        engine::Vec3 earnedAt;
+        const char* area;
+    };
+    const Case cases[] = {
+        {"right edge of the screen", GameMainPanel::ResourceType::Money, {3.7f, 4.5f, 0}, "pResArea0"},
+        {"left edge, at the kills box", GameMainPanel::ResourceType::Money, {-3.5f, 5.5f, 0}, "pResArea0"},
+        {"under the heads-up bar", GameMainPanel::ResourceType::Money, {0, 6.4f, 0}, "pResArea0"},
+        {"on the weapon buttons", GameMainPanel::ResourceType::Money, {0, 3.3f, 0}, "pResArea0"},
+        {"on the depth readout", GameMainPanel::ResourceType::Stone, {3.4f, -6.5f, 0}, "pResArea1"},
+        {"on the digger grid", GameMainPanel::ResourceType::Stone, {0, -3.0f, 0}, "pResArea1"},
+    };
+    gui::Component& container = *view->m_conRes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const gui::Widget* area = view->GetChild(c.area);
+        ASSERT_NE(area, nullptr);
+        const gui::Vec2 areaAt = area->LocalToRoot({0, 0});
+        panel->AddResourceTip(c.type, 9999999, c.earnedAt);
+        auto* tip = dynamic_cast<UI_ResFloatText*>(container.GetChildAt(container.NumChildren() - 1));
+        ASSERT_NE(tip, nullptr);
+        const gui::Box text = tip->m_text->TextBox(1.0f);
+        const gui::Vec2 at = tip->LocalToRoot({0, 0});
+        const float rise = 70;  // the package's transition lifts the amount this far
+        EXPECT_GE(at.x, areaAt.x - 0.5f);
+        EXPECT_LE(at.x + tip->m_text->X() + text.x + text.width, areaAt.x + area->Width() + 0.5f);
+        EXPECT_GE(at.y - rise, areaAt.y - 0.5f);
+        EXPECT_LE(at.y + tip->Height(), areaAt.y + area->Height() + 0.5f);
+    }
+    // The two areas keep clear of what the amounts must not cover.
+    const auto rootBox = [](const gui::Widget& w) {
+        const gui::Vec2 at = w.LocalToRoot({0, 0});
+        return gui::Box{at.x, at.y, w.Width(), w.Height()};
+    };
+    const auto overlap = [](const gui::Box& a, const gui::Box& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const gui::Box money = rootBox(*view->GetChild("pResArea0")),
+                   stone = rootBox(*view->GetChild("pResArea1"));
+    const std::vector<const gui::Widget*> keptClear{view->GetChild("hudBg"),  view->m_caveInfoCom,
+                                                    view->GetChild("caveBg"), view->m_lblPlayTime,
+                                                    view->m_btnBuy0,          view->m_btnLevelUp0};
+    for (const gui::Widget* covered : keptClear) {
+        ASSERT_NE(covered, nullptr);
+        EXPECT_FALSE(overlap(money, rootBox(*covered))) << covered->name;
+    }
+    EXPECT_FALSE(overlap(stone, rootBox(*view->m_lblDepth))) << "the depth readout";
 }
 
 TEST_F(GameMainPanelTest, TheQuitButtonSavesThenAsksAndOnlySubmitQuits) {

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "UiTest.h"
 #include "framework/EventManager.h"
@@ -9,6 +12,9 @@
 #include "framework/GameUtils.h"
 #include "gameplay/EnhanceSO.h"
 #include "gameplay/GameMainManager.h"
+#include "gameplay_framework/AchievementLogic.h"
+#include "gameplay_framework/AchievementManager.h"
+#include "gameplay_framework/AchievementSO.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/PlayRecorder.h"
 #include "ui/DialogPanel.h"
@@ -141,15 +147,31 @@ TEST_F(ShopPanelsTest, TheShopListsEveryEnhancementAndSelectsTheFirst) {
     EXPECT_EQ(shop.m_lblContent->Title(), first.desc);
     EXPECT_NE(shop.m_imgIcon->GetTexture(), nullptr) << "the icon is shown";
     EXPECT_TRUE(shop.m_comPrice->IsDisplayed());
-    EXPECT_EQ(shop.m_comPrice->m_text->Text(), std::to_string(first.levelInfo[0].price));
+    EXPECT_EQ(shop.m_comPrice->m_text->Text(), GameMathUtils::ToFormatNumber(first.levelInfo[0].price));
     EXPECT_TRUE(shop.m_btnSubmit->Enabled());
-    EXPECT_EQ(shop.m_comStone->m_text->Text(), "1234567") << "plain digits, no grouping";
+    EXPECT_EQ(shop.m_comStone->m_text->Text(), "1,234,567") << "grouped as the heads-up bar shows it";
+    const auto effect = [&shop] { return shop.GetChild<gui::TextField>("lblDescCaption")->Text(); };
+    const auto figure = [](float value) { return fmt::format("{:g}", value); };
+    EXPECT_EQ(effect(), "效果 +0，下一级 +" + figure(first.levelInfo[0].value)) << "nothing bought yet";
+    // Only the selected card is framed.
+    const auto framed = [this](int i) { return ListItem(i).GetChild("selFrame")->IsDisplayed(); };
+    EXPECT_TRUE(framed(0));
+    EXPECT_FALSE(framed(1));
     // A click on a list item selects it.
     Play("click EnhancePanel/lstItems/1\nframes 1");
     EXPECT_EQ(EnhancePanel::Instance()->item, &Enhancement(1));
     EXPECT_EQ(shop.m_lblName->Text(), soes[1]->displayName);
     EXPECT_EQ(shop.m_lblLevel->DisplayedText(), "当前等级 4");
-    EXPECT_EQ(shop.m_comPrice->m_text->Text(), std::to_string(soes[1]->levelInfo[4].price));
+    EXPECT_EQ(shop.m_comPrice->m_text->Text(), GameMathUtils::ToFormatNumber(soes[1]->levelInfo[4].price));
+    // Level 4 is entry 3 of the table; the next level is entry 4.
+    EXPECT_EQ(effect(), "效果 +" + figure(soes[1]->levelInfo[3].value) + "，下一级 +" +
+                            figure(soes[1]->levelInfo[4].value));
+    EXPECT_FALSE(framed(0));
+    EXPECT_TRUE(framed(1));
+    // At the top level there is no next one.
+    Enhancement(1).level = soes[1]->maxLevel;
+    EnhancePanel::Instance()->SetData(&Enhancement(1));
+    EXPECT_EQ(effect(), "效果 +" + figure(soes[1]->levelInfo.back().value) + "（已满级）");
 }
 
 TEST_F(ShopPanelsTest, StoneOfExactlyThePriceBuysTheLevelAndLeavesNone) {
@@ -249,9 +271,9 @@ TEST_F(ShopPanelsTest, StoneChangedElsewhereUpdatesTheOpenShopUntilItCloses) {
     Shop();
     EXPECT_EQ(events.GetEventHandler(GameEventType::CurrencyChanged).actions2.size(), listenersBefore + 1);
     mgr->Stone(98765);  // as a broken block pays it
-    EXPECT_EQ(Shop().m_comStone->m_text->Text(), "98765");
+    EXPECT_EQ(Shop().m_comStone->m_text->Text(), "98,765");
     mgr->Stone(mgr->Stone() + 9999999);
-    EXPECT_EQ(Shop().m_comStone->m_text->Text(), "9999999") << "the capped value";
+    EXPECT_EQ(Shop().m_comStone->m_text->Text(), "9,999,999") << "the capped value";
     Play("click EnhancePanel/btnCancel\nframes 1");
     EXPECT_EQ(events.GetEventHandler(GameEventType::CurrencyChanged).actions2.size(), listenersBefore)
         << "closing unsubscribes";
@@ -434,6 +456,56 @@ TEST_F(ShopPanelsTest, APartPaymentStaysWithTheManagerAcrossOpenings) {
     Play("click GameTargetPanel/btnSubmit\nframes 1\nclick GameTargetPanel/btnCancel\nframes 1");
     EXPECT_EQ(mgr->tarHasSend, 120);
     EXPECT_EQ(TargetView().m_lblNum->Text(), GameMathUtils::ToFormatNumber(Targets()[0].cost - 120));
+}
+
+}  // namespace
+
+namespace {
+
+// The target panel tells how far the chain is and what the shown target gives; its third page
+// lists every achievement, done or with its progress, and a cave reached in play announces the
+// achievement it completes.
+TEST_F(ShopPanelsTest, TargetsShowTheChainsProgressAndTheAchievementsTheirState) {
+    const GTargetSO& targets = *mgr->so->gTargetSO;
+    const std::string count = std::to_string(targets.items.size());
+    mgr->tarIndex = 2;
+    UI_GameTargetPanel& view = TargetView();
+    EXPECT_EQ(view.GetChild<gui::TextField>("lblProgress")->Text(), "进度 2/" + count);
+    EXPECT_EQ(view.GetChild<gui::TextField>("lblReward")->Text(),
+              "完成后：" + targets.items[2].completedContent);
+    EXPECT_TRUE(view.GetChild("lblReward")->IsDisplayed());
+
+    // Cave 4 meets the achievements of caves 1 and 3 of the shipped data, not the later ones.
+    AchievementManager& achievements = *GameLocator::Instance()->AchievementManager.Get();
+    std::vector<bool> before;
+    for (const auto& item : achievements.Items())
+        before.push_back(item->logic->achieved);
+    mgr->curCaveLevel = 4;
+    Frames(1);  // in play, after the frame in which the game started
+    GameLocator::Instance()->EventManager->RaiseEvent(GameEventType::OnCaveChanged, {}, {});
+    const std::vector<std::string> appeared = PlayWatchingTips("click GameTargetPanel/btnAchievements");
+    EXPECT_EQ(view.m_cStatus->SelectedIndex(), 2);
+    const std::string list = view.GetChild<gui::TextField>("lblAchievements")->Text();
+    int completedNow = 0;
+    for (std::size_t i = 0; i < achievements.Items().size(); ++i) {
+        const auto& item = achievements.Items()[i];
+        SCOPED_TRACE(item->so->displayName);
+        const bool reached = mgr->curCaveLevel >= dynamic_cast<ReachCave&>(*item->logic).targetCave;
+        const std::string line = item->so->displayName + "  " + item->so->desc + "  " +
+                                 (reached ? std::string("已完成") : item->logic->GetProgressText());
+        EXPECT_NE(list.find(line), std::string::npos) << list;
+        // Only what the cave change completed is announced, once each.
+        const bool announced =
+            std::count(appeared.begin(), appeared.end(), "达成成就：" + item->so->displayName) == 1;
+        EXPECT_EQ(announced, reached && !before[i]) << "announced: " << announced;
+        completedNow += reached && !before[i];
+    }
+    EXPECT_GE(completedNow, 1) << "the change completed something";
+    EXPECT_FALSE(view.m_btnSubmit->IsDisplayed()) << "the list's page pays nothing";
+    Play("click GameTargetPanel/btnBack\nframes 1");
+    EXPECT_EQ(view.m_cStatus->SelectedIndex(), 0);
+    EXPECT_GE(view.GetChild("btnAchievements")->Width(), 80);
+    EXPECT_GE(view.GetChild("btnAchievements")->Height(), 80);
 }
 
 }  // namespace

@@ -306,6 +306,13 @@ void Stage::DeliverClick(const std::vector<engine::Handle<Widget>>& touched, Vec
     context.initiator = chain.front().Get();
     context.inputPosition = global;
     context.touchId = touchId;
+    if (buttonClickObserver) {
+        for (const auto& h : chain)
+            if (auto* button = dynamic_cast<Button*>(h.Get()); button && button->Enabled()) {
+                buttonClickObserver(*button);
+                break;
+            }
+    }
     for (const auto& h : chain) {
         Widget* w = h.Get();
         if (!w || w->IsDisposed()) continue;

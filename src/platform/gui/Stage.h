@@ -13,6 +13,7 @@
 
 namespace gui {
 
+class Button;
 class List;
 class RichTextField;
 
@@ -103,6 +104,10 @@ public:
     enum class PointerPhase { Down, Up };
     using PointerObserver = std::function<void(PointerPhase phase, Vec2 global, Widget* hit, bool dragging)>;
     void SetPointerObserver(PointerObserver observer) { pointerObserver = std::move(observer); }
+    // Told of every click that a button takes (the innermost button of the clicked chain),
+    // before its handlers run: the game's press sound. One observer; null removes it.
+    using ButtonClickObserver = std::function<void(Button& pressed)>;
+    void SetButtonClickObserver(ButtonClickObserver observer) { buttonClickObserver = std::move(observer); }
 
     // Translates the window's SDL events: mouse (a pen arrives as the mouse), finger (touch
     // screens and pens on them), Escape and focus loss; false for other events. The mouse events
@@ -164,6 +169,7 @@ private:
         std::function<void()> action;
     };
     std::vector<EscapeAction> escapeActions;  // the last is on top
+    ButtonClickObserver buttonClickObserver;
     ScreenToWorldFn screenToWorld;
     WorldToScreenFn worldToScreen;
     int lastDrawCalls = 0;
