@@ -158,10 +158,12 @@ TEST_F(StreamedClipTest, AnotherStreamedClipTakesTheStreamOverAndOneShotsOfItPla
 
 // Every shipped clip, once through a sound device and once on the silent backend.
 TEST(ClipMemoryTest, EffectsKeepOnlyTheirSamplesMusicStreamsAndSilenceDecodesNothing) {
-    const std::vector<std::string> clips = {"Music/cave_loop",      "Sfx/merge",
-                                            "Sfx/slime_death",      "Sfx/slime_hit",
-                                            "Sfx/stone_break",      "Sfx/target_all_completed",
-                                            "Sfx/target_completed", "Sfx/target_pay"};
+    std::vector<std::string> clips;
+    for (const char* folder : {"Music", "Sfx"})
+        for (const auto& entry : std::filesystem::directory_iterator(engine::Assets::Path("sounds") / folder))
+            if (entry.path().extension() == ".wav" || entry.path().extension() == ".ogg")
+                clips.push_back(std::string(folder) + "/" + entry.path().stem().string());
+    ASSERT_GE(clips.size(), 8u);
     std::map<std::string, float> decodedLength;
     ASSERT_TRUE(audio::AudioSystem::OpenDevice("dummy"));
     for (const std::string& name : clips) {
