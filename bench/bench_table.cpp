@@ -13,7 +13,8 @@
 //   T5 heap allocations per frame, counted by the malloc family interposed below
 //   T8 the frame at 6, 60 and 600 column rows and with 0, 9 and 18 weapons
 //   T12 the busy frame (tick and drawing) in headless chromium against the native one
-// In child processes: T2 (physics_step), T3 an hour of autoplay, T6 peak memory, T7 start-up.
+// In child processes: T2 (physics_step), T3 an hour of autoplay, T6 peak memory, T7 start-up
+// (headless against bench/minimal_sdl run headless).
 // In a window (an X server: DISPLAY, else an Xvfb started here; `make bench` installs it), the
 // game against bench/minimal_sdl side by side: T9 CPU visible, T10 CPU hidden, T11 start to the
 // main screen, T6 peak memory.
@@ -708,14 +709,40 @@ void PhysicsFigure(const std::filesystem::path& dir) {
     }
 }
 
-void ProcessFigures(const std::filesystem::path& /*dir*/, const std::filesystem::path& game) {
+// T7 headless: exec to the end of a one-frame run (start-up, the first frame presented, the
+// quitting flow and shutdown) against the minimal program's headless run, taken in turns so
+// that both see the same machine.
+void HeadlessStartFigure(const std::filesystem::path& dir, const std::string& exe) {
+    const std::string minimal = (dir / "minimal_sdl").string();
+    std::vector<double> ratios, gameMs, minimalMs;
+    for (int i = 0; i < 9; ++i) {
+        const Run g =
+            Spawn({exe, "--headless", "--frames", "1", "--data-dir", Folder("start")}, std::nullopt);
+        const Run m = Spawn({minimal, "headless"}, std::nullopt);
+        if (g.status != 0 || m.status != 0) {
+            Skip("T7", "exec to first frame, headless / minimal SDL program headless", "<= 1.5x",
+                 "a run failed");
+            return;
+        }
+        gameMs.push_back(g.wallMs);
+        minimalMs.push_back(m.wallMs);
+        ratios.push_back(g.wallMs / m.wallMs);
+    }
+    const double ratio = Median(ratios);
+    Add("T7",
+        "exec to first frame, headless / minimal SDL program headless (whole 1-frame runs, median of 9)",
+        Fixed(ratio) + " (" + Fixed(Median(gameMs), 1) + " / " + Fixed(Median(minimalMs), 1) + " ms)",
+        "<= 1.5x", ratio <= 1.5);
+}
+
+void ProcessFigures(const std::filesystem::path& dir, const std::filesystem::path& game) {
     const std::string exe = game.string();
     // T3: an hour of autoplay.
     const Run hour = Spawn(
         {exe, "--headless", "--autoplay", "--frames", "216000", "--data-dir", Folder("hour")}, std::nullopt);
     const double speed = 3600.0 / (hour.wallMs / 1000);
     Add("T3", "hour of --autoplay, simulated s per wall s (" + Fixed(hour.wallMs / 1000, 1) + " s)",
-        Fixed(speed, 0), ">= 200", hour.status == 0 && speed >= 200);
+        Fixed(speed, 0), ">= 1000", hour.status == 0 && speed >= 1000);
 
     // T6 headless: the busy game for 6000 frames.
     const Run busy =
@@ -723,15 +750,7 @@ void ProcessFigures(const std::filesystem::path& /*dir*/, const std::filesystem:
     Add("T6", "peak memory, headless busy run (6000 frames)", Fixed(busy.peakKb / 1024.0, 1) + " MB",
         "<= 48 MB", busy.status == 0 && busy.peakKb <= 48 * 1024);
 
-    // T7 headless: exec to the end of a one-frame run (the first frame presented, then the
-    // quitting flow and shutdown): an upper bound of exec to the first presented frame.
-    std::vector<double> starts;
-    for (int i = 0; i < 7; ++i)
-        starts.push_back(
-            Spawn({exe, "--headless", "--frames", "1", "--data-dir", Folder("start")}, std::nullopt).wallMs);
-    const double start = Median(starts);
-    Add("T7", "exec to first frame, headless (whole 1-frame run, median of 7)", Fixed(start, 1) + " ms",
-        "<= 60 ms", start <= 60);
+    HeadlessStartFigure(dir, exe);
 }
 
 // ---- windowed figures: the game and the minimal program in an X server, side by side ----
