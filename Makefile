@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build build-game run test asan tsan bench soak long-game fuzz format clean install package package-check killtest web web-test
+.PHONY: deps configure build build-game run test asan tsan bench soak long-game fuzz format clean install package package-check killtest web web-test web-bench
 
 deps:
 	@bash scripts/deps
@@ -97,6 +97,11 @@ web:
 WEB_SCREENSHOTS ?= build-web/screenshots
 web-test: web
 	@python3 tests/web/page_test.py --site build-web/site --screenshots $(WEB_SCREENSHOTS)
+
+# The busy game's frame in headless chromium against the native one, one row of the table
+# (T12; `make bench` has it too once build-web/site is built).
+web-bench: web build
+	@CAVE_BENCH_PARTS=web ./build/bench/bench_table
 
 # The save kill harness: kills the game with SIGKILL at random moments of its saves and checks
 # every file afterwards (tests/killtest); in one of the folders each trial also starts a second copy,

@@ -12,7 +12,9 @@
 //      frames whose texts did not change
 //   T5 heap allocations per frame, counted by the malloc family interposed below
 //   T8 the frame at 6, 60 and 600 column rows and with 0, 9 and 18 weapons
-// In child processes: T2 (physics_step), T3 an hour of autoplay, T6 peak memory, T7 start-up.
+//   T12 the busy frame (tick and drawing) in headless chromium against the native one
+// In child processes: T2 (physics_step), T3 an hour of autoplay, T6 peak memory, T7 start-up
+// (headless against bench/minimal_sdl run headless).
 // In a window (an X server: DISPLAY, else an Xvfb started here; `make bench` installs it), the
 // game against bench/minimal_sdl side by side: T9 CPU visible, T10 CPU hidden, T11 start to the
 // main screen, T6 peak memory.
@@ -259,6 +261,7 @@ constexpr double FrameMs = 1000.0 / 60.0;
 constexpr int T1Frames = 3000;
 constexpr int T4Frames = 300;
 constexpr int T8Frames = 300;
+constexpr int T12Frames = 600;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -706,14 +709,40 @@ void PhysicsFigure(const std::filesystem::path& dir) {
     }
 }
 
-void ProcessFigures(const std::filesystem::path& /*dir*/, const std::filesystem::path& game) {
+// T7 headless: exec to the end of a one-frame run (start-up, the first frame presented, the
+// quitting flow and shutdown) against the minimal program's headless run, taken in turns so
+// that both see the same machine.
+void HeadlessStartFigure(const std::filesystem::path& dir, const std::string& exe) {
+    const std::string minimal = (dir / "minimal_sdl").string();
+    std::vector<double> ratios, gameMs, minimalMs;
+    for (int i = 0; i < 9; ++i) {
+        const Run g =
+            Spawn({exe, "--headless", "--frames", "1", "--data-dir", Folder("start")}, std::nullopt);
+        const Run m = Spawn({minimal, "headless"}, std::nullopt);
+        if (g.status != 0 || m.status != 0) {
+            Skip("T7", "exec to first frame, headless / minimal SDL program headless", "<= 1.5x",
+                 "a run failed");
+            return;
+        }
+        gameMs.push_back(g.wallMs);
+        minimalMs.push_back(m.wallMs);
+        ratios.push_back(g.wallMs / m.wallMs);
+    }
+    const double ratio = Median(ratios);
+    Add("T7",
+        "exec to first frame, headless / minimal SDL program headless (whole 1-frame runs, median of 9)",
+        Fixed(ratio) + " (" + Fixed(Median(gameMs), 1) + " / " + Fixed(Median(minimalMs), 1) + " ms)",
+        "<= 1.5x", ratio <= 1.5);
+}
+
+void ProcessFigures(const std::filesystem::path& dir, const std::filesystem::path& game) {
     const std::string exe = game.string();
     // T3: an hour of autoplay.
     const Run hour = Spawn(
         {exe, "--headless", "--autoplay", "--frames", "216000", "--data-dir", Folder("hour")}, std::nullopt);
     const double speed = 3600.0 / (hour.wallMs / 1000);
     Add("T3", "hour of --autoplay, simulated s per wall s (" + Fixed(hour.wallMs / 1000, 1) + " s)",
-        Fixed(speed, 0), ">= 200", hour.status == 0 && speed >= 200);
+        Fixed(speed, 0), ">= 1000", hour.status == 0 && speed >= 1000);
 
     // T6 headless: the busy game for 6000 frames.
     const Run busy =
@@ -721,15 +750,7 @@ void ProcessFigures(const std::filesystem::path& /*dir*/, const std::filesystem:
     Add("T6", "peak memory, headless busy run (6000 frames)", Fixed(busy.peakKb / 1024.0, 1) + " MB",
         "<= 48 MB", busy.status == 0 && busy.peakKb <= 48 * 1024);
 
-    // T7 headless: exec to the end of a one-frame run (the first frame presented, then the
-    // quitting flow and shutdown): an upper bound of exec to the first presented frame.
-    std::vector<double> starts;
-    for (int i = 0; i < 7; ++i)
-        starts.push_back(
-            Spawn({exe, "--headless", "--frames", "1", "--data-dir", Folder("start")}, std::nullopt).wallMs);
-    const double start = Median(starts);
-    Add("T7", "exec to first frame, headless (whole 1-frame run, median of 7)", Fixed(start, 1) + " ms",
-        "<= 60 ms", start <= 60);
+    HeadlessStartFigure(dir, exe);
 }
 
 // ---- windowed figures: the game and the minimal program in an X server, side by side ----
@@ -918,6 +939,50 @@ void WindowStartFigures(const std::string& exe, const std::string& minimal, cons
         "<= 1.8", ratio <= 1.8);
 }
 
+// T12: the busy frame in headless chromium against the native one, measured one after the
+// other in this run. Native: the game's tick and the software renderer's frame at 750 x 1334,
+// as a desktop frame has them; in the browser (bench/web_frame.py): the page at 750 x 1334
+// playing the same busy profile, the animation frames that ran one step. Skipped without
+// chromium or without the browser build (make web).
+void WebFigures(bench::BusyGame& game) {
+    const std::filesystem::path source = CAVE_SOURCE_DIR;
+    const std::filesystem::path site = source / "build-web" / "site";
+    const bool chromium = !Output("command -v chromium chromium-browser google-chrome | head -1").empty();
+    if (!chromium || !std::filesystem::exists(site / "cave-merge.wasm")) {
+        Skip("T12", "busy frame, headless chromium / native", "<= 2x",
+             chromium ? "no build-web/site: make web" : "no chromium: scripts/deps web");
+        return;
+    }
+    auto& out = render::Renderer::Instance();
+    std::vector<double> native;
+    for (int i = 0; i < T12Frames; ++i) {
+        const auto start = Clock::now();
+        out.SetDrawOnDemand(true);
+        game.Tick();
+        out.SetDrawOnDemand(false);
+        out.RenderFrame();
+        SDL_RenderFlush(out.Sdl());
+        native.push_back(Ms(Clock::now() - start));
+    }
+    out.SetDrawOnDemand(true);
+    std::fprintf(stderr, "the busy game in headless chromium...\n");
+    const std::string answer = Output("python3 '" + (source / "bench" / "web_frame.py").string() +
+                                      "' --site '" + site.string() + "' 2>&2 | tail -1");
+    const nlohmann::json web = nlohmann::json::parse(answer, nullptr, false);
+    if (!web.is_object() || !web.contains("stepMs") || web["stepMs"].get<double>() <= 0) {
+        Skip("T12", "busy frame, headless chromium / native", "<= 2x", "the page gave no figure");
+        return;
+    }
+    const double browser = web["stepMs"].get<double>(), frame = Median(native);
+    const double ratio = browser / frame;
+    Add("T12",
+        "busy frame (tick and drawing), headless chromium / native p50 (" +
+            std::to_string(web["stepFrames"].get<long>()) + " / " + std::to_string(T12Frames) + " frames)",
+        Fixed(ratio) + "x (" + Fixed(browser) + " / " + Fixed(frame) + " ms)", "<= 2x", ratio <= 2);
+    Note("T12", "headless chromium, median of every animation frame (one step or more)",
+         Fixed(web["frameMs"].get<double>()) + " ms");
+}
+
 void WindowFigures(const std::filesystem::path& dir, const std::filesystem::path& game) {
     Display display;
     display.Open();
@@ -960,12 +1025,13 @@ int main(int, char** argv) {
              std::to_string(busy.FloatingAmounts()) + " floating amounts, " + std::to_string(busy.Tips()) +
              " tips queued, after " + std::to_string(busy.Frames()) + " frames");
     // CAVE_BENCH_PARTS (a closer look at some figures under a profiler): any of "frame",
-    // "draw", "growth", "physics", "processes", "window"; all when unset.
+    // "draw", "web", "growth", "physics", "processes", "window"; all when unset.
     const char* parts = std::getenv("CAVE_BENCH_PARTS");
     const auto part = [parts](const char* name) { return !parts || std::strstr(parts, name); };
     if (part("frame")) FrameFigures(busy);
     busy.PlayUntilBusy(60 * 60);
     if (part("draw")) DrawFigures(busy);
+    if (part("web")) WebFigures(busy);
     if (part("growth")) GrowthFigures(busy);
     busy.Stop();
 

@@ -3,7 +3,11 @@
 //   minimal_sdl present          one window, one renderer, one present, then exit
 //   minimal_sdl subsystems N     the game's SDL subsystems (video, events, timer, audio through
 //                                the mixer), the window and renderer, N presented frames
-//   minimal_sdl paced S          the same for S seconds at 60 frames a second
+//   minimal_sdl headless         what a headless run of the game has of SDL: no window (the
+//                                dummy video driver), the software renderer on a 750 x 1334
+//                                surface, the mixer on the audio device that plays nothing, one
+//                                frame presented
+//   minimal_sdl paced S          the same as subsystems for S seconds at 60 frames a second
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -21,16 +25,9 @@ SDL_Point WindowSize() {
     return {static_cast<int>(Width * fit), static_cast<int>(Height * fit)};
 }
 
-int Present(int frames, bool withAudio, bool paced = false) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
-    if (withAudio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
-    const SDL_Point size = WindowSize();
-    SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                          size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) return 1;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) return 1;
+// Frames of the event loop: the events taken, the output cleared and presented; `paced`: at 60
+// frames a second. A quit request (SIGTERM too, as in the game) ends them.
+void PresentFrames(SDL_Renderer* renderer, int frames, bool paced = false) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 begin = SDL_GetPerformanceCounter();
     for (int i = 0; i < frames; ++i) {
@@ -42,15 +39,44 @@ int Present(int frames, bool withAudio, bool paced = false) {
         SDL_Event event;
         bool quit = false;
         while (SDL_PollEvent(&event))
-            quit = quit || event.type == SDL_QUIT;  // SIGTERM too, as in the game
+            quit = quit || event.type == SDL_QUIT;
         if (quit) break;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
     }
+}
+
+int Present(int frames, bool withAudio, bool paced = false) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
+    if (withAudio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+    const SDL_Point size = WindowSize();
+    SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                          size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return 1;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return 1;
+    PresentFrames(renderer, frames, paced);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     if (withAudio) Mix_CloseAudio();
+    SDL_Quit();
+    return 0;
+}
+
+int Headless() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 128);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (!renderer) return 1;
+    PresentFrames(renderer, 1);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    Mix_CloseAudio();
     SDL_Quit();
     return 0;
 }
@@ -59,6 +85,7 @@ int Present(int frames, bool withAudio, bool paced = false) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "present") == 0) return Present(1, false);
+    if (argc >= 2 && std::strcmp(argv[1], "headless") == 0) return Headless();
     if (argc >= 3 && std::strcmp(argv[1], "subsystems") == 0) return Present(std::atoi(argv[2]), true);
     if (argc >= 3 && std::strcmp(argv[1], "paced") == 0) return Present(std::atoi(argv[2]) * 60, true, true);
     return 2;

@@ -18,7 +18,7 @@ using BulletOnEnd = std::function<void(BulletEntity& bullet)>;
 // A projectile moved by code along its own up axis. Its trigger shape reports the shapes it
 // touches; the firer's filter decides which entities count and its hit callback acts on them.
 // Authored fields: "remainPenetrate" (1), "duration" (10 s).
-class BulletEntity : public engine::Component {
+class BulletEntity final : public engine::Component {
 public:
     static const BulletFilter AlwaysFilter;
 

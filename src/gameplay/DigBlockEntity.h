@@ -7,7 +7,7 @@ struct DigBlockInfo;
 // One block of the dig column, a child of the column's root; breaks when its hit points run
 // out, raising OnDigBlockDeath (which pays stone). The template carries a solid box collider.
 // Authored field: "infoIndex" (-1) for a block placed by hand: its kind in digBlockInfoes.
-class DigBlockEntity : public Entity {
+class DigBlockEntity final : public Entity {
 public:
     const DigBlockInfo* info = nullptr;
     int infoIndex = -1;

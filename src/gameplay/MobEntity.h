@@ -8,7 +8,7 @@ struct MobInfo;
 // A mob or a boss in one of the five slots of the battle: bobs around its spawn point, takes
 // hits, and dies when its hit points run out (raising OnEntityDeath, which pays the kill).
 // The template carries a solid collider on the same object, which bullets' triggers detect.
-class MobEntity : public Entity {
+class MobEntity final : public Entity {
 public:
     const MobInfo* info = nullptr;
     engine::Vec3 startPos;

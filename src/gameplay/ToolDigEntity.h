@@ -16,7 +16,7 @@ class DigBlockEntity;
 //   wedged, on a stranded digger);
 // - a digger that has fallen below the screen, or has dealt no hit for NoHitLimit seconds
 //   however it moves, is worn out.
-class ToolDigEntity : public engine::Component {
+class ToolDigEntity final : public engine::Component {
 public:
     static constexpr float RestSpeed = 0.5f;          // world units per second
     static constexpr float RestLimit = 1.0f;          // seconds at rest before it digs or is worn out

@@ -10,7 +10,7 @@ struct WeaponInfo;
 
 // A weapon standing in a cell of the weapon grid: every frame of the game tick it picks a mob,
 // waits for its attack interval and fires one bullet at a time from the shooting point.
-class WeaponEntity : public Entity {
+class WeaponEntity final : public Entity {
 public:
     static constexpr int ATTACK_ITVAL = 2;
 

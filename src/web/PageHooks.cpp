@@ -46,6 +46,10 @@ struct Page {
     long steps = 0;
     std::vector<double> workMs;  // ring of recent animation frames' work
     std::size_t nextWork = 0;
+    // The same for the frames that ran one step: a game frame simulated and drawn, as a desktop
+    // frame is (the benchmark holds the two side by side).
+    std::vector<double> stepWorkMs;
+    std::size_t nextStepWork = 0;
     bool finished = false;
 };
 
@@ -82,11 +86,19 @@ nlohmann::json GameState() {
             {"tools", Levels(mgr->tools)}};
 }
 
-double MedianWorkMs() {
-    std::vector<double> times = ThePage().workMs;
+double MedianMs(std::vector<double> times) {
     if (times.empty()) return 0;
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     return times[times.size() / 2];
+}
+
+void KeepTime(std::vector<double>& ring, std::size_t& next, double ms) {
+    if (ring.size() < FrameTimesKept) {
+        ring.push_back(ms);
+    } else {
+        ring[next] = ms;
+        next = (next + 1) % FrameTimesKept;
+    }
 }
 
 void Finish() {
@@ -122,12 +134,8 @@ void OnAnimationFrame() {
     render::Renderer::Instance().SetDrawingSuspended(false);
     if (steps == 0) return;
     const double work = emscripten_get_now() - start;
-    if (page.workMs.size() < FrameTimesKept) {
-        page.workMs.push_back(work);
-    } else {
-        page.workMs[page.nextWork] = work;
-        page.nextWork = (page.nextWork + 1) % FrameTimesKept;
-    }
+    KeepTime(page.workMs, page.nextWork, work);
+    if (steps == 1) KeepTime(page.stepWorkMs, page.nextStepWork, work);
 }
 
 // An output point as the canvas's mouse reports it (window and output differ on high-density
@@ -211,12 +219,18 @@ EMSCRIPTEN_KEEPALIVE int cave_first_touch() {
 }
 
 // The game's state for the page's tests, as JSON: the grids and currencies once the main
-// screen plays (null before), steps run, the median work of an animation frame.
+// screen plays (null before), steps run, the median work of an animation frame and of one that
+// ran a single step.
 EMSCRIPTEN_KEEPALIVE const char* cave_page_state() {
     const web::Page& page = web::ThePage();
-    nlohmann::json state = {{"game", web::GameState()},       {"steps", page.steps},
-                            {"finished", page.finished},      {"sound", !audio::AudioSystem::IsSilent()},
-                            {"frameMs", web::MedianWorkMs()}, {"frames", page.workMs.size()}};
+    nlohmann::json state = {{"game", web::GameState()},
+                            {"steps", page.steps},
+                            {"finished", page.finished},
+                            {"sound", !audio::AudioSystem::IsSilent()},
+                            {"frameMs", web::MedianMs(page.workMs)},
+                            {"frames", page.workMs.size()},
+                            {"stepMs", web::MedianMs(page.stepWorkMs)},
+                            {"stepFrames", page.stepWorkMs.size()}};
     web::Answer() = state.dump();
     return web::Answer().c_str();
 }

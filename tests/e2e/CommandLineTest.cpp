@@ -228,8 +228,9 @@ pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::str
     _exit(127);
 }
 
+// Up to 30 s: a windowed start on a machine loaded by the parallel test run can be slow.
 bool WaitForMainGame(const std::filesystem::path& data) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         if (ReadFile(data / "game.log").find("进入主游戏状态") != std::string::npos) return true;
         usleep(10000);
     }

@@ -169,22 +169,6 @@ std::string BigPng(std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
-// A PCM WAV file of 8-bit mono samples at `rate` samples a second.
-std::string Wav(std::uint32_t rate, std::size_t samples) {
-    std::string wav;
-    const auto le = [&wav](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            wav += static_cast<char>((v >> (8 * i)) & 0xff);
-    };
-    wav += "RIFF";
-    le(static_cast<std::uint32_t>(36 + samples), 4);
-    wav += "WAVEfmt ";
-    le(16, 4), le(1, 2), le(1, 2), le(rate, 4), le(rate, 4), le(1, 2), le(8, 2);
-    wav += "data";
-    le(static_cast<std::uint32_t>(samples), 4);
-    return wav + std::string(samples, '\x80');
-}
-
 fs::path Profile(const Scratch& s) {
     return s.data / "profile.txt";
 }
@@ -671,7 +655,7 @@ const std::vector<Hostile>& Cases() {
          Outcome::Starts,
          {"cave_loop.ogg", "sound not loaded"}},
         {"WavClaimingHours",
-         [](const Scratch& s) { WriteFile(Music(s), Wav(8, 20'000)); },  // 2500 s in 20 KB
+         [](const Scratch& s) { WriteFile(Music(s), testsupport::Wav(8, 20'000)); },  // 2500 s in 20 KB
          Outcome::Starts,
          {"cave_loop.wav", "plays 2500 s; sounds are at most 600 s"}},
     };

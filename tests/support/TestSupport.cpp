@@ -106,6 +106,21 @@ std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string Wav(std::uint32_t rate, std::size_t samples) {
+    std::string wav;
+    const auto le = [&wav](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    wav += "RIFF";
+    le(static_cast<std::uint32_t>(36 + samples), 4);
+    wav += "WAVEfmt ";
+    le(16, 4), le(1, 2), le(1, 2), le(rate, 4), le(rate, 4), le(1, 2), le(8, 2);
+    wav += "data";
+    le(static_cast<std::uint32_t>(samples), 4);
+    return wav + std::string(samples, '\x80');
+}
+
 std::filesystem::path BuildDir() {
     if (const char* dir = std::getenv("CAVE_BUILD_DIR")) return dir;
     return std::filesystem::current_path();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,5 +89,8 @@ inline std::filesystem::path TemporaryOf(const std::filesystem::path& file) {
 
 // The whole text of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
+
+// A PCM WAV file of 8-bit mono samples at `rate` samples a second (silence).
+std::string Wav(std::uint32_t rate, std::size_t samples);
 
 }  // namespace testsupport

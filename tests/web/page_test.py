@@ -255,8 +255,8 @@ def find_chromium():
     raise Failure('no chromium on this machine (scripts/deps web installs it)')
 
 
-def launch(profile):
-    args = [find_chromium(), '--headless', '--disable-gpu', '--no-first-run',
+def launch(profile, extra=()):
+    args = [find_chromium(), *extra, '--headless', '--disable-gpu', '--no-first-run',
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
             '--no-default-browser-check', '--mute-audio', '--autoplay-policy=user-gesture-required',
             f'--user-data-dir={profile}', '--remote-debugging-port=0', 'about:blank']
@@ -282,7 +282,10 @@ def page_socket(port):
 def open_page(page, url):
     page.call('Page.navigate', url=url)
     page.wait_for('the program to run', 'typeof Module !== "undefined" && !!Module._cave_page_state', 60)
-    return page.wait_for('the main screen', f'(() => {{ const s = {STATE}; return s && s.game; }})()', 60)
+    # Right after a reload the new page's hooks may exist before its program is ready.
+    return page.wait_for('the main screen',
+                         f'(() => {{ try {{ const s = {STATE}; return s && s.game; }} catch (e) {{ return null; }} }})()',
+                         60)
 
 
 def run(site, screenshots, play_seconds):

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <filesystem>
 #include <unordered_map>
@@ -44,51 +46,61 @@ float LengthOf(const Mix_Chunk& chunk) {
     return bytesPerSecond > 0 ? static_cast<float>(chunk.alen / bytesPerSecond) : 0.0f;
 }
 
-// How long the file plays, as its header says, without decoding it; negative when the header
-// does not tell.
-double DeclaredLength(const std::filesystem::path& file) {
-    Mix_Music* probe = Mix_LoadMUS(file.string().c_str());
-    if (!probe) return -1;
-    const double seconds = Mix_MusicDuration(probe);
-    Mix_FreeMusic(probe);
-    return seconds;
+// Mix_LoadWAV converts in a buffer several times the size of the converted samples and keeps
+// it; the chunk keeps only its samples.
+void KeepOnlySamples(Mix_Chunk& chunk) {
+    if (!chunk.allocated || chunk.alen == 0) return;
+    if (void* fitted = SDL_realloc(chunk.abuf, chunk.alen)) chunk.abuf = static_cast<Uint8*>(fitted);
 }
 
-// The decoded file, or null after logging why it could not be decoded.
-Mix_Chunk* DecodeFile(const std::string& relative) {
+// The file of a clip, or an empty path after logging why it cannot be loaded.
+std::filesystem::path Usable(const std::string& relative) {
     const auto file = engine::Assets::Path("sounds/" + relative);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         engine::Log::Error(file.string() + ": sound not loaded (no such file)");
-        return nullptr;
+        return {};
     }
     if (AudioSystem::Generation() < 0) {
         engine::Log::Error(file.string() + ": sound not loaded (no audio output to decode it)");
-        return nullptr;
+        return {};
     }
-    // A clip is decoded whole into the output's format: a small file that claims hours of sound
-    // (a few samples a second, or silence compressed) would take gigabytes.
-    if (const double seconds = DeclaredLength(file); seconds > AudioClip::MaxSeconds) {
-        engine::Log::Error(file.string() + ": sound not loaded (it plays " +
-                           std::to_string(std::lround(seconds)) + " s; sounds are at most " +
-                           std::to_string(std::lround(AudioClip::MaxSeconds)) + " s)");
-        return nullptr;
-    }
+    return file;
+}
+
+void NotLoaded(const std::filesystem::path& file, const std::string& why) {
+    engine::Log::Error(file.string() + ": sound not loaded (" + why + ")");
+}
+
+// The file opened as a stream (its header read, nothing decoded), or null after logging why.
+Mix_Music* OpenStream(const std::filesystem::path& file) {
+    Mix_Music* stream = Mix_LoadMUS(file.string().c_str());
+    if (!stream) NotLoaded(file, Mix_GetError());
+    return stream;
+}
+
+// The whole file decoded, or null after logging why.
+Mix_Chunk* Decode(const std::filesystem::path& file) {
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-    if (!chunk) {
-        engine::Log::Error(file.string() + ": sound not loaded (" + Mix_GetError() + ")");
-        return nullptr;
-    }
+    if (!chunk) NotLoaded(file, Mix_GetError());
     return chunk;
+}
+
+// A clip is decoded or streamed whole: a small file that claims hours of sound (a few samples a
+// second, or silence compressed) would take gigabytes or play for hours. False after logging.
+bool WithinLength(const std::filesystem::path& file, double seconds) {
+    if (seconds <= AudioClip::MaxSeconds) return true;
+    NotLoaded(file, "it plays " + std::to_string(std::lround(seconds)) + " s; sounds are at most " +
+                        std::to_string(std::lround(AudioClip::MaxSeconds)) + " s");
+    return false;
 }
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> AudioClip::FromChunk(Mix_Chunk* chunk, std::string name) {
+std::shared_ptr<AudioClip> AudioClip::Make(std::string name, float length) {
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name = std::move(name);
-    clip->chunk = chunk;
-    clip->length = LengthOf(*chunk);
+    clip->length = length;
     clip->generation = AudioSystem::Generation();
     return clip;
 }
@@ -103,11 +115,41 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view path) {
     // sound is reported once and not looked for again.
     const std::string file = Resolve(key);
     auto known = cache.find(file);
-    if (known == cache.end()) {
-        Mix_Chunk* chunk = DecodeFile(file);
-        known = cache.emplace(file, chunk ? FromChunk(chunk, file) : nullptr).first;
-    }
+    if (known == cache.end()) known = cache.emplace(file, FromFile(file)).first;
     return cache.emplace(key, known->second).first->second;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromFile(const std::string& relative) {
+    const std::filesystem::path file = Usable(relative);
+    if (file.empty()) return nullptr;
+    // The header tells whether the mixer can play the file and how long it plays.
+    Mix_Music* stream = OpenStream(file);
+    if (!stream) return nullptr;
+    const double declared = Mix_MusicDuration(stream);
+    if (!WithinLength(file, declared)) {
+        Mix_FreeMusic(stream);
+        return nullptr;
+    }
+    auto clip = Make(relative, static_cast<float>(std::max(0.0, declared)));
+    clip->streams = engine::StartsWithNoCase(relative, StreamedFolder);
+    if (clip->streams && !AudioSystem::IsSilent()) {
+        clip->music = stream;
+        return clip;
+    }
+    Mix_FreeMusic(stream);
+    // Nothing plays on the silent backend: the length is all it needs, and only a header that
+    // does not tell it makes a decoding worth while.
+    if (AudioSystem::IsSilent() && declared >= 0) return clip;
+    Mix_Chunk* chunk = Decode(file);
+    if (!chunk) return nullptr;
+    clip->length = LengthOf(*chunk);
+    if (AudioSystem::IsSilent()) {
+        Mix_FreeChunk(chunk);
+    } else {
+        KeepOnlySamples(*chunk);
+        clip->chunk = chunk;
+    }
+    return clip;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Silence(std::string name, float seconds) {
@@ -118,12 +160,27 @@ std::shared_ptr<const AudioClip> AudioClip::Silence(std::string name, float seco
     clip->name = std::move(name);
     clip->length = static_cast<float>(static_cast<double>(frames) / AudioSystem::Frequency());
     clip->generation = AudioSystem::Generation();
-    if (clip->generation >= 0) {
+    if (clip->generation >= 0 && !AudioSystem::IsSilent()) {
         // Signed samples: zero is silence. The chunk borrows the samples that the clip keeps.
         clip->samples.assign(static_cast<std::size_t>(frames) * static_cast<std::size_t>(frameBytes), 0);
         clip->chunk = Mix_QuickLoad_RAW(clip->samples.data(), static_cast<Uint32>(clip->samples.size()));
     }
     return clip;
+}
+
+void AudioClip::PrepareForDevice() {
+    for (auto& [key, loaded] : Cache()) {
+        if (!loaded || loaded->chunk || loaded->music) continue;
+        // Every clip of the cache was made here, as a clip that changes: the cache shares it as
+        // const with its users, whose Chunk and Music then answer.
+        auto& clip = const_cast<AudioClip&>(*loaded);
+        const auto file = engine::Assets::Path("sounds/" + clip.name);
+        if (clip.streams) {
+            clip.music = OpenStream(file);
+        } else if ((clip.chunk = Decode(file))) {
+            KeepOnlySamples(*clip.chunk);
+        }
+    }
 }
 
 void AudioClip::ClearCache() {
@@ -132,10 +189,19 @@ void AudioClip::ClearCache() {
 
 AudioClip::~AudioClip() {
     if (chunk) Mix_FreeChunk(chunk);
+    if (music) Mix_FreeMusic(music);
 }
 
 Mix_Chunk* AudioClip::Chunk() const {
     return generation >= 0 && generation == AudioSystem::Generation() ? chunk : nullptr;
+}
+
+Mix_Music* AudioClip::Music() const {
+    return generation >= 0 && generation == AudioSystem::Generation() ? music : nullptr;
+}
+
+std::size_t AudioClip::HeldBytes() const {
+    return chunk ? chunk->alen : 0;
 }
 
 }  // namespace audio

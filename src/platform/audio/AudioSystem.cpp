@@ -33,9 +33,11 @@ struct Voice {
     bool loop = false;
     float volume = 1;
     double startTime = 0;       // silent: unscaled seconds when it started
-    int channel = -1;           // mixer: the channel it plays on
-    bool channelLoops = false;  // mixer: the channel was started looping
+    int channel = -1;           // mixer: the channel it plays on (none for a streamed clip)
+    bool streamed = false;      // mixer: plays on the mixer's one music stream
+    bool channelLoops = false;  // mixer: the channel or stream was started looping
     Uint32 startTicks = 0;      // mixer: when the channel started
+    Uint32 endTicks = 0;        // mixer: when a stream that stopped looping ends its pass (0: not)
 };
 
 // Runs the per-frame upkeep of the mixer's voices.
@@ -54,6 +56,7 @@ struct State {
     Uint16 format = AUDIO_S16SYS;
     std::unordered_map<AudioSystem::VoiceId, Voice> voices;
     std::vector<AudioSystem::VoiceId> channelOwner;  // voice on each mixer channel; 0 for one-shots
+    AudioSystem::VoiceId streamOwner = 0;            // voice on the music stream
     AudioSystem::VoiceId nextVoice = 1;
     std::vector<std::pair<int, AudioSystem::Listener>> listeners;
     int nextListener = 1;
@@ -140,12 +143,34 @@ bool IsNullDriver() {
 
 bool OwnsChannel(AudioSystem::VoiceId id, const Voice& v) {
     const State& s = S();
+    if (v.streamed) return s.streamOwner == id;
     return v.channel >= 0 && v.channel < static_cast<int>(s.channelOwner.size()) &&
            s.channelOwner[v.channel] == id;
 }
 
+// Whether the voice's channel or stream still plays its clip.
+bool ChannelPlaying(AudioSystem::VoiceId id, const Voice& v) {
+    if (!OwnsChannel(id, v)) return false;
+    if (!v.streamed) return Mix_Playing(v.channel) != 0;
+    return Mix_PlayingMusic() != 0 && (v.endTicks == 0 || SDL_GetTicks() < v.endTicks);
+}
+
+// Starts a streamed clip on the music stream (the voice that had it loses it).
+bool StartStream(AudioSystem::VoiceId id, Voice& v) {
+    Mix_Music* music = v.clip->Music();
+    if (!music || Mix_PlayMusic(music, v.loop ? -1 : 1) != 0) return false;
+    Mix_VolumeMusic(ToMixVolume(v.volume));
+    S().streamOwner = id;
+    v.streamed = true;
+    v.channelLoops = v.loop;
+    v.startTicks = SDL_GetTicks();
+    v.endTicks = 0;
+    return true;
+}
+
 // Starts the mixer channel of a voice; false when no channel is free or the clip is gone.
 bool StartChannel(AudioSystem::VoiceId id, Voice& v) {
+    if (v.clip->Streams()) return StartStream(id, v);
     Mix_Chunk* chunk = v.clip->Chunk();
     if (!chunk) return false;
     // A free source channel, else any free one.
@@ -167,13 +192,20 @@ double Elapsed(const Voice& v) {
 
 // Whether the voice is still sounding (a voice asked to loop counts, as it will go on).
 bool Sounding(AudioSystem::VoiceId id, const Voice& v) {
+    // A stream taken over by another voice's clip is over, looping or not.
+    if (v.streamed && !OwnsChannel(id, v)) return false;
     if (v.loop) return true;
-    if (S().backend == Backend::Mixer) return OwnsChannel(id, v) && Mix_Playing(v.channel);
+    if (S().backend == Backend::Mixer) return ChannelPlaying(id, v);
     return Now() - v.startTime < v.clip->Length();
 }
 
 void ReleaseChannel(AudioSystem::VoiceId id, const Voice& v) {
     if (S().backend != Backend::Mixer || !OwnsChannel(id, v)) return;
+    if (v.streamed) {
+        Mix_HaltMusic();
+        S().streamOwner = 0;
+        return;
+    }
     Mix_HaltChannel(v.channel);
     S().channelOwner[v.channel] = 0;
 }
@@ -205,7 +237,8 @@ void AudioSystem::Open(bool headless, bool held) {
                                "); the game plays silently");
         }
     }
-    // The silent backend still decodes through the mixer, on SDL's device that plays nothing.
+    // The silent backend reads the clips' headers through the mixer, on SDL's device that plays
+    // nothing.
     if (!s.mixerOpen && !OpenMixer("dummy", false, headless ? NullDeviceChunk : SilentWindowChunk))
         engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
     s.backend = silent ? Backend::Silent : Backend::Mixer;
@@ -232,7 +265,7 @@ bool AudioSystem::SwitchToDevice(const char* driver) {
     State& s = S();
     if (s.backend != Backend::Silent || !s.mixerOpen) return false;
     if (!driver && !IsNullDriver()) return StartPlaying();  // held: the device is there already
-    // The silent device goes; the decoded chunks stay (they belong to no device).
+    // The silent device goes; clips are decoded for the device once it is open.
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -253,6 +286,7 @@ bool AudioSystem::SwitchToDevice(const char* driver) {
 bool AudioSystem::StartPlaying() {
     State& s = S();
     s.backend = Backend::Mixer;
+    AudioClip::PrepareForDevice();  // the silent backend decoded nothing
     for (auto it = s.voices.begin(); it != s.voices.end();) {
         // A voice that no channel takes ends here, as one would that starts on a full mixer.
         it = StartChannel(it->first, it->second) ? std::next(it) : s.voices.erase(it);
@@ -273,7 +307,9 @@ void AudioSystem::Close() {
     engine::Engine::Instance().RemoveSubsystem(s.frameStep);
     s.voices.clear();
     AudioClip::ClearCache();
+    s.streamOwner = 0;
     if (s.mixerOpen) {
+        Mix_HaltMusic();
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         Mix_Quit();
@@ -337,7 +373,13 @@ void AudioSystem::SetLoop(VoiceId voice, bool loop) {
     if (S().backend == Backend::Silent) {
         v->startTime = Now() - into;
     } else if (v->channelLoops && OwnsChannel(voice, *v)) {
-        Mix_ExpireChannel(v->channel, std::max(1, static_cast<int>((length - into) * 1000)));
+        const int left = std::max(1, static_cast<int>((length - into) * 1000));
+        // The music stream has no expiry of its own: Update halts it when the pass is over.
+        if (v->streamed) {
+            v->endTicks = SDL_GetTicks() + static_cast<Uint32>(left);
+        } else {
+            Mix_ExpireChannel(v->channel, left);
+        }
     }
 }
 
@@ -345,7 +387,12 @@ void AudioSystem::SetVolume(VoiceId voice, float volume) {
     Voice* v = Find(voice);
     if (!v) return;
     v->volume = volume;
-    if (S().backend == Backend::Mixer && OwnsChannel(voice, *v)) Mix_Volume(v->channel, ToMixVolume(volume));
+    if (S().backend != Backend::Mixer || !OwnsChannel(voice, *v)) return;
+    if (v->streamed) {
+        Mix_VolumeMusic(ToMixVolume(volume));
+    } else {
+        Mix_Volume(v->channel, ToMixVolume(volume));
+    }
 }
 
 void AudioSystem::PlayOneShot(const AudioClipPtr& clip, engine::Vec3 position, float volume) {
@@ -376,8 +423,14 @@ void AudioSystem::Update() {
     State& s = S();
     if (s.backend != Backend::Mixer) return;
     for (auto& [id, v] : s.voices) {
+        // A stream that stopped looping ends with its pass.
+        if (v.streamed && v.endTicks != 0 && OwnsChannel(id, v) && !ChannelPlaying(id, v)) {
+            Mix_HaltMusic();
+            v.channelLoops = false;  // asked to loop again meanwhile: it restarts below
+            v.endTicks = 0;
+        }
         // A voice asked to loop while its single pass played goes on with a looping pass.
-        if (v.loop && !v.channelLoops && !(OwnsChannel(id, v) && Mix_Playing(v.channel))) StartChannel(id, v);
+        if (v.loop && !v.channelLoops && !ChannelPlaying(id, v)) StartChannel(id, v);
     }
 }
 

@@ -12,11 +12,14 @@ class AudioClip;
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 // The audio output: SDL_mixer on a real device, or a silent backend when there is no device,
-// when the device is SDL's dummy one, or headless. The silent backend decodes clips the same
-// way and keeps the same timing: a voice that does not loop plays until its clip's length has
-// passed on unscaled time, so everything that waits for a sound to end behaves alike.
+// when the device is SDL's dummy one, or headless. The silent backend decodes nothing (a clip's
+// header gives its length) and keeps the same timing: a voice that does not loop plays until its
+// clip's length has passed on unscaled time, so everything that waits for a sound to end
+// behaves alike.
 //
-// A voice is one playback of a clip; audio sources and one-shots start voices.
+// A voice is one playback of a clip; audio sources and one-shots start voices. A streamed clip
+// (AudioClip::Streams) plays on the mixer's one music stream: a voice of another streamed clip
+// takes it over, and one-shots of it play nothing.
 class AudioSystem {
 public:
     using VoiceId = std::uint64_t;
@@ -31,9 +34,10 @@ public:
     static bool OpenDevice(const char* driver);
     // The silent backend gives way to a sound card that has become usable (a browser allows
     // sound only after the player's first touch): the mixer moves to the named driver (SDL's
-    // choice when null) in the same sample format, so decoded clips stay valid, and the voices
-    // still sounding start on its channels. True when sound now plays; false (still silent,
-    // nothing lost) when the device cannot open or the backend was not the silent one.
+    // choice when null) in the same sample format, the clips loaded while silent are decoded
+    // (or opened as streams) for it, and the voices still sounding start on its channels. True when sound now
+    // plays; false (still silent, nothing lost) when the device cannot open or the backend was not the silent
+    // one.
     static bool SwitchToDevice(const char* driver = nullptr);
     static void Close();
     // Opens the silent backend unless something is open already (clips need an open output).

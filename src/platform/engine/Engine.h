@@ -93,8 +93,7 @@ public:
         for (auto& o : objects) {
             if (o->destroying || (!includeInactive && !o->ActiveInHierarchy())) continue;
             for (auto& c : o->components) {
-                if (auto* t = dynamic_cast<T*>(c.get());
-                    t && !c->destroying && (includeInactive || c->enabled))
+                if (auto* t = SceneObject::As<T>(*c); t && !c->destroying && (includeInactive || c->enabled))
                     return t;
             }
         }
@@ -106,8 +105,7 @@ public:
         for (auto& o : objects) {
             if (o->destroying || (!includeInactive && !o->ActiveInHierarchy())) continue;
             for (auto& c : o->components) {
-                if (auto* t = dynamic_cast<T*>(c.get());
-                    t && !c->destroying && (includeInactive || c->enabled))
+                if (auto* t = SceneObject::As<T>(*c); t && !c->destroying && (includeInactive || c->enabled))
                     found.push_back(t);
             }
         }

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -73,7 +75,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) return t;
+            if (auto* t = As<T>(*c); t && !c->destroying) return t;
         }
         return nullptr;
     }
@@ -81,9 +83,20 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (auto& c : components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) found.push_back(t);
+            if (auto* t = As<T>(*c); t && !c->destroying) found.push_back(t);
         }
         return found;
+    }
+    // The component as a T, or null. A final class is known by its exact type, a comparison
+    // where a cast searches the component's class tree (the game asks for components every
+    // frame).
+    template <class T>
+    static T* As(Component& c) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(c) == typeid(T) ? static_cast<T*>(&c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(&c);
+        }
     }
     template <class T>
     T* GetComponentInChildren() const {

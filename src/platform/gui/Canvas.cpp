@@ -83,6 +83,14 @@ void Canvas::Submit(const Command& command) {
     Send(command);
 }
 
+namespace {
+
+bool IsModulated(SDL_Color c) {
+    return c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+}
+
+}  // namespace
+
 void Canvas::Send(const Command& c) {
     if (anySent && c.texture != lastTexture) ++textureSwitches;
     anySent = true;
@@ -103,7 +111,7 @@ void Canvas::Send(const Command& c) {
     const SDL_Rect* src = c.wholeTexture ? nullptr : &c.src;
     const SDL_FRect* dst = &c.dst;
     const render::SoftwareCopies::Use copy =
-        render::SoftwareCopies::For(renderer, c.texture, src, c.dst, 0, SDL_FLIP_NONE);
+        render::SoftwareCopies::For(renderer, c.texture, src, c.dst, 0, SDL_FLIP_NONE, IsModulated(c.color));
     if (copy.texture) {
         texture = copy.texture;
         src = nullptr;

@@ -1,8 +1,10 @@
 #include "platform/gui/Font.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
-#include <tuple>
+#include <utility>
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Log.h"
@@ -11,14 +13,26 @@
 namespace gui {
 namespace {
 
+// The font file is read once; each style (bold or not, an outline width) is one face opened
+// on those bytes and sized as it is used (TTF_SetFontSize), not a face per pixel size: opening
+// a face parses the font's tables, the costliest part of a start.
+struct Face {
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+};
 struct FontCache {
-    ~FontCache() {
-        for (auto& [key, font] : open)
-            TTF_CloseFont(font);
+    ~FontCache() { Close(); }
+    void Close() {
+        for (auto& [key, face] : faces)
+            TTF_CloseFont(face.font);
+        faces.clear();
+        bytes.clear();
     }
-    std::map<std::tuple<int, bool, int>, TTF_Font*> open;
+    std::map<std::pair<bool, int>, Face> faces;
+    std::vector<unsigned char> bytes;  // the font file, shared by every face
     bool failed = false;
     long rendered = 0;
+    int opened = 0;
 };
 
 FontCache& Cache() {
@@ -37,14 +51,25 @@ bool EnsureTtf() {
 
 }  // namespace
 
-TTF_Font* Fonts::Get(int pixelSize, bool bold, int outline) {
-    FontCache& cache = Cache();
-    if (pixelSize < 1) pixelSize = 1;
-    const auto key = std::make_tuple(pixelSize, bold, outline);
-    if (auto it = cache.open.find(key); it != cache.open.end()) return it->second;
-    if (cache.failed || !EnsureTtf()) return nullptr;
-    const std::string path = engine::Assets::Path(File).string();
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+namespace {
+
+// The font file's bytes, read on first use; false (logged once) when it cannot be read.
+bool ReadFontFile(FontCache& cache, const std::string& path) {
+    if (!cache.bytes.empty()) return true;
+    std::ifstream in(path, std::ios::binary);
+    cache.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!cache.bytes.empty()) return true;
+    cache.failed = true;
+    engine::Log::Error("gui: cannot open the font " + path + ": the file cannot be read");
+    return false;
+}
+
+// The face of a style at its first size; null (logged once) when the font cannot be opened.
+TTF_Font* OpenFace(FontCache& cache, int pixelSize, bool bold, int outline) {
+    const std::string path = engine::Assets::Path(Fonts::File).string();
+    if (!ReadFontFile(cache, path)) return nullptr;
+    SDL_RWops* data = SDL_RWFromConstMem(cache.bytes.data(), static_cast<int>(cache.bytes.size()));
+    TTF_Font* font = data ? TTF_OpenFontRW(data, 1, pixelSize) : nullptr;
     if (!font) {
         cache.failed = true;
         engine::Log::Error("gui: cannot open the font " + path + ": " + TTF_GetError());
@@ -52,8 +77,38 @@ TTF_Font* Fonts::Get(int pixelSize, bool bold, int outline) {
     }
     if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     if (outline > 0) TTF_SetFontOutline(font, outline);
-    cache.open[key] = font;
+    ++cache.opened;
     return font;
+}
+
+}  // namespace
+
+TTF_Font* Fonts::Get(int pixelSize, bool bold, int outline) {
+    FontCache& cache = Cache();
+    if (pixelSize < 1) pixelSize = 1;
+    if (outline < 0) outline = 0;
+    const auto key = std::make_pair(bold, outline);
+    auto it = cache.faces.find(key);
+    if (it == cache.faces.end()) {
+        if (cache.failed || !EnsureTtf()) return nullptr;
+        TTF_Font* font = OpenFace(cache, pixelSize, bold, outline);
+        if (!font) return nullptr;
+        it = cache.faces.emplace(key, Face{font, pixelSize}).first;
+    }
+    Face& face = it->second;
+    if (face.pixelSize != pixelSize) {
+        if (TTF_SetFontSize(face.font, pixelSize) != 0) {
+            engine::Log::Error(std::string("gui: the font cannot take the size ") +
+                               std::to_string(pixelSize) + ": " + TTF_GetError());
+            return nullptr;
+        }
+        face.pixelSize = pixelSize;
+    }
+    return face.font;
+}
+
+int Fonts::OpenedFaces() {
+    return Cache().opened;
 }
 
 bool Fonts::HasGlyph(char32_t codePoint) {
@@ -62,9 +117,7 @@ bool Fonts::HasGlyph(char32_t codePoint) {
 }
 
 void Fonts::CloseAll() {
-    for (auto& [key, font] : Cache().open)
-        TTF_CloseFont(font);
-    Cache().open.clear();
+    Cache().Close();
     Cache().failed = false;
 }
 

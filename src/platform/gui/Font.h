@@ -11,13 +11,17 @@
 
 namespace gui {
 
-// The game's one font (a CJK subset that also covers Latin), opened per pixel size.
+// The game's one font (a CJK subset that also covers Latin): the file read once, one face per
+// style (bold or not, an outline width) sized as it is asked for.
 class Fonts {
 public:
     static constexpr const char* File = "fonts/NotoSansCJKsc-Game.otf";
     // The font at `pixelSize`, bold or not, with an outline of `outline` pixels; null (logged
-    // once) when the font file cannot be opened.
+    // once) when the font file cannot be opened. The face is that style's: it keeps this size
+    // until the next Get of the same style at another size, so use it before asking again.
     static TTF_Font* Get(int pixelSize, bool bold = false, int outline = 0);
+    // How many faces have been opened since the start (one per style in use).
+    static int OpenedFaces();
     // Whether the font has a glyph for the code point.
     static bool HasGlyph(char32_t codePoint);
     // Closes every opened font (tests, shutdown).

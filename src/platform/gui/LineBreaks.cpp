@@ -25,36 +25,68 @@ void MarkBreaks(const std::vector<char32_t>& text, std::vector<LineBreak>& break
                                                        : LineBreak::Never;
     }
 }
-#else
+#endif
+
 bool IsOpeningMark(char32_t cp) {
-    return cp == '(' || cp == '[' || cp == '{' || cp == 0x3008 || cp == 0x300A || cp == 0x300C ||
-           cp == 0x300E || cp == 0x3010 || cp == 0xFF08;
+    return cp == '(' || cp == '[' || cp == '{' || cp == 0x2018 || cp == 0x201C || cp == 0x3008 ||
+           cp == 0x300A || cp == 0x300C || cp == 0x300E || cp == 0x3010 || cp == 0xFF08;
 }
 
-// Without the library (the browser build): the part of the rules the game's texts need. A break
-// after a space or a line feed, and between two wide characters, never before a closing mark
-// nor after an opening one.
-void MarkBreaks(const std::vector<char32_t>& text, std::vector<LineBreak>& breaks) {
-    auto wide = [](char32_t cp) { return cp >= 0x2E80; };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t cp = text[i];
-        const char32_t next = i + 1 < text.size() ? text[i + 1] : 0;
-        if (cp == '\n' || next == 0) {
-            breaks[i] = LineBreak::Must;
-        } else if (IsOpeningMark(cp) || IsClosingMark(next) || next == ' ') {
-            breaks[i] = LineBreak::Never;
-        } else {
-            breaks[i] = cp == ' ' || (wide(cp) || wide(next)) ? LineBreak::Allow : LineBreak::Never;
-        }
-    }
+bool IsWide(char32_t cp) {
+    return cp >= 0x2E80;
 }
-#endif
+bool IsAsciiLetterOrDigit(char32_t cp) {
+    return (cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+}
+
+// What a line never starts with: closing marks, the closing quotes of Chinese text ("”", "’"),
+// an ellipsis, a slash or a hyphen (which end the word before them), a space and a line feed
+// (the break comes after them).
+bool NeverBefore(char32_t cp) {
+    return IsClosingMark(cp) || cp == 0x2019 || cp == 0x201D || cp == 0x2026 || cp == '/' || cp == '-' ||
+           cp == '\n' || cp == ' ';
+}
+
+// Straight quotes open or close: they hold on to both neighbours, but for a space before them.
+bool IsStraightQuote(char32_t cp) {
+    return cp == '\'' || cp == '"';
+}
+
+LineBreak BasicBreakBetween(char32_t cp, char32_t next) {
+    if (NeverBefore(next) || IsOpeningMark(cp) || IsStraightQuote(cp)) return LineBreak::Never;
+    if (cp == ' ') return LineBreak::Allow;
+    if (IsStraightQuote(next)) return LineBreak::Never;
+    // Between Chinese characters and next to one; but a Latin word keeps the "（" that follows it.
+    if (IsWide(cp) || IsWide(next))
+        return IsAsciiLetterOrDigit(cp) && IsOpeningMark(next) ? LineBreak::Never : LineBreak::Allow;
+    // "value/target", "left-hand": a word may end after its slash or hyphen, a number may not.
+    if ((cp == '/' || cp == '-') && !(next >= '0' && next <= '9')) return LineBreak::Allow;
+    return LineBreak::Never;
+}
 
 }  // namespace
 
+void FindBasicLineBreaks(const std::vector<char32_t>& text, std::vector<LineBreak>& breaks) {
+    breaks.resize(text.size());
+    bool leadingSpaces = true;  // spaces that open the text stay with its first word
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t cp = text[i];
+        leadingSpaces = leadingSpaces && cp == ' ';
+        if (cp == '\n' || i + 1 == text.size()) {
+            breaks[i] = LineBreak::Must;
+        } else {
+            breaks[i] = leadingSpaces ? LineBreak::Never : BasicBreakBetween(cp, text[i + 1]);
+        }
+    }
+}
+
 void FindLineBreaks(const std::vector<char32_t>& text, std::vector<LineBreak>& breaks) {
+#ifdef CAVE_HAVE_UNIBREAK
     breaks.resize(text.size());
     if (!text.empty()) MarkBreaks(text, breaks);
+#else
+    FindBasicLineBreaks(text, breaks);
+#endif
 }
 
 bool IsClosingMark(char32_t cp) {

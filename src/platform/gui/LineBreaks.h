@@ -17,6 +17,11 @@ enum class LineBreak : char {
 // caller's buffer is reused from call to call.
 void FindLineBreaks(const std::vector<char32_t>& text, std::vector<LineBreak>& breaks);
 
+// The same answer by the part of the rules the game's texts need, without the library: a break
+// after a space or a line feed and next to a wide character, never before a closing mark nor
+// after an opening one. FindLineBreaks uses it where libunibreak is absent (the browser build).
+void FindBasicLineBreaks(const std::vector<char32_t>& text, std::vector<LineBreak>& breaks);
+
 // Punctuation that closes or ends something ("!", ")", "，", "。", "）"): kept off the start of
 // a line, also where a word wider than the line has to be cut inside.
 bool IsClosingMark(char32_t cp);

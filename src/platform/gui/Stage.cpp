@@ -15,14 +15,6 @@ namespace {
 // The design mapping: 100 layout units per world unit, the design centred on the origin.
 constexpr float UnitsPerWorldUnit = 100;
 
-void CollectTree(Widget& w, std::vector<engine::Handle<Widget>>& out) {
-    out.emplace_back(&w);
-    if (auto* c = dynamic_cast<Component*>(&w)) {
-        for (int i = 0; i < c->NumChildren(); ++i)
-            CollectTree(*c->GetChildAt(i), out);
-    }
-}
-
 bool IsWithin(const Widget* w, const Widget* ancestor) {
     for (; w; w = w->Parent()) {
         if (w == ancestor) return true;
@@ -470,15 +462,8 @@ void Stage::Update(float unscaledDelta) {
     }
     windows.clear();
     windowBuffer = std::move(windows);
-    std::vector<engine::Handle<Widget>> all = std::move(treeBuffer);
-    all.clear();
-    CollectTree(*root, all);
-    for (const auto& h : all) {
-        Widget* w = h.Get();
-        if (w && !w->IsDisposed()) w->Advance(unscaledDelta);
-    }
-    all.clear();
-    treeBuffer = std::move(all);
+    // Only what animates moves on: the playing transitions, not a walk of every widget.
+    Transition::AdvancePlaying(unscaledDelta, *root);
     FlushGraveyard();
 }
 

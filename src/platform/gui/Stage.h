@@ -174,7 +174,7 @@ private:
     WorldToScreenFn worldToScreen;
     int lastDrawCalls = 0;
     int lastTextureSwitches = 0;
-    std::vector<engine::Handle<Widget>> windowBuffer, treeBuffer;  // Update's lists
+    std::vector<engine::Handle<Widget>> windowBuffer;  // Update's list of windows
     Canvas canvas{nullptr};
 };
 

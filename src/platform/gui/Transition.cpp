@@ -7,6 +7,51 @@
 #include "platform/gui/Component.h"
 
 namespace gui {
+namespace {
+
+// The transitions that are or were playing since the last AdvancePlaying; a destroyed one
+// leaves a null behind. Never destroyed: widgets may go during exit.
+std::vector<Transition*>& Listed() {
+    static auto* listed = new std::vector<Transition*>();
+    return *listed;
+}
+
+bool IsWithin(const Widget* w, const Widget& ancestor) {
+    for (; w; w = w->Parent()) {
+        if (w == &ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Transition::~Transition() {
+    if (!listed) return;
+    auto& list = Listed();
+    std::replace(list.begin(), list.end(), this, static_cast<Transition*>(nullptr));
+}
+
+void Transition::AdvancePlaying(float delta, const Widget& root) {
+    auto& list = Listed();
+    // By index, up to the transitions listed now: a completion callback may start others (they
+    // move from the next frame on) or destroy some (their entries turn null).
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Transition* t = list[i];
+        if (!t || !t->playing || !t->owner || t->owner->IsDisposed() || !IsWithin(t->owner, root)) continue;
+        t->Advance(delta);
+    }
+    std::erase_if(list, [](Transition* t) {
+        if (t && t->playing) return false;
+        if (t) t->listed = false;
+        return true;
+    });
+}
+
+int Transition::PlayingCount() {
+    return static_cast<int>(
+        std::count_if(Listed().begin(), Listed().end(), [](const Transition* t) { return t && t->playing; }));
+}
 
 float Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
@@ -41,6 +86,11 @@ void Transition::Play(std::function<void()> onComplete) {
     completion = std::move(onComplete);
     playing = true;
     elapsed = 0;
+    if (!listed) {
+        listed = true;
+        Listed().push_back(this);
+    }
+    targets.clear();
     Apply(0);
 }
 
@@ -69,7 +119,7 @@ void Transition::Apply(float at) {
     // Items are applied in start order, so a later item on the same property wins once begun.
     for (const auto& item : items) {
         if (at < item.time && item.time > 0) continue;
-        Widget* w = owner->GetChild(item.target);
+        Widget* w = Target(static_cast<std::size_t>(&item - items.data()));
         if (!w) continue;
         const float k = item.duration > 0 ? Evaluate(item.ease, (at - item.time) / item.duration) : 1.0f;
         const float a = item.from[0] + (item.to[0] - item.from[0]) * k;
@@ -86,6 +136,16 @@ void Transition::Apply(float at) {
                 break;
         }
     }
+}
+
+Widget* Transition::Target(std::size_t item) {
+    if (targets.size() != items.size()) targets.assign(items.size(), {});
+    Widget* w = targets[item].Get();
+    if (!w || w->Parent() != owner) {
+        w = owner->GetChild(items[item].target);
+        targets[item] = w;
+    }
+    return w;
 }
 
 }  // namespace gui

@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Object.h"
+
 namespace gui {
 
 class Component;
+class Widget;
 
 enum class TweenProperty { XY, Alpha, Scale };
 enum class Ease { Linear, QuadIn, QuadOut, QuadInOut, BackOut, SineOut };
@@ -29,6 +32,9 @@ struct TransitionItem {
 class Transition {
 public:
     explicit Transition(std::string name_) : name(std::move(name_)) {}
+    ~Transition();
+    Transition(const Transition&) = delete;
+    Transition& operator=(const Transition&) = delete;
 
     std::string name;
     std::vector<TransitionItem> items;
@@ -44,16 +50,26 @@ public:
     float Duration() const;
     Component* Owner() const { return owner; }
 
-    // Moves the transition on by `delta` seconds; the owner calls it every frame.
+    // Moves the transition on by `delta` seconds.
     void Advance(float delta);
+    // Moves on every playing transition whose component is within `root` (the stage), in the
+    // order they started. Only the playing ones are visited: a frame with nothing animating
+    // costs nothing, however many widgets there are.
+    static void AdvancePlaying(float delta, const Widget& root);
+    // How many transitions are listed as playing (tests).
+    static int PlayingCount();
 
 private:
     friend class Component;
     void Apply(float at);
+    // The child an item changes: found by name when the transition starts, kept while it lives.
+    Widget* Target(std::size_t item);
     Component* owner = nullptr;
     bool playing = false;
+    bool listed = false;  // in the list of playing transitions (until the stage drops it)
     float elapsed = 0;
     std::function<void()> completion;
+    std::vector<engine::Handle<Widget>> targets;
 };
 
 float Evaluate(Ease ease, float t);

@@ -116,7 +116,8 @@ public:
     DrawContext ContextWithin(const DrawContext& parentContext) const;
     // The innermost touchable widget under a point of this widget's coordinates, or null.
     virtual Widget* HitTest(Vec2 local);
-    // Per-frame work while on stage (transitions).
+    // Moves this widget's own transitions on by hand; on stage, the stage moves the playing
+    // transitions itself (Transition::AdvancePlaying) without visiting every widget.
     virtual void Advance(float /*unscaledDelta*/) {}
     // The pointer went down on this widget or one of its children, moved while it was down, or
     // was released (global coordinates). Controls use these for their own behaviour; the

@@ -149,9 +149,10 @@ void World::SyncBody(Rigidbody2D& rb) {
 }
 
 Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
+    // Every collider asks again whenever any body comes or goes (As: no cast of a final class).
     for (const engine::SceneObject* o = &collider.Owner(); o; o = o->Parent()) {
         for (const auto& component : o->Components()) {
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(component.get()); rb && rb->registered) return rb;
+            if (auto* rb = engine::SceneObject::As<Rigidbody2D>(*component); rb && rb->registered) return rb;
         }
     }
     return nullptr;
@@ -787,3 +788,16 @@ std::vector<Collider2D*> World::OverlapPoint(engine::Vec2 point, bool hitTrigger
 }
 
 }  // namespace physics
+
+#if CAVE_BOX2D_SHARED
+// b2World::Step fills a profile of its phases' times (b2World::GetProfile), reading the clock
+// through b2Timer some ten times a step: a measurable share of a headless hour, for figures the
+// game never reads. The shared library calls b2Timer through its symbol table, so these
+// definitions, in the program, take the place of its own: the timers read no clock and every
+// profile time is 0. A Box2D built into the program instead keeps its own timers.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0;
+}
+#endif

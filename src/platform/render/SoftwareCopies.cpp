@@ -24,6 +24,7 @@ struct Copy {
     float targetWidth, targetHeight;
     double angle;
     SDL_RendererFlip flip;
+    bool modulated;
     SDL_Texture* texture;
     int offsetX, offsetY;  // where the drawn rectangle lies within the copy
     int copyWidth, copyHeight;
@@ -142,7 +143,8 @@ void MakeRoom(Store& store, std::size_t bytes) {
 }  // namespace
 
 SoftwareCopies::Use SoftwareCopies::For(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
-                                        const SDL_FRect& target, double angle, SDL_RendererFlip flip) {
+                                        const SDL_FRect& target, double angle, SDL_RendererFlip flip,
+                                        bool modulated) {
     Renderer& output = Renderer::Instance();
     if (!renderer || !texture || renderer != output.Sdl() || !output.IsSoftware()) return {};
     Store& store = TheStore();
@@ -159,30 +161,29 @@ SoftwareCopies::Use SoftwareCopies::For(SDL_Renderer* renderer, SDL_Texture* tex
     const int x = static_cast<int>(target.x), y = static_cast<int>(target.y);
     const int width = static_cast<int>(target.w), height = static_cast<int>(target.h);
     if (width <= 0 || height <= 0) return {};
-    SDL_Rect part{0, 0, 0, 0};
-    if (source) {
-        part = *source;
-    } else if (SDL_QueryTexture(texture, nullptr, nullptr, &part.w, &part.h) != 0) {
-        return {};
-    }
+    int access = SDL_TEXTUREACCESS_STATIC, textureWidth = 0, textureHeight = 0;
+    if (SDL_QueryTexture(texture, nullptr, &access, &textureWidth, &textureHeight) != 0) return {};
+    const SDL_Rect part = source ? *source : SDL_Rect{0, 0, textureWidth, textureHeight};
     const bool turned = angle != 0 || flip != SDL_FLIP_NONE;
-    // A plain draw of the part's own size takes SDL's fast path already.
-    if (!turned && width == part.w && height == part.h) return {};
+    // A plain draw of the part's own size takes SDL's fast path already; so does a modulated
+    // one of a texture whose pixels may change (a copy would not follow them).
+    modulated = modulated && access == SDL_TEXTUREACCESS_STATIC;
+    if (!turned && !modulated && width == part.w && height == part.h) return {};
 
     ++store.uses;
     const auto found = std::find_if(store.copies.begin(), store.copies.end(), [&](const Copy& c) {
         return c.source == texture && c.width == width && c.height == height && c.angle == angle &&
                (!turned || (c.targetWidth == target.w && c.targetHeight == target.h)) && c.flip == flip &&
-               c.whole == (source == nullptr) && (c.whole || SameRect(c.part, part));
+               c.modulated == modulated && c.whole == (source == nullptr) &&
+               (c.whole || SameRect(c.part, part));
     });
     const Copy* copy = nullptr;
     if (found != store.copies.end()) {
         found->lastUse = store.uses;
         copy = &*found;
     } else {
-        Copy made{texture,   part, source == nullptr, width, height, target.w, target.h,
-                  angle,     flip, nullptr,           0,     0,      0,        0,
-                  store.uses};
+        Copy made{texture, part,      source == nullptr, width, height, target.w, target.h, angle,
+                  flip,    modulated, nullptr,           0,     0,      0,        0,        store.uses};
         if (!Make(renderer, made)) return {};
         MakeRoom(store, BytesOf(made));
         store.bytes += BytesOf(made);

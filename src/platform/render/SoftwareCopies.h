@@ -24,8 +24,13 @@ public:
         SDL_FRect at{};
     };
     // `source` null: the whole texture. `angle` in degrees clockwise about the target's centre.
+    // `modulated`: drawn with a colour or alpha other than white. Those draws of a picture that
+    // does not change (a static texture) get copies of their own, a plain-sized one too: SDL
+    // keeps a texture's modulation on its surface, and every change between plain and modulated
+    // rebuilds the surface's blit (an allocation and a slower draw), as when one icon is drawn
+    // fading and opaque in the same frame.
     static Use For(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
-                   const SDL_FRect& target, double angle, SDL_RendererFlip flip);
+                   const SDL_FRect& target, double angle, SDL_RendererFlip flip, bool modulated = false);
     // The texture is about to be destroyed: its copies go first.
     static void Forget(SDL_Texture* texture);
     // Destroys every copy (the renderer is about to close).

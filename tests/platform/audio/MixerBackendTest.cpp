@@ -1,11 +1,18 @@
 #include <SDL.h>
+#include <malloc.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "PlayRecorder.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Assets.h"
 #include "platform/engine/Engine.h"
 #include "support/TestSupport.h"
 
@@ -90,6 +97,109 @@ TEST_F(MixerBackendTest, ClipsOfAClosedOutputPlayNothing) {
 
 }  // namespace
 
+namespace {
+
+// Streamed clips (the music folder) on the device path: short ones of a scratch assets folder.
+class StreamedClipTest : public MixerBackendTest {
+protected:
+    void SetUp() override {
+        MixerBackendTest::SetUp();
+        oldRoot = engine::Assets::Root();
+        std::filesystem::create_directories(assets.Path() / "sounds" / "Music");
+        for (const char* name : {"short", "other"})
+            std::ofstream(assets.Path() / "sounds" / "Music" / (std::string(name) + ".wav"), std::ios::binary)
+                << testsupport::Wav(8000, 800);  // 0.1 s
+        engine::Assets::SetRoot(assets.Path());
+        audio::AudioClip::ClearCache();
+    }
+    void TearDown() override {
+        engine::Assets::SetRoot(oldRoot);
+        audio::AudioClip::ClearCache();
+        MixerBackendTest::TearDown();
+    }
+    testsupport::TempDir assets;
+    std::filesystem::path oldRoot;
+};
+
+TEST_F(StreamedClipTest, AStreamedClipLoopsUntilToldThenFinishesItsPass) {
+    auto clip = audio::AudioClip::Load("Music/short");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->Streams());
+    EXPECT_NE(clip->Music(), nullptr);
+    EXPECT_EQ(clip->Chunk(), nullptr);
+    EXPECT_EQ(clip->HeldBytes(), 0u);
+    EXPECT_NEAR(clip->Length(), 0.1f, 0.001f);
+    auto& source = audiotest::NewSource(clip, true);
+    source.Play();
+    SDL_Delay(300);  // three passes
+    Frames(1);
+    EXPECT_TRUE(source.IsPlaying());
+    source.SetLoop(false);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_TRUE(Eventually([&] { return !source.IsPlaying(); }));
+    source.Play();  // a single pass
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_TRUE(Eventually([&] { return !source.IsPlaying(); }));
+}
+
+TEST_F(StreamedClipTest, AnotherStreamedClipTakesTheStreamOverAndOneShotsOfItPlayNothing) {
+    auto& first = audiotest::NewSource(audio::AudioClip::Load("Music/short"), true);
+    auto& second = audiotest::NewSource(audio::AudioClip::Load("Music/other"), true);
+    first.Play();
+    second.Play();
+    EXPECT_FALSE(first.IsPlaying());
+    EXPECT_TRUE(second.IsPlaying());
+    audio::PlayClipAtPoint(first.Clip(), {}, 1);
+    EXPECT_TRUE(second.IsPlaying());
+    second.Stop();
+    EXPECT_FALSE(second.IsPlaying());
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+// Every shipped clip, once through a sound device and once on the silent backend.
+TEST(ClipMemoryTest, EffectsKeepOnlyTheirSamplesMusicStreamsAndSilenceDecodesNothing) {
+    std::vector<std::string> clips;
+    for (const char* folder : {"Music", "Sfx"})
+        for (const auto& entry : std::filesystem::directory_iterator(engine::Assets::Path("sounds") / folder))
+            if (entry.path().extension() == ".wav" || entry.path().extension() == ".ogg")
+                clips.push_back(std::string(folder) + "/" + entry.path().stem().string());
+    ASSERT_GE(clips.size(), 8u);
+    std::map<std::string, float> decodedLength;
+    ASSERT_TRUE(audio::AudioSystem::OpenDevice("dummy"));
+    for (const std::string& name : clips) {
+        SCOPED_TRACE(name);
+        auto clip = audio::AudioClip::Load(name);
+        ASSERT_NE(clip, nullptr);
+        decodedLength[name] = clip->Length();
+        const bool music = name.starts_with("Music/");
+        EXPECT_EQ(clip->Streams(), music);
+        if (music) {
+            EXPECT_EQ(clip->HeldBytes(), 0u);
+            continue;
+        }
+        ASSERT_NE(clip->Chunk(), nullptr);
+        const std::size_t samples = clip->Chunk()->alen;
+        EXPECT_EQ(clip->HeldBytes(), samples);
+        // The memory behind the samples is theirs, not the conversion's several times larger.
+        EXPECT_LT(malloc_usable_size(clip->Chunk()->abuf), samples + samples / 8 + 4096);
+    }
+    audio::AudioSystem::Close();
+    audio::AudioSystem::Open(true);
+    ASSERT_TRUE(audio::AudioSystem::IsSilent());
+    for (const std::string& name : clips) {
+        SCOPED_TRACE(name);
+        auto clip = audio::AudioClip::Load(name);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->Chunk(), nullptr);
+        EXPECT_EQ(clip->Music(), nullptr);
+        EXPECT_EQ(clip->HeldBytes(), 0u);
+        EXPECT_NEAR(clip->Length(), decodedLength[name], 0.001f);  // the same timing
+    }
+    audio::AudioSystem::Close();
+}
+
+}  // namespace
+
 // A game that starts silent (a browser before the first touch) moves to the sound card once
 // there is one: the music that was playing goes on there, clips decoded before stay usable.
 // A device that cannot open leaves everything as it was, silent.
@@ -119,7 +229,8 @@ TEST_F(SwitchToDeviceTest, TheSilentBackendGivesWayToADeviceAndKeepsItsVoices) {
         EXPECT_EQ(audio::AudioSystem::IsSilent(), !c.plays);
         EXPECT_EQ(audio::AudioSystem::Generation(), generation);
         ASSERT_TRUE(effect);
-        EXPECT_NE(effect->Chunk(), nullptr) << "a clip decoded while silent still plays";
+        // Silent, a clip holds no samples; once a device plays, the clips loaded meanwhile do.
+        EXPECT_EQ(effect->Chunk() != nullptr, c.plays) << "a clip loaded while silent plays on the device";
         EXPECT_TRUE(music.IsPlaying());
         EXPECT_FALSE(audio::AudioSystem::SwitchToDevice(c.driver)) << "only the silent backend switches";
         EXPECT_TRUE(audio::AudioClip::Load("Sfx/target_all_completed")) << "decoding goes on";

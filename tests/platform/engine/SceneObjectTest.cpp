@@ -143,3 +143,31 @@ TEST_F(SceneObjectTest, ApplicationQuitReachesEveryComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Components found by type: a final class by its exact type, any other through its bases.
+class Shape : public engine::Component {};
+class Square final : public Shape {};
+class Circle final : public Shape {};
+
+class ComponentLookupTest : public testsupport::EngineTest {};
+
+TEST_F(ComponentLookupTest, FinalAndBaseTypesFindTheirComponentsAndNoOthers) {
+    SceneObject& o = Engine::Instance().CreateObject("shapes");
+    auto& recorder = o.AddComponent<Recorder>();
+    auto& square = o.AddComponent<Square>();
+    auto& circle = o.AddComponent<Circle>();
+    EXPECT_EQ(o.GetComponent<Square>(), &square);
+    EXPECT_EQ(o.GetComponent<Circle>(), &circle);
+    EXPECT_EQ(o.GetComponent<Shape>(), &square) << "the first that is one";
+    EXPECT_EQ(o.GetComponents<Shape>().size(), 2u);
+    EXPECT_EQ(SceneObject::As<Square>(recorder), nullptr);
+    EXPECT_EQ(SceneObject::As<Square>(circle), nullptr);
+    EXPECT_EQ(Engine::Instance().FindObjectsOfType<Circle>(), (std::vector<Circle*>{&circle}));
+    engine::Destroy(square);
+    EXPECT_EQ(o.GetComponent<Square>(), nullptr) << "a destroyed one is not found";
+    EXPECT_EQ(o.GetComponent<Shape>(), &circle);
+}
+
+}  // namespace

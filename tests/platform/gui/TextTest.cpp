@@ -312,3 +312,50 @@ TEST_F(TextDrawTest, ALinkTakesTheTouchesOfTheSpacingAroundItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text as pixels, rendered at one size and style.
+std::vector<Uint32> Pixels(const std::string& text, int pixelSize, bool bold, int outline) {
+    gui::TextStyle style;
+    style.pixelSize = pixelSize;
+    style.outline = outline;
+    const gui::TextLayout layout = gui::LayoutText({{text, gui::Color{255, 255, 255, 255}, bold}}, style);
+    SDL_Surface* s = gui::RenderText(layout, style, gui::Color{0, 0, 0, 255});
+    if (!s) return {};
+    std::vector<Uint32> out{static_cast<Uint32>(s->w), static_cast<Uint32>(s->h)};
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// One face per style, resized as asked: a text comes out the same whatever size its face had
+// before, and more sizes open no more faces.
+TEST(FontFaces, EachStyleOpensOnceAndASizeComesOutTheSameAfterAnother) {
+    gui::Fonts::CloseAll();
+    struct Look {
+        bool bold;
+        int outline;
+    };
+    const Look looks[] = {{false, 0}, {true, 0}, {false, 2}};
+    const std::string text = "金币 1234 Merge";
+    std::vector<std::vector<Uint32>> first;
+    for (const Look& look : looks)
+        first.push_back(Pixels(text, 24, look.bold, look.outline));
+    const int faces = gui::Fonts::OpenedFaces();
+    for (int size : {12, 30, 48, 72})
+        for (const Look& look : looks)
+            EXPECT_FALSE(Pixels(text, size, look.bold, look.outline).empty());
+    EXPECT_EQ(gui::Fonts::OpenedFaces(), faces) << "sizes are set on the faces, not opened";
+    for (std::size_t i = 0; i < std::size(looks); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(first[i].empty());
+        EXPECT_EQ(Pixels(text, 24, looks[i].bold, looks[i].outline), first[i]);
+    }
+}
+
+}  // namespace

@@ -135,5 +135,40 @@ TEST_F(SoftwareCopiesTest, ACopyIsMadeOnceAndGoesWithItsTexture) {
     EXPECT_EQ(SoftwareCopies::Count(), before);
 }
 
+// Modulated draws have copies of their own (drawing one texture plain and modulated in turns
+// would rebuild its surface's blit each time): the same pixels as SDL's direct draw, apart from
+// the copies of plain draws, and none for a texture whose pixels may change.
+TEST_F(SoftwareCopiesTest, ModulatedDrawsHaveTheirOwnCopiesWithTheSamePixels) {
+    const DrawCase cases[] = {
+        {"own size, faded", {0, 0, 0, 0}, {100.6f, 200.2f, 96, 64}, 0, SDL_FLIP_NONE, {255, 255, 255, 120}},
+        {"own size, tinted", {16, 8, 48, 40}, {300, 400, 48, 40}, 0, SDL_FLIP_NONE, {200, 120, 255, 255}},
+        {"smaller, faded", {0, 0, 0, 0}, {10, 20, 48, 32}, 0, SDL_FLIP_NONE, {255, 255, 255, 60}},
+    };
+    for (const DrawCase& c : cases) {
+        const SDL_Rect* part = c.part.w > 0 ? &c.part : nullptr;
+        SDL_SetTextureColorMod(texture, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(texture, c.tint.a);
+        Background();
+        SDL_RenderCopyF(sdl, texture, part, &c.target);
+        const std::vector<Uint32> bySdl = Frame();
+
+        Background();
+        const SoftwareCopies::Use copy =
+            SoftwareCopies::For(sdl, texture, part, c.target, 0, SDL_FLIP_NONE, true);
+        ASSERT_NE(copy.texture, nullptr) << c.name;
+        EXPECT_NE(copy.texture, SoftwareCopies::For(sdl, texture, part, c.target, 0, SDL_FLIP_NONE).texture)
+            << c.name;
+        SDL_SetTextureColorMod(copy.texture, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(copy.texture, c.tint.a);
+        SDL_RenderCopyF(sdl, copy.texture, nullptr, &copy.at);
+        EXPECT_EQ(Frame(), bySdl) << c.name;
+    }
+    SDL_Texture* changing =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 64, 64);
+    EXPECT_EQ(SoftwareCopies::For(sdl, changing, nullptr, {0, 0, 64, 64}, 0, SDL_FLIP_NONE, true).texture,
+              nullptr);
+    SDL_DestroyTexture(changing);
+}
+
 }  // namespace
 }  // namespace rendertest
