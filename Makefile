@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build build-game run test asan tsan bench soak fuzz format clean install package package-check killtest web web-test web-bench
+.PHONY: deps configure build build-game run test asan tsan bench soak long-game fuzz format clean install package package-check killtest web web-test web-bench
 
 deps:
 	@bash scripts/deps
@@ -71,6 +71,11 @@ bench: build
 HOURS ?= 1
 soak: build
 	./build/cave-merge-soak --hours $(HOURS)
+
+# Eight hours of the built-in player (about two minutes): the content keeps it buying and
+# beating new caves (tools/check_long_game.py says what is checked).
+long-game: build-game
+	python3 tools/check_long_game.py --hours 8
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -410,6 +410,10 @@ MOB_COLOURS = [
     (128, 206, 74), (62, 186, 98), (42, 176, 166), (62, 160, 232), (70, 108, 228),
     (110, 84, 218), (154, 72, 208), (204, 68, 178), (218, 56, 108), (218, 52, 52),
     (234, 100, 36), (242, 150, 36), (84, 64, 92), (240, 194, 56), (120, 28, 48),
+    # The deep caves: crystal, abyss and ember creatures.
+    (150, 222, 240), (96, 232, 210), (60, 84, 160), (176, 120, 240), (232, 236, 250),
+    (52, 140, 120), (250, 120, 170), (140, 40, 170), (40, 44, 64), (255, 120, 80),
+    (110, 250, 150), (200, 160, 255), (250, 80, 40), (30, 200, 255), (255, 230, 120),
 ]
 BONE = (242, 232, 206)
 STEEL = (168, 178, 194)
@@ -438,6 +442,22 @@ MOB_TRAITS = [
     dict(horns=5, spikes=7, eyes="glow", mouth="jaw", armour=0, extra=("lava",)),
     dict(horns=5, spikes=7, eyes="glow", mouth="jaw", armour=3, extra=("gem",)),
     dict(horns=5, spikes=9, eyes="glow", mouth="jaw", armour=3, extra=("aura", "gem", "lava")),
+    # The deep caves, past the lava lord: the same vocabulary in new combinations.
+    dict(horns=0, spikes=5, eyes="three", mouth="fangs", armour=0, extra=("gem", "aura")),
+    dict(horns=2, spikes=9, eyes="lid", mouth="grin", armour=1, extra=("claws",)),
+    dict(horns=1, spikes=7, eyes="glow", mouth="jaw", armour=2, extra=("scar", "claws")),
+    dict(horns=3, spikes=0, eyes="three", mouth="jaw", armour=3, extra=("flame",)),
+    dict(horns=4, spikes=9, eyes="angry", mouth="fangs", armour=0, extra=("aura",)),
+    dict(horns=2, spikes=5, eyes="glow", mouth="grin", armour=1, extra=("lava", "claws")),
+    dict(horns=5, spikes=3, eyes="three", mouth="jaw", armour=2, extra=("gem", "scar")),
+    dict(horns=3, spikes=9, eyes="glow", mouth="fangs", armour=3, extra=("flame", "aura")),
+    dict(horns=5, spikes=5, eyes="angry", mouth="jaw", armour=1, extra=("lava", "gem")),
+    dict(horns=4, spikes=7, eyes="three", mouth="grin", armour=0, extra=("flame", "claws")),
+    dict(horns=1, spikes=9, eyes="glow", mouth="jaw", armour=3, extra=("gem", "aura", "claws")),
+    dict(horns=5, spikes=7, eyes="lid", mouth="fangs", armour=2, extra=("lava", "scar")),
+    dict(horns=3, spikes=5, eyes="glow", mouth="jaw", armour=3, extra=("flame", "gem", "claws")),
+    dict(horns=4, spikes=9, eyes="three", mouth="jaw", armour=1, extra=("aura", "lava", "scar")),
+    dict(horns=5, spikes=9, eyes="glow", mouth="jaw", armour=3, extra=("aura", "gem", "flame", "claws")),
 ]
 
 
@@ -660,7 +680,7 @@ def draw_armour(pen, level, tier, body, cx, top_y, width, boss=False):
 
 def draw_crown(pen, level, cx, base_y, gem_colour):
     """A boss's crown: three round-tipped points, then five, then a glowing spiked crown."""
-    tier = level // 5
+    tier = min(2, level // 5)
     points = (3, 5, 5)[tier]
     width = (20, 25, 28)[tier]
     height = (22, 27, 32)[tier]
@@ -1035,7 +1055,8 @@ BRONZE = (206, 124, 58)
 ROPE = (226, 200, 150)
 # One accent colour per weapon level, in the order of the mobs' colours.
 ACCENTS = [(220, 70, 60), (110, 200, 70), (40, 190, 180), (70, 150, 235), (70, 110, 230), (120, 90, 225),
-           (160, 80, 215), (210, 70, 180), (225, 55, 70), (240, 120, 40), (80, 230, 255), (255, 205, 70)]
+           (160, 80, 215), (210, 70, 180), (225, 55, 70), (240, 120, 40), (80, 230, 255), (255, 205, 70),
+           (170, 130, 255), (90, 240, 200), (90, 170, 255), (255, 236, 150)]
 
 
 def cylinder(c, ax, ay, bx, by, r, shine=0.55):
@@ -1368,6 +1389,88 @@ def paint_dragon_cannon(pen, acc, up):
         sparkle(pen, x, y, r, (255, 240, 170))
 
 
+def paint_tesla_tower(pen, acc, up):
+    """A tesla tower: a coiled mast on a violet base, a glowing sphere on top throwing sparks."""
+    violet = (130, 90, 220)
+    base = grow(poly([(30, 88), (98, 88), (86, 74), (42, 74)]), 2.5)
+    pen.ink(base, metal((90, 84, 120), 70, 90), ink_of((90, 84, 120)))
+    pen.fill(inter(base, inter(below(79), above(82))), violet)
+    mast = cone(64, 74, 64, 26, 10, 5)
+    pen.ink(mast, cylinder(STEEL, 54, 50, 74, 50, 10), ink_of(STEEL))
+    for i in range(6):
+        y = 70 - i * 8
+        w = 11 - i * 1.0
+        pen.ink(box(64, y, w, 2.2, 1.2, -0.15), metal(BRONZE, y - 2, y + 2), ink_of(BRONZE), ow=2)
+    pen.fill(circle(64, 18, 22), glow(violet, 22, 0.8))
+    pen.ink(circle(64, 18, 13), radial(WHITE, violet, 60, 14, 14), ink_of(violet))
+    for ax, ay, bx, by in ((52, 14, 26, 6), (76, 12, 104, 8), (58, 28, 38, 40), (72, 28, 94, 42)):
+        mx, my = (ax + bx) / 2 + 3, (ay + by) / 2 - 5
+        pen.fill(union(seg(ax, ay, mx, my, 1.6), seg(mx, my, bx, by, 1.6)), (230, 220, 255))
+    sparkle(pen, 64, 18, 6)
+
+
+def paint_twin_laser(pen, acc, up):
+    """Two laser emitters side by side on a wide dark-blue carriage, crystals at both tips."""
+    cyan = (90, 240, 200)
+    shell = (236, 240, 250)
+    pen.ink(box(64, 80, 46, 8, 4), metal((50, 60, 100), 72, 88), ink_of((50, 60, 100)))
+    for x in (34, 64, 94):
+        pen.ink(circle(x, 88, 6), metal(IRON, 82, 94), ink_of(IRON), ow=2)
+    for ax in (40, 76):
+        ay = 70
+        bx, by = along(ax, ay, up, 46)
+        pen.fill(circle(bx, by, 14), glow(cyan, 14, 0.7))
+        pen.ink(cone(ax, ay, bx, by, 8, 4.5), cylinder(shell, ax, ay, bx, by, 8), ink_of((90, 110, 150)))
+        for t in (0.35, 0.7):
+            px, py = along(ax, ay, up, 46 * t)
+            collar(pen, px, py, up, 2, 10 - 3 * t, cyan, 2)
+        tip = along(bx, by, up, 10)
+        side = [along(bx, by, up + pi / 2, k * 5) for k in (-1, 1)]
+        pen.ink(grow(poly([side[0], tip, side[1], along(bx, by, up, -4)]), 0.8), lgrad(WHITE, cyan, *tip, bx, by),
+                (20, 90, 90), ow=2.2)
+        pen.ink(circle(ax, ay, 9), metal(shell, ay - 9, ay + 9), ink_of((90, 110, 150)))
+        pen.ink(circle(ax, ay, 4), radial(WHITE, cyan, ax - 1, ay - 1, 4), (20, 90, 90), ow=1.8)
+
+
+def paint_rail_cannon(pen, acc, up):
+    """A rail cannon: two long parallel rails over a heavy tracked hull, charged blue between them."""
+    hull_c = (70, 76, 92)
+    pen.ink(box(56, 84, 40, 7, 6), metal(DARK_IRON, 77, 91), ink_of(DARK_IRON))
+    for x in (24, 40, 56, 72, 88):
+        pen.fill(circle(x, 84, 3), lit(DARK_IRON, 0.3))
+    hull = grow(poly([(22, 76), (92, 76), (84, 58), (34, 56)]), 2)
+    pen.ink(hull, metal(hull_c, 54, 78), ink_of(hull_c))
+    ax, ay = 50, 58
+    blue = (90, 170, 255)
+    bx, by = along(ax, ay, up, 84)
+    pen.fill(seg(ax, ay, bx, by, 5), glow(blue, 5, 0.9))
+    for off in (-8, 8):
+        rx, ry = along(ax, ay, up + pi / 2, off)
+        ex, ey = along(rx, ry, up, 84)
+        pen.ink(seg(rx, ry, ex, ey, 3.6), metal(STEEL, min(ry, ey), max(ry, ey)), ink_of(STEEL))
+    for t in (0.3, 0.6, 0.9):
+        collar(pen, *along(ax, ay, up, 84 * t), up, 2.5, 13, acc, 2.2)
+    pen.ink(box(ax, ay, 14, 12, 3, up), metal(hull_c, ay - 12, ay + 12), ink_of(hull_c))
+    pen.ink(circle(ax, ay, 5), radial(WHITE, blue, ax - 1, ay - 1, 5), ow=2)
+
+
+def paint_star_forge(pen, acc, up):
+    """The star forge: a winged golden mount holding a burning star in a ring of crystal."""
+    wing_c = (250, 236, 200)
+    wings = pair(grow(poly([(58, 70), (18, 40), (10, 62), (24, 66), (14, 80), (50, 82)]), 1.5), 64)
+    pen.ink(wings, vgrad(WHITE, wing_c, 40, 82), ink_of(wing_c))
+    for k in range(3):
+        pen.fill(pair(seg(52 - k * 10, 72 - k * 2, 22 - k * 2, 46 + k * 10, 1.1), 64), rgba(GOLD, 0.8))
+    base = grow(poly([(34, 92), (94, 92), (82, 76), (46, 76)]), 2.5)
+    pen.ink(base, metal(GOLD, 74, 94), ink_of(GOLD))
+    pen.ink(cone(64, 78, 64, 52, 8, 5), cylinder(GOLD, 56, 64, 72, 64, 8), ink_of(GOLD))
+    pen.fill(circle(64, 34, 30), glow((255, 210, 90), 30, 0.8))
+    pen.ink(ring(circle(64, 34, 20), 3.5), lgrad((200, 240, 255), (120, 180, 255), 44, 14, 84, 54), (40, 80, 140))
+    pen.ink(star(64, 34, 17, 7.5, 5), radial(WHITE, (255, 200, 60), 62, 30, 16), (170, 90, 20))
+    for x, y, r in ((20, 18, 5), (108, 22, 4), (104, 52, 3.5)):
+        sparkle(pen, x, y, r, (255, 240, 170))
+
+
 # (half width of the shadow, painter) of each weapon level, in the order of the data's levels.
 WEAPON_PAINTERS = [
     (24, paint_slingshot),
@@ -1382,6 +1485,10 @@ WEAPON_PAINTERS = [
     (40, paint_rocket_pod),
     (40, paint_laser),
     (40, paint_dragon_cannon),
+    (36, paint_tesla_tower),
+    (48, paint_twin_laser),
+    (44, paint_rail_cannon),
+    (44, paint_star_forge),
 ]
 
 
@@ -1511,6 +1618,10 @@ BULLET_PAINTERS = [
     bullet_rocket,
     functools.partial(bullet_energy, half=15, r=4.2, y=24, star=True),
     bullet_dragon_fire,
+    functools.partial(bullet_energy, half=10, r=6.5, colour=(200, 170, 255), star=True),
+    functools.partial(bullet_energy, half=16, r=3.6, colour=(120, 255, 210), trail=True),
+    functools.partial(bullet_energy, half=18, r=5.0, y=24, colour=(140, 200, 255), trail=True),
+    functools.partial(bullet_energy, half=8, r=8.0, colour=(255, 220, 110), star=True),
 ]
 
 
@@ -1522,9 +1633,11 @@ def draw_bullet(cv, level):
 
 # Body colours of the digger levels: three moles, then robots along the same ramp as the mobs.
 TOOL_COLOURS = [(156, 100, 66), (150, 96, 64), (128, 90, 78), (96, 190, 90), (48, 182, 170), (70, 140, 232),
-                (104, 92, 224), (160, 80, 212), (222, 62, 62), (242, 132, 40), (62, 58, 76), (246, 196, 64)]
+                (104, 92, 224), (160, 80, 212), (222, 62, 62), (242, 132, 40), (62, 58, 76), (246, 196, 64),
+                (150, 222, 240), (52, 140, 120), (140, 40, 170), (240, 240, 250)]
 DRILL_COLOURS = [(150, 146, 150), (120, 126, 140), (170, 180, 196), (176, 190, 200), (150, 200, 230), (120, 220, 210),
-                 (150, 150, 240), (200, 140, 240), (250, 120, 110), (255, 190, 90), (110, 230, 255), (220, 250, 255)]
+                 (150, 150, 240), (200, 140, 240), (250, 120, 110), (255, 190, 90), (110, 230, 255), (220, 250, 255),
+                 (200, 250, 255), (120, 255, 200), (230, 150, 255), (255, 240, 160)]
 HARD_HAT = (250, 200, 40)
 FUR_LIGHT = (236, 196, 156)
 
@@ -1552,6 +1665,13 @@ DIGGER_TRAITS = [
     dict(body="round", back=("thrusters",), hat=("fin",), eyes="amber", mouth="grille", plates="dark"),
     dict(body="octagon", back=("wings",), hat=("lamp",), eyes="red", mouth="grille", plates="gold", gold=True),
     dict(body="capsule", back=("orbs",), hat=("crown",), eyes="ice", mouth="grille", plates="dark", gold=True),
+    dict(body="boxy", back=("wings", "pipes"), hat=("spikes",), eyes="ice", mouth="smile", plates="gold"),
+    dict(body="round", back=("thrusters", "side spikes"), hat=("twin antennas",), eyes="mint", mouth="grille",
+         plates="dark", drill_spikes=True),
+    dict(body="octagon", back=("claws", "orbs"), hat=("tall antenna",), eyes="red", mouth="grille", plates="gold",
+         flames=True),
+    dict(body="capsule", back=("wings", "thrusters"), hat=("crown", "lamp"), eyes="amber", mouth="grille",
+         plates="gold", gold=True, shoulders=True),
 ]
 
 

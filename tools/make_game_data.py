@@ -23,20 +23,31 @@ How the numbers hang together (the reasons behind the values below):
   a digger's hit.
 - Enhancements add a whole number per kill, block or hit; their values grow geometrically like
   the bases they are added to, and their prices slower than the tier prices, so that a player
-  buys one now and then all through the game; they reach their top level after hours.
+  buys one now and then all through the game; they reach their top level only in long games.
 """
 import json
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets" / "data"
 
-CAVE_LEVELS = 15
-WEAPON_LEVELS = 12
-TOOL_LEVELS = 12
+CAVE_LEVELS = 30
+WEAPON_LEVELS = 16
+TOOL_LEVELS = 16
+# Purchase tiers per side: fewer than the unit levels, so the levels above the last tier come
+# from merges and level-ups only, and the tier prices stay well below the currency cap.
+BUY_TIERS = 12
+CURRENCY_CAP = 9999999
 
 
 def grow(base, factor, k, minimum=1):
     return max(minimum, int(round(base * factor ** k)))
+
+
+def grow_late(base, factor, k, late_from, late_factor):
+    """`grow` up to index late_from - 1, then by late_factor per step from that value on."""
+    if k < late_from:
+        return grow(base, factor, k)
+    return grow(base * factor ** (late_from - 1), late_factor, k - late_from + 1)
 
 
 # ---- battle: mobs and bosses get tougher and pay more with every cave level ----
@@ -52,13 +63,22 @@ MOB_CASH = (3, 1.75)
 # minute, while the boss is the gate.
 BOSS_HEALTH_TIMES = 45
 BOSS_CASH_TIMES = 12
+# The deep caves, hours into a game (from LATE_CAVE on): boss health grows with the late weapon
+# levels' damage, so that each merge of the weapon grid brings a cave or two nearer rather than
+# a run through the rest of the table, and the last boss's health stays within 2^24, the largest
+# whole number the game's float health holds exactly (the data loader refuses more); money per
+# kill grows slowly, so that a boss's reward and the price of what it buys stay within the
+# currency cap.
+LATE_CAVE = 15
+LATE_MOB_HEALTH = 1.19
+LATE_MOB_CASH = 1.2
 
 
 def battle():
     mobs, bosses = [], []
     for c in range(CAVE_LEVELS):
-        health = FIRST_CAVE_MOB_HEALTH if c == 0 else grow(MOB_HEALTH[0], MOB_HEALTH[1], c)
-        cash = grow(MOB_CASH[0], MOB_CASH[1], c)
+        health = FIRST_CAVE_MOB_HEALTH if c == 0 else grow_late(*MOB_HEALTH, c, LATE_CAVE, LATE_MOB_HEALTH)
+        cash = grow_late(*MOB_CASH, c, LATE_CAVE, LATE_MOB_CASH)
         mobs.append({"level": c, "spriteUrl": f"mob_{c:02d}", "cash": cash, "health": health})
         bosses.append({"level": c, "spriteUrl": f"boss_{c:02d}", "cash": cash * BOSS_CASH_TIMES,
                        "health": health * BOSS_HEALTH_TIMES})
@@ -105,14 +125,25 @@ def tiers(count, first_cost, factor, first_next, next_step):
 # the damage of its two units; the last levels, hours into a game, grow faster, so that a full
 # grid of them beats the last boss of the table.
 WEAPON_DAMAGE = (1, 2.0, 9, 2.5)
+# (from this level on, growth from there): the deepest levels, many hours into a game, grow by
+# about what the deep caves' boss health grows over the caves a merge should open, so that boss
+# health stays within what a float holds exactly while the cave levels still come one by one.
+WEAPON_DEEP_DAMAGE = (12, 1.9)
 
 
 def weapon_damage(level):
     base, factor, late_from, late_factor = WEAPON_DAMAGE
+    deep_from, deep_factor = WEAPON_DEEP_DAMAGE
     if level < late_from:
         return grow(base, factor, level)
-    return grow(base * factor ** (late_from - 1), late_factor, level - late_from + 1)
+    if level < deep_from:
+        return grow(base * factor ** (late_from - 1), late_factor, level - late_from + 1)
+    return grow(base * factor ** (late_from - 1) * late_factor ** (deep_from - late_from), deep_factor,
+                level - deep_from + 1)
 TOOL_HEALTH = (6, 1.9)  # a digger's durability
+# Past the last purchase tier a digger's durability grows slowly: a grid of them still wears out
+# within a dig cycle of a few minutes, while the hit keeps growing.
+TOOL_LATE_HEALTH = 1.2
 TOOL_DAMAGE = (1, 1.7)  # its largest hit
 
 
@@ -121,15 +152,15 @@ def weapons():
               "damage": weapon_damage(L)} for L in range(WEAPON_LEVELS)]
     return {"assetType": "WeaponBuyDataSO", "prefabRoot": "templates/Weapon.json",
             "bulletRoot": "templates/Bullet.json", "bulletSpeed": 6.0,
-            "weaponBuyInfos": tiers(WEAPON_LEVELS, *WEAPON_TIERS), "weaponInfoes": infos}
+            "weaponBuyInfos": tiers(BUY_TIERS, *WEAPON_TIERS), "weaponInfoes": infos}
 
 
 def tools():
     infos = [{"level": L, "spriteUrl": f"tool_{L:02d}", "bulletUrl": f"digger_{L:02d}",
-              "health": grow(TOOL_HEALTH[0], TOOL_HEALTH[1], L), "damage": grow(TOOL_DAMAGE[0], TOOL_DAMAGE[1], L)}
+              "health": grow_late(*TOOL_HEALTH, L, BUY_TIERS, TOOL_LATE_HEALTH), "damage": grow(TOOL_DAMAGE[0], TOOL_DAMAGE[1], L)}
              for L in range(TOOL_LEVELS)]
     return {"assetType": "ToolBuyDataSO", "prefabRoot": "templates/Tool.json",
-            "toolBuyInfoes": tiers(TOOL_LEVELS, *TOOL_TIERS), "toolInfoes": infos}
+            "toolBuyInfoes": tiers(BUY_TIERS, *TOOL_TIERS), "toolInfoes": infos}
 
 
 # ---- enhancements, paid in stone: (field, save key, name, icon, description) ----
@@ -143,7 +174,12 @@ ENHANCEMENTS = [
 # growth per level). Values are whole-number bonuses added to a base (money per kill, stone
 # per block, damage per hit), so level 1 is worth at least 1 and the values grow geometrically
 # like the bases they are added to.
-ENHANCE_LEVELS = {key: (20, 40, 1.9, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
+ENHANCE_LEVELS = {key: (30, 40, 1.9, 1.0, 1.4) for _, key, *_ in ENHANCEMENTS}
+# From this level on (hours into a game) prices and values grow by these factors instead: a
+# level costs about what a unit of the top purchase tier costs, so that the stone of the deep
+# caves goes to the weapon grid as well and a new cave level still comes every hour; the last
+# level stays within the currency cap, and the values grow no faster than what they add to.
+ENHANCE_LATE = (16, 1.22, 1.15)
 # Level 1 of every enhancement costs only this, so that a new player finds the shop in the
 # first minutes; the rule above prices the levels after it.
 ENHANCE_FIRST_PRICE = 15
@@ -153,8 +189,10 @@ def enhancement(save_key, name, icon, desc):
     top, price, price_growth, value, value_growth = ENHANCE_LEVELS[save_key]
     levels, last = [], 0
     for k in range(top):
-        last = max(last + 1, grow(value, value_growth, k))  # every level adds at least 1
-        cost = ENHANCE_FIRST_PRICE if k == 0 else grow(price, price_growth, k)
+        late_from, late_price, late_value = ENHANCE_LATE
+        # every level adds at least 1
+        last = max(last + 1, grow_late(value, value_growth, k, late_from, late_value))
+        cost = ENHANCE_FIRST_PRICE if k == 0 else grow_late(price, price_growth, k, late_from, late_price)
         levels.append({"level": k + 1, "price": cost, "value": float(last)})
     return {"assetType": "EnhanceSO", "saveKey": save_key, "displayName": name, "icon": icon, "desc": desc,
             "maxLevel": top, "levelInfo": levels}

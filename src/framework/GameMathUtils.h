@@ -42,4 +42,8 @@ public:
     }
     // The integer with its digits grouped by thousands: 1234567 -> "1,234,567", -1500 -> "-1,500".
     static std::string ToFormatNumber(std::int32_t num);
+    // The same under 100,000; above, three figures and a unit, cut rather than rounded so a
+    // figure never reads as more than it is: 123456 -> "123K", 3562110 -> "3.56M",
+    // 12037590 -> "12.0M". For a narrow box that shows figures as large as a deep boss's health.
+    static std::string ToShortNumber(std::int32_t num);
 };

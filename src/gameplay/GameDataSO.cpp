@@ -42,6 +42,17 @@ void RequireAtLeastOne(const DataReader& reader, const std::string& key, int val
     if (value < 1) reader.Fail(key, "must be at least 1");
 }
 
+// Health is counted down in a float while the game runs, which holds whole numbers exactly only
+// up to 2^24: above it a small hit would be rounded away and register as no damage at all.
+constexpr int MaxExactHealth = 1 << 24;
+
+void RequireHealth(const DataReader& reader, const std::string& key, int value) {
+    RequireAtLeastOne(reader, key, value);
+    if (value > MaxExactHealth)
+        reader.Fail(key, "must be at most " + std::to_string(MaxExactHealth) +
+                             " (the largest whole number a float holds exactly)");
+}
+
 // Each entry reads its fields in the order they are declared (a braced list runs left to right).
 MobInfo ReadMobInfo(const DataReader& entry) {
     return {entry.Int("level"), entry.String("spriteUrl"), entry.Int("cash"), entry.Int("health")};
@@ -128,7 +139,7 @@ void BattleCaveDataSO::Read(const DataReader& reader) {
     RequireEntries(reader, "mobInfoes", mobInfoes);
     RequireEntries(reader, "bossInfoes", bossInfoes);
     const auto checkMob = [&](const std::string& at, const MobInfo& mob, std::size_t) {
-        RequireAtLeastOne(reader, at + ".health", mob.health);
+        RequireHealth(reader, at + ".health", mob.health);
         RequireNotNegative(reader, at + ".cash", mob.cash);
     };
     CheckEntries("mobInfoes", mobInfoes, checkMob);
@@ -149,7 +160,7 @@ void DigDataSO::Read(const DataReader& reader) {
     RequireEntries(reader, "digBlockPriorities", digBlockPriorities);
     CheckEntries("digBlockInfoes", digBlockInfoes,
                  [&](const std::string& at, const DigBlockInfo& block, std::size_t) {
-                     RequireAtLeastOne(reader, at + ".health", block.health);
+                     RequireHealth(reader, at + ".health", block.health);
                      RequireNotNegative(reader, at + ".reward", block.reward);
                  });
     CheckEntries("digBlockPriorities", digBlockPriorities,
@@ -188,7 +199,7 @@ void ToolBuyDataSO::Read(const DataReader& reader) {
     CheckBuyTable(reader, "toolBuyInfoes", toolBuyInfoes, toolInfoes.size(), "toolInfoes");
     // A digger without durability would never wear out by hitting blocks.
     CheckEntries("toolInfoes", toolInfoes, [&](const std::string& at, const ToolInfo& tool, std::size_t) {
-        RequireAtLeastOne(reader, at + ".health", tool.health);
+        RequireHealth(reader, at + ".health", tool.health);
     });
 }
 

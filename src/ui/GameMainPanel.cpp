@@ -68,8 +68,8 @@ LevelUpChoice ChooseLevelUp(const std::array<engine::Handle<Entity>, GameMainMan
     const int d = next->level - currentBuy->level;
     std::int64_t price = 0;
     if (d >= 2) {
-        // Each level above the one past the buy level doubles the buy price. A price beyond an
-        // int is never affordable; the button is cleared as at the top level.
+        // Each level above the one past the buy level doubles the buy price. A price beyond the
+        // currency cap is never affordable; the button is cleared as at the top level.
         if (d - 1 >= 31) return {};
         price = (std::int64_t{1} << (d - 1)) * currentBuy->cost;
     } else {
@@ -77,8 +77,7 @@ LevelUpChoice ChooseLevelUp(const std::array<engine::Handle<Entity>, GameMainMan
         if (!atLevel) return {};
         price = atLevel->cost;
     }
-    if (price > std::numeric_limits<std::int32_t>::max() || price < std::numeric_limits<std::int32_t>::min())
-        return {};
+    if (price > GameMainManager::CurrencyCap || price < 0) return {};
     choice.price = static_cast<int>(price);
     choice.buyInfo = GetInRangeRef(buyInfos, current->level);
     return choice;

@@ -22,8 +22,9 @@ const char* const BossBeaten = engine::TrLater("击败首领！进入第{level}�
 
 void GameMainPanel::UpdateBossHealthText(int health, int maxHealth) {
     if (!view) return;
-    view->m_caveInfoCom->m_lblHealth->SetVar("value", GameMathUtils::ToFormatNumber(std::max(0, health)))
-        .SetVar("max", GameMathUtils::ToFormatNumber(maxHealth))
+    // Short figures: a deep boss's health in full would overflow the narrow box.
+    view->m_caveInfoCom->m_lblHealth->SetVar("value", GameMathUtils::ToShortNumber(std::max(0, health)))
+        .SetVar("max", GameMathUtils::ToShortNumber(maxHealth))
         .FlushVars();
 }
 

@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Changed{"NoMobs", "data/game/BattleCaveData.json",
                               [](json& d) { d["mobInfoes"] = json::array(); }, "mobInfoes",
                               "must not be empty"},
+                      // 2^24 + 1: a float would round a hit of 1 on it away.
+                      Changed{"BossHealthBeyondAFloat", "data/game/BattleCaveData.json",
+                              [](json& d) { d["bossInfoes"].back()["health"] = 16777217; }, "bossInfoes[",
+                              "must be at most 16777216"},
+                      Changed{"DiggerHealthBeyondAFloat", "data/game/ToolBuyData.json",
+                              [](json& d) { d["toolInfoes"][0]["health"] = 16777217; },
+                              "toolInfoes[0].health", "must be at most 16777216"},
                       Changed{"MoreWeightsThanKinds", "data/game/DigData.json",
                               [](json& d) {
                                   // One weight more than there are kinds, however many are shipped.

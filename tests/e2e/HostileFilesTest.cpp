@@ -395,7 +395,7 @@ const std::vector<Hostile>& Cases() {
              EXPECT_EQ(saved["caveIndex"], 999'999'999);
              EXPECT_GE(saved["money"], 0);
              EXPECT_LE(saved["money"], 999'999'999);
-             EXPECT_EQ(saved["enhanceSavePairs"][0]["level"], 20) << "its last level";
+             EXPECT_EQ(saved["enhanceSavePairs"][0]["level"], 30) << "its last level";
          }},
         {"ProfileCellAndTierIndexesOutOfRange",
          [](const Scratch& s) {

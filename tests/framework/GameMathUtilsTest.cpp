@@ -65,4 +65,13 @@ TEST(GameMathUtils, ToFormatNumberGroupsThousands) {
         EXPECT_EQ(GameMathUtils::ToFormatNumber(value), text) << value;
 }
 
+TEST(GameMathUtils, ToShortNumberKeepsThreeFiguresAndNeverRoundsUp) {
+    const std::pair<int, const char*> cases[] = {
+        {99999, "99,999"},    {100000, "100K"},   {999999, "999K"},    {1000000, "1.00M"},
+        {3562110, "3.56M"},   {9999999, "9.99M"}, {12037590, "12.0M"}, {123456789, "123M"},
+        {-3562110, "-3.56M"}, {INT_MIN, "-2147M"}};
+    for (auto [value, text] : cases)
+        EXPECT_EQ(GameMathUtils::ToShortNumber(value), text) << value;
+}
+
 }  // namespace

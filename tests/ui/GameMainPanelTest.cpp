@@ -56,7 +56,7 @@ protected:
     }
 
     // Eight unit levels; six buy levels whose costs, experience and thresholds all differ. The
-    // cost of buy level 0 is 2^28, so that a few doublings leave the range of an int.
+    // cost of buy level 0 is 2^28, beyond the currency cap, and a few doublings leave the range of an int.
     void InstallTables() {
         const std::vector<WeaponBuyInfo> buys = {
             {0, 3, 1 << 28, 11}, {1, 4, 10, 12},   {2, 100, 14, 13},
@@ -155,7 +155,14 @@ const std::vector<LevelUpCase>& LevelUpCases() {
         {"d = 2: twice the current buy cost", 2, {{7, 3}}, 7, 28, 3, "28"},
         {"d = 3: four times", 2, {{7, 4}}, 7, 56, 4, "56"},
         {"a unit past the last buy record takes the last one's experience", 2, {{0, 6}}, 0, 224, 5, "224"},
-        {"a big price that still fits is shown grouped", 0, {{0, 2}}, 0, 1 << 30, 2, "1,073,741,824"},
+        {"twice 2^28 fits an int but is beyond the currency cap: it cannot be paid",
+         0,
+         {{0, 2}},
+         -1,
+         0,
+         0,
+         ""},
+        {"2^28 at the unit's own level is beyond the currency cap", 0, {{0, 0}}, -1, 0, 0, ""},
         {"a price beyond an int cannot be paid", 0, {{0, 3}}, -1, 0, 0, ""},
         {"the lowest unit at the top level", 2, {{2, 7}, {3, 7}}, -1, 0, 0, ""},
         {"an empty grid", 2, {}, -1, 0, 0, ""},

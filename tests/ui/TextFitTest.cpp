@@ -6,6 +6,7 @@
 #include "framework/GameLocator.h"
 #include "framework/GameMathUtils.h"
 #include "gameplay/EnhanceSO.h"
+#include "gameplay/GameDataSO.h"
 #include "gameplay/GameMainManager.h"
 #include "platform/gui/Stage.h"
 #include "platform/gui/TextField.h"
@@ -136,6 +137,16 @@ TEST_F(TextFitTest, TheMainScreensFiguresFitTheirBoxesAtTheirLargest) {
         {"kills", v.m_caveInfoCom->m_lblNum, RectOf(*v.m_caveInfoCom)},
         {"depth", v.m_lblDepth, screen},
     });
+    // The boss's health, at the widest figure written in full and at the deepest boss's.
+    int deepestBoss = 0;
+    for (const MobInfo& boss : mgr->so->battleCaveDataSO->bossInfoes)
+        deepestBoss = std::max(deepestBoss, boss.health);
+    for (int health : {99999, deepestBoss}) {
+        SCOPED_TRACE(health);
+        const std::string figure = GameMathUtils::ToShortNumber(health);  // as the panel shows it
+        v.m_caveInfoCom->m_lblHealth->SetVar("value", figure).SetVar("max", figure).FlushVars();
+        ExpectFits({{"boss health", v.m_caveInfoCom->m_lblHealth, RectOf(*v.m_caveInfoCom)}});
+    }
     // The cave level keeps apart from its caption and unit (no crowding).
     EXPECT_FALSE(caveLevel.Overlaps(InkOf(*v.GetChild<gui::TextField>("lblCaveCaption"))));
     EXPECT_FALSE(caveLevel.Overlaps(InkOf(*v.m_lblCaveInfo)));
