@@ -230,9 +230,9 @@ pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::str
     _exit(127);
 }
 
-// Up to 30 s: a windowed start on a machine loaded by the parallel test run can be slow.
-bool WaitForMainGame(const std::filesystem::path& data) {
-    for (int i = 0; i < 3000; ++i) {
+// Up to `seconds`: a start on a machine loaded by the parallel test run can be slow.
+bool WaitForMainGame(const std::filesystem::path& data, int seconds = 30) {
+    for (int i = 0; i < seconds * 100; ++i) {
         if (ReadFile(data / "game.log").find("进入主游戏状态") != std::string::npos) return true;
         usleep(10000);
     }
@@ -362,7 +362,9 @@ TEST(CommandLine, ALostXDisplaySavesTheGameBeforeTheEnd) {
         {"--data-dir", data.Path().string()},
         {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "CAVE_MERGE_AUTOSAVE_SECONDS=1000000"}, errors);
     ASSERT_GE(game, 0);
-    const bool started = WaitForMainGame(data.Path());
+    // A windowed start right after a full build, under the whole parallel suite, has twice
+    // gone past 30 s (the game's log still empty); alone it takes half a second.
+    const bool started = WaitForMainGame(data.Path(), 120);
     usleep(300000);  // some play time to lose
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
