@@ -209,6 +209,23 @@ int SDL_RenderFillRectF(SDL_Renderer* renderer, const SDL_FRect* rect) {
     Took(t);
     return r;
 }
+// The whole-pixel copy (the backdrop layer's one opaque copy a frame) is a draw of the frame too:
+// SDL forwards it to its float form inside the library, past the interposer below.
+int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect* dst) {
+    static auto next =
+        Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*)>("SDL_RenderCopy");
+    if (dst) {
+        const SDL_FRect f{float(dst->x), float(dst->y), float(dst->w), float(dst->h)};
+        Record(Draw::Copy, &f);
+    } else {
+        Record(Draw::Copy, nullptr);
+    }
+    Describe(texture, src, 0);
+    const double t = CallStart();
+    const int r = next(renderer, texture, src, dst);
+    Took(t);
+    return r;
+}
 int SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst) {
     static auto next =
         Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*)>("SDL_RenderCopyF");
