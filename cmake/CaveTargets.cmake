@@ -81,7 +81,10 @@ function(cave_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} cave_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # The discovered tests' properties are one flat name-value list, so ENVIRONMENT here carries
+  # one variable only; the test presets (CMakePresets.json) set the sound driver and the build
+  # folder as well.
   gtest_discover_tests(${name} WORKING_DIRECTORY "${PROJECT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;CAVE_BUILD_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy"
     DISCOVERY_TIMEOUT 60)
 endfunction()

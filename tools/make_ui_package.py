@@ -244,7 +244,7 @@ def cave_info_com(item_id):
                      group="g1"),
                 # The boss's health on its bar, and the seconds left under the box: the row below
                 # it is free during a fight, which has no mobs but the boss in the middle.
-                text("lblHealth", [8, 40], [w - 16, 30], "{value=0}/{max=0}", font=20, align="center", stroke=2,
+                text("lblHealth", [8, 40], [w - 16, 30], "{value=0}/{max=0}", font=24, align="center", stroke=2,
                      bold=True, vars_=True, group="g1"),
                 text("lblTimer", [0, h + 2], [w, 30], "剩余 {value=0} 秒", font=24, align="center", stroke=2,
                      bold=True, vars_=True, color="#F0C040", group="g1"),

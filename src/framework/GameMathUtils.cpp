@@ -77,11 +77,9 @@ std::string GameMathUtils::ToFormatNumber(std::int32_t num) {
 std::string GameMathUtils::ToShortNumber(std::int32_t num) {
     const std::int64_t value = num;
     const std::int64_t size = value < 0 ? -value : value;
-    if (size < 100000) return ToFormatNumber(num);
+    if (size < 10000) return ToFormatNumber(num);
     const char* sign = value < 0 ? "-" : "";
     if (size < 1000000) return fmt::format("{}{}K", sign, size / 1000);
-    const std::int64_t millions = size / 1000000;
-    if (size < 10000000) return fmt::format("{}{}.{:02}M", sign, millions, size / 10000 % 100);
-    if (size < 100000000) return fmt::format("{}{}.{}M", sign, millions, size / 100000 % 10);
-    return fmt::format("{}{}M", sign, millions);
+    if (size < 10000000) return fmt::format("{}{}.{}M", sign, size / 1000000, size / 100000 % 10);
+    return fmt::format("{}{}M", sign, size / 1000000);
 }

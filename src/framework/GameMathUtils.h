@@ -42,8 +42,9 @@ public:
     }
     // The integer with its digits grouped by thousands: 1234567 -> "1,234,567", -1500 -> "-1,500".
     static std::string ToFormatNumber(std::int32_t num);
-    // The same under 100,000; above, three figures and a unit, cut rather than rounded so a
-    // figure never reads as more than it is: 123456 -> "123K", 3562110 -> "3.56M",
-    // 12037590 -> "12.0M". For a narrow box that shows figures as large as a deep boss's health.
+    // The same under 10,000; above, whole thousands or millions, with one decimal from one to
+    // ten million, cut rather than rounded so a figure never reads as more than it is:
+    // 12345 -> "12K", 999999 -> "999K", 3562110 -> "3.5M", 12037590 -> "12M". For a narrow box
+    // that shows two figures as large as a deep boss's health side by side.
     static std::string ToShortNumber(std::int32_t num);
 };

@@ -206,7 +206,9 @@ TEST(CommandLine, AnUnusableDataFolderEndsTheStartWithOneLine) {
 
 // The game started as a player's shell starts it, with the dummy drivers, its output thrown away;
 // `env` is added to the environment ("NAME=value", or "NAME" to remove it). The process id.
-pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+// The game's terminal lines go to `errors` (nowhere when not given).
+pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                const std::filesystem::path& errors = "/dev/null") {
     const std::string game = (testsupport::BuildDir() / "cave-merge").string();
     const pid_t pid = fork();
     if (pid != 0) return pid;
@@ -219,7 +221,7 @@ pid_t StartGame(const std::vector<std::string>& args, const std::vector<std::str
         else
             setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
-    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
     std::vector<char*> argv = {const_cast<char*>(game.c_str())};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -353,9 +355,12 @@ TEST(CommandLine, ALostXDisplaySavesTheGameBeforeTheEnd) {
     const std::string display = ":" + std::string(number, static_cast<std::size_t>(n - 1));
 
     testsupport::TempDir data;
-    const pid_t game =
-        StartGame({"--data-dir", data.Path().string()},
-                  {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "CAVE_MERGE_AUTOSAVE_SECONDS=1000000"});
+    // The terminal lines are kept beside the data folder: a start that never reaches the main
+    // game (seen once in a loaded parallel run) then says where it stood.
+    const std::filesystem::path errors = data.Path().string() + ".stderr";
+    const pid_t game = StartGame(
+        {"--data-dir", data.Path().string()},
+        {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "CAVE_MERGE_AUTOSAVE_SECONDS=1000000"}, errors);
     ASSERT_GE(game, 0);
     const bool started = WaitForMainGame(data.Path());
     usleep(300000);  // some play time to lose
@@ -363,7 +368,9 @@ TEST(CommandLine, ALostXDisplaySavesTheGameBeforeTheEnd) {
     waitpid(server, nullptr, 0);
     int status = 0;
     waitpid(game, &status, 0);
-    ASSERT_TRUE(started) << ReadFile(data.Path() / "game.log");
+    const std::string terminal = ReadFile(errors);
+    std::filesystem::remove(errors);
+    ASSERT_TRUE(started) << "game.log:\n" << ReadFile(data.Path() / "game.log") << "terminal:\n" << terminal;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const auto profile = nlohmann::json::parse(ReadFile(data.Path() / "profile.txt"), nullptr, false);

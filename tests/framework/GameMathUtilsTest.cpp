@@ -65,11 +65,10 @@ TEST(GameMathUtils, ToFormatNumberGroupsThousands) {
         EXPECT_EQ(GameMathUtils::ToFormatNumber(value), text) << value;
 }
 
-TEST(GameMathUtils, ToShortNumberKeepsThreeFiguresAndNeverRoundsUp) {
+TEST(GameMathUtils, ToShortNumberCutsToThousandsOrMillionsAndNeverRoundsUp) {
     const std::pair<int, const char*> cases[] = {
-        {99999, "99,999"},    {100000, "100K"},   {999999, "999K"},    {1000000, "1.00M"},
-        {3562110, "3.56M"},   {9999999, "9.99M"}, {12037590, "12.0M"}, {123456789, "123M"},
-        {-3562110, "-3.56M"}, {INT_MIN, "-2147M"}};
+        {9999, "9,999"},   {10000, "10K"},    {12999, "12K"},    {999999, "999K"},    {1000000, "1.0M"},
+        {3562110, "3.5M"}, {9999999, "9.9M"}, {12037590, "12M"}, {-3562110, "-3.5M"}, {INT_MIN, "-2147M"}};
     for (auto [value, text] : cases)
         EXPECT_EQ(GameMathUtils::ToShortNumber(value), text) << value;
 }

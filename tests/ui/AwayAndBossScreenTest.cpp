@@ -157,13 +157,13 @@ TEST_F(ScreenTest, ABossFightShowsItsHealthAndSecondsAndALostOneSaysWhatToDo) {
     MobEntity& boss = *mgr->mobBoss.Get();
     const int health = boss.attributeSet.MaxHP().IntValue();
     const std::string full =
-        GameMathUtils::ToFormatNumber(health) + "/" + GameMathUtils::ToFormatNumber(health);
+        GameMathUtils::ToShortNumber(health) + "/" + GameMathUtils::ToShortNumber(health);
     EXPECT_EQ(CaveInfo().m_lblHealth->DisplayedText(), full);
     const int fightSeconds = static_cast<int>(mgr->so->battleCaveDataSO->fightBossTime);
     EXPECT_EQ(CaveInfo().m_lblTimer->DisplayedText(), "剩余 " + std::to_string(fightSeconds) + " 秒");
     boss.TakeDamage(1);
     EXPECT_EQ(CaveInfo().m_lblHealth->DisplayedText(),
-              GameMathUtils::ToFormatNumber(health - 1) + "/" + GameMathUtils::ToFormatNumber(health));
+              GameMathUtils::ToShortNumber(health - 1) + "/" + GameMathUtils::ToShortNumber(health));
     Frames(70);  // a little over a second of the countdown
     EXPECT_EQ(CaveInfo().m_lblTimer->DisplayedText(), "剩余 " + std::to_string(fightSeconds - 1) + " 秒");
 

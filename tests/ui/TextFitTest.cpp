@@ -137,7 +137,7 @@ TEST_F(TextFitTest, TheMainScreensFiguresFitTheirBoxesAtTheirLargest) {
         {"kills", v.m_caveInfoCom->m_lblNum, RectOf(*v.m_caveInfoCom)},
         {"depth", v.m_lblDepth, screen},
     });
-    // The boss's health, at the widest figure written in full and at the deepest boss's.
+    // The boss's health at the widest figure of each form and at the deepest boss's.
     int deepestBoss = 0;
     for (const MobInfo& boss : mgr->so->battleCaveDataSO->bossInfoes)
         deepestBoss = std::max(deepestBoss, boss.health);
