@@ -53,6 +53,7 @@
 #include "platform/gui/TextField.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SoftwareCopies.h"
+#include "platform/render/StaticLayer.h"
 
 // ---- the malloc family, counted on the main thread while `counting` is on ----
 
@@ -132,7 +133,8 @@ namespace {
 struct Draw {
     enum Kind { Clear, Fill, Copy } kind;
     SDL_FRect dst;
-    double us = 0;  // with CAVE_BENCH_DRAW_COSTS: how long the call took (batching off)
+    double us = 0;             // with CAVE_BENCH_DRAW_COSTS: how long the call took (batching off)
+    double calibrationUs = 0;  // and its calibration draw
     int srcW = 0, srcH = 0;
     double angle = 0;
     Uint8 alpha = 255, red = 255;
@@ -204,6 +206,23 @@ int SDL_RenderFillRectF(SDL_Renderer* renderer, const SDL_FRect* rect) {
     if (rect) Record(Draw::Fill, rect);
     const double t = CallStart();
     const int r = next(renderer, rect);
+    Took(t);
+    return r;
+}
+// The whole-pixel copy (the backdrop layer's one opaque copy a frame) is a draw of the frame too:
+// SDL forwards it to its float form inside the library, past the interposer below.
+int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect* dst) {
+    static auto next =
+        Next<int (*)(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_Rect*)>("SDL_RenderCopy");
+    if (dst) {
+        const SDL_FRect f{float(dst->x), float(dst->y), float(dst->w), float(dst->h)};
+        Record(Draw::Copy, &f);
+    } else {
+        Record(Draw::Copy, nullptr);
+    }
+    Describe(texture, src, 0);
+    const double t = CallStart();
+    const int r = next(renderer, texture, src, dst);
     Took(t);
     return r;
 }
@@ -422,24 +441,49 @@ void FrameFigures(bench::BusyGame& game) {
         Median(eventAllocs) <= 8);
 }
 
-void PrintDrawCosts() {
+// The calibration's draw of one recorded draw: a part of the texture of the sprite's own size,
+// drawn 1:1 (rectangles filled and the screen cleared as they were).
+void CalibrationDraw(SDL_Renderer* renderer, SDL_Texture* texture, const Draw& d) {
+    if (d.kind == Draw::Clear) SDL_RenderClear(renderer);
+    if (d.kind == Draw::Fill) SDL_RenderFillRectF(renderer, &d.dst);
+    if (d.kind == Draw::Copy) {
+        const SDL_Rect part{0, 0, std::max(1, int(std::lround(d.dst.w))),
+                            std::max(1, int(std::lround(d.dst.h)))};
+        SDL_RenderCopyF(renderer, texture, &part, &d.dst);
+    }
+}
+
+// With CAVE_BENCH_DRAW_COSTS: the frame's draw calls, dearest first, each with the time of its
+// calibration draw beside it (batching off, so that every call draws when it is made), and
+// what the frame spent outside its draw calls.
+void PrintDrawCosts(SDL_Renderer* renderer, SDL_Texture* texture, double frameMs) {
     std::vector<Draw> sorted = recorded;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    double total = 0, calibrated = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const auto start = Clock::now();
+        CalibrationDraw(renderer, texture, sorted[i]);
+        sorted[i].calibrationUs = Ms(Clock::now() - start) * 1000;
+        total += sorted[i].us;
+        calibrated += sorted[i].calibrationUs;
+    }
     std::sort(sorted.begin(), sorted.end(), [](const Draw& a, const Draw& b) { return a.us > b.us; });
-    double total = 0;
-    for (const Draw& d : sorted)
-        total += d.us;
-    std::fprintf(stderr, "draw calls of a busy frame, batching off (%zu calls, %.0f us):\n", sorted.size(),
-                 total);
-    for (std::size_t i = 0; i < std::min<std::size_t>(sorted.size(), 30); ++i) {
+    std::fprintf(stderr,
+                 "draw calls of a busy frame, batching off (%zu calls, %.0f us; their calibration %.0f us; "
+                 "the frame %.0f us, %.0f us of it outside the calls):\n",
+                 sorted.size(), total, calibrated, frameMs * 1000, frameMs * 1000 - total);
+    for (std::size_t i = 0; i < std::min<std::size_t>(sorted.size(), 40); ++i) {
         const Draw& d = sorted[i];
-        std::fprintf(
-            stderr,
-            "  %6.0f us  %s %4.0fx%-4.0f at %4.0f,%4.0f from %dx%d angle %.0f mod %d/%d %s blend %d\n", d.us,
-            d.kind == Draw::Copy   ? "copy"
-            : d.kind == Draw::Fill ? "fill"
-                                   : "clear",
-            d.dst.w, d.dst.h, d.dst.x, d.dst.y, d.srcW, d.srcH, d.angle, d.red, d.alpha,
-            SDL_GetPixelFormatName(d.format), int(d.blend));
+        std::fprintf(stderr,
+                     "  %6.0f us (calibration %4.0f)  %s %4.0fx%-4.0f at %4.0f,%4.0f from %dx%d angle %.0f "
+                     "mod %d/%d %s blend %d\n",
+                     d.us, d.calibrationUs,
+                     d.kind == Draw::Copy   ? "copy"
+                     : d.kind == Draw::Fill ? "fill"
+                                            : "clear",
+                     d.dst.w, d.dst.h, d.dst.x, d.dst.y, d.srcW, d.srcH, d.angle, d.red, d.alpha,
+                     SDL_GetPixelFormatName(d.format), int(d.blend));
     }
 }
 
@@ -448,16 +492,8 @@ double Calibrate(SDL_Renderer* renderer, SDL_Texture* texture, const std::vector
     const auto start = Clock::now();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    for (const Draw& d : draws) {
-        if (d.kind == Draw::Clear) SDL_RenderClear(renderer);
-        if (d.kind == Draw::Fill) SDL_RenderFillRectF(renderer, &d.dst);
-        if (d.kind == Draw::Copy) {
-            // A part of the texture of the sprite's own size: drawn 1:1.
-            const SDL_Rect part{0, 0, std::max(1, int(std::lround(d.dst.w))),
-                                std::max(1, int(std::lround(d.dst.h)))};
-            SDL_RenderCopyF(renderer, texture, &part, &d.dst);
-        }
-    }
+    for (const Draw& d : draws)
+        CalibrationDraw(renderer, texture, d);
     SDL_RenderFlush(renderer);
     return Ms(Clock::now() - start);
 }
@@ -483,6 +519,9 @@ void DrawFigures(bench::BusyGame& game) {
     std::vector<double> frameMs, calibrationMs, redrawAllocs;
     long rastersUnchanged = 0, unchangedFrames = 0, rastersChanged = 0;
     std::size_t draws = 0;
+    // CAVE_BENCH_NO_LAYER: every backdrop drawn every frame (the figure without the layer).
+    const bool withoutLayer = std::getenv("CAVE_BENCH_NO_LAYER") != nullptr;
+    if (withoutLayer) out.Backdrop().SetEnabled(false);
     out.SetDrawOnDemand(false);
     for (int i = 0; i < T4Frames; ++i) {
         out.SetDrawOnDemand(true);
@@ -501,7 +540,8 @@ void DrawFigures(bench::BusyGame& game) {
         (textChanged ? rastersChanged : rastersUnchanged) += textRenders - rasters;
         if (!textChanged) ++unchangedFrames;
         draws += recorded.size();
-        if (costing && i == 0) PrintDrawCosts();
+        // The last frame: a steady one (the first composites the layer and makes the copies).
+        if (costing && i == T4Frames - 1) PrintDrawCosts(renderer, texture, frameMs.back());
         calibrationMs.push_back(Calibrate(renderer, texture, recorded));
         // The same picture again: nothing changed, so nothing may be rasterised or allocated.
         const long before = textRenders;
@@ -516,6 +556,7 @@ void DrawFigures(bench::BusyGame& game) {
         ++unchangedFrames;
     }
     out.SetDrawOnDemand(true);
+    if (withoutLayer) out.Backdrop().SetEnabled(true);
     SDL_DestroyTexture(texture);
     const double frame = Median(frameMs), calibration = Median(calibrationMs);
     const double ratio = frame / calibration;

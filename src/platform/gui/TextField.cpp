@@ -1,5 +1,6 @@
 #include "platform/gui/TextField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Language.h"
@@ -81,10 +82,91 @@ std::vector<TextRun> ParseMarkup(const std::string& markup, Color base, Color li
     return runs;
 }
 
+namespace {
+
+// Rendered texts by what they show, shared between text fields: the same amount floating up
+// again and again, a level label on every new unit, a counter back at an earlier value are
+// rendered once. A key holds everything RenderText reads, so equal keys render equal pixels.
+class RenderedTexts {
+public:
+    std::shared_ptr<NativeTexture> Find(const std::string& key) {
+        for (Entry& e : entries) {
+            if (e.key == key && e.texture && e.texture->Get()) {
+                e.lastUse = ++uses;
+                return e.texture;
+            }
+        }
+        return nullptr;
+    }
+    void Add(std::string key, std::shared_ptr<NativeTexture> texture) {
+        // The entries of a renderer that went, then the least recently used beyond the bound.
+        std::erase_if(entries, [](const Entry& e) { return !e.texture || !e.texture->Get(); });
+        if (entries.size() >= MaxEntries) {
+            const auto oldest =
+                std::min_element(entries.begin(), entries.end(),
+                                 [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+            entries.erase(oldest);
+        }
+        entries.push_back({std::move(key), std::move(texture), ++uses});
+    }
+
+private:
+    // Enough for the amounts, labels and counters of a busy screen; small texts, well under a
+    // megabyte.
+    static constexpr std::size_t MaxEntries = 64;
+    struct Entry {
+        std::string key;
+        std::shared_ptr<NativeTexture> texture;
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<Entry> entries;
+    std::uint64_t uses = 0;
+};
+
+RenderedTexts& SharedTexts() {
+    static RenderedTexts texts;
+    return texts;
+}
+
+template <class T>
+void Append(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void Append(std::string& key, const std::string& text) {
+    Append(key, text.size());
+    key += text;
+}
+
+// What RenderText draws from: the laid-out segments, the size, the outline and its colour.
+std::string RenderedKey(const TextLayout& layout, const TextStyle& style, Color outlineColor) {
+    std::string key;
+    Append(key, layout.width);
+    Append(key, layout.height);
+    Append(key, style.pixelSize);
+    Append(key, style.outline);
+    Append(key, outlineColor);
+    for (const TextLayout::Line& line : layout.lines) {
+        Append(key, line.y);
+        Append(key, line.segments.size());
+        for (const TextLayout::Segment& segment : line.segments) {
+            Append(key, segment.text);
+            Append(key, segment.color);
+            Append(key, segment.bold);
+            Append(key, segment.x);
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
 TextField::~TextField() = default;
 
 void TextField::SetText(std::string value) {
-    if (value != text) ++shownTextChanges;
+    // The same text again (a counter set every frame) shows nothing new: nothing to render.
+    if (value == text) return;
+    ++shownTextChanges;
     text = std::move(value);
     Invalidate();
 }
@@ -95,7 +177,8 @@ TextField& TextField::SetVar(const std::string& varName, const std::string& valu
 }
 
 void TextField::FlushVars() {
-    if (shownVars != vars) ++shownTextChanges;
+    if (shownVars == vars) return;
+    ++shownTextChanges;
     shownVars = vars;
     Invalidate();
 }
@@ -163,10 +246,15 @@ void TextField::Draw(const DrawContext& context) const {
     if (l.lines.empty() || l.width <= 0) return;
     const RenderKey& key = layoutKey;
     if (!rendered || !rendered->Get() || !(renderedKey == key)) {
-        rendered.reset();
-        if (SDL_Surface* surface = RenderText(l, Style(ppu), strokeColor)) {
-            rendered = Device::Upload(surface);
-            SDL_FreeSurface(surface);
+        const TextStyle style = Style(ppu);
+        std::string shared = RenderedKey(l, style, strokeColor);
+        rendered = SharedTexts().Find(shared);
+        if (!rendered) {
+            if (SDL_Surface* surface = RenderText(l, style, strokeColor)) {
+                rendered = Device::Upload(surface);
+                SDL_FreeSurface(surface);
+            }
+            if (rendered) SharedTexts().Add(std::move(shared), rendered);
         }
         renderedKey = key;
     }

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -271,6 +272,63 @@ TEST_F(TextDrawTest, AFrameThatChangesNothingRendersNoNewText) {
             lit = screen.PixelAt(x, y).r > 128;
     }
     EXPECT_TRUE(lit);
+}
+
+// A field that shows what another shows (the same amount floating up again, a level label on a
+// new unit) takes the rendering made for the first; any difference in what is drawn renders anew,
+// and the same text set again renders nothing. The second field's pixels are the first's.
+TEST_F(TextDrawTest, FieldsShowingTheSameTextShareOneRendering) {
+    struct Case {
+        const char* name;
+        std::function<void(gui::TextField&)> change;  // of the second field, after the first's look
+        long renders;                                 // that the second field's draw adds
+    };
+    const std::vector<Case> cases{
+        {"the same text and look", [](gui::TextField&) {}, 0},
+        {"another colour",
+         [](gui::TextField& f) {
+             f.color = {250, 200, 20, 255};
+         },
+         1},
+        {"another size", [](gui::TextField& f) { f.fontSize = 31; }, 1},
+        {"an outline", [](gui::TextField& f) { f.strokeSize = 2; }, 1},
+        {"another text", [](gui::TextField& f) { f.SetText(f.Text() + "0"); }, 1},
+    };
+    testsupport::Offscreen screen(750, 1334);
+    const auto row = [&screen](int top) {
+        std::vector<Uint32> pixels;
+        for (int y = top; y < top + 40; ++y) {
+            for (int x = 10; x < 710; ++x) {
+                const SDL_Color p = screen.PixelAt(x, y);
+                pixels.push_back(Uint32(p.r) << 24 | Uint32(p.g) << 16 | Uint32(p.b) << 8 | p.a);
+            }
+        }
+        return pixels;
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        gui::Component& content = ShowContent();
+        const std::string text = "共享 " + std::to_string(++round) + c.name;  // rendered by no earlier case
+        auto& first = Add<gui::TextField>(content, "first", 10, 10, 700, 40);
+        first.SetText(text);
+        screen.Clear(0, 0, 0);
+        gui::Stage::Instance().Draw(screen.Renderer());
+        const std::vector<Uint32> alone = row(10);
+        const long before = gui::RenderedTextCount();
+        auto& second = Add<gui::TextField>(content, "second", 10, 110, 700, 40);
+        second.SetText(text);
+        c.change(second);
+        gui::Stage::Instance().Draw(screen.Renderer());
+        EXPECT_EQ(gui::RenderedTextCount() - before, c.renders) << c.name;
+        if (c.renders == 0) {
+            EXPECT_TRUE(row(110) == alone) << c.name << ": the shared rendering has the same pixels";
+        }
+        second.SetText(second.Text());
+        first.SetText(text);
+        gui::Stage::Instance().Draw(screen.Renderer());
+        EXPECT_EQ(gui::RenderedTextCount() - before, c.renders) << c.name << ": the same text set again";
+        gui::Stage::Instance().Clear();
+    }
 }
 
 TEST_F(TextDrawTest, ALinkClickReportsItsTarget) {
