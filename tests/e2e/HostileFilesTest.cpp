@@ -189,7 +189,9 @@ fs::path ToneOgg() {
 
 // ---- what a run left behind ----
 
+// Null unless a regular file: reading a FIFO the game left in place would block the test.
 json SavedProfile(const Scratch& s) {
+    if (!fs::is_regular_file(Profile(s))) return nullptr;
     return json::parse(ReadFile(Profile(s)), nullptr, false);
 }
 
