@@ -4,22 +4,14 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTargets.h"
 #include "gameplay/PlayerProfile.h"
+#include "gameplay/ProfileFields.h"
 #include "platform/storage/Settings.h"
 
 namespace fuzz {
 namespace {
 
 bool SameProfile(const PlayerProfile& a, const PlayerProfile& b) {
-    if (a.enhanceSavePairs.size() != b.enhanceSavePairs.size()) return false;
-    for (std::size_t i = 0; i < a.enhanceSavePairs.size(); ++i) {
-        if (a.enhanceSavePairs[i].saveKey != b.enhanceSavePairs[i].saveKey ||
-            a.enhanceSavePairs[i].level != b.enhanceSavePairs[i].level)
-            return false;
-    }
-    return a.stone == b.stone && a.money == b.money && a.weapons == b.weapons && a.tools == b.tools &&
-           a.weaponExp == b.weaponExp && a.toolExp == b.toolExp && a.weaponInfoLevel == b.weaponInfoLevel &&
-           a.toolInfoLevel == b.toolInfoLevel && a.caveIndex == b.caveIndex && a.seconds == b.seconds &&
-           a.targetIndex == b.targetIndex && a.targetPay == b.targetPay;
+    return ProfileDifferences(a, b).empty();
 }
 
 // The keys the game reads from its settings.

@@ -10,6 +10,7 @@
 #include "gameplay/BulletEntity.h"
 #include "gameplay/GameMainManager.h"
 #include "gameplay/PlayerProfile.h"
+#include "gameplay/ProfileFields.h"
 #include "gameplay/ToolEntity.h"
 #include "gameplay/WeaponEntity.h"
 #include "platform/engine/Engine.h"
@@ -59,33 +60,6 @@ PlayerProfile Expected(const GameMainManager& mgr) {
         if (it != mgr.enhanceItems.end()) p.enhanceSavePairs.push_back({key, it->second->level});
     }
     return p;
-}
-
-// The keys in which two profiles differ; empty when they are equal.
-std::string Differences(const PlayerProfile& a, const PlayerProfile& b) {
-    std::string keys;
-    const auto note = [&keys](bool same, const char* key) {
-        if (!same) keys += (keys.empty() ? "" : ", ") + std::string(key);
-    };
-    note(a.stone == b.stone, "stone");
-    note(a.money == b.money, "money");
-    note(a.weapons == b.weapons, "weapons");
-    note(a.tools == b.tools, "tools");
-    note(a.weaponExp == b.weaponExp, "weaponExp");
-    note(a.toolExp == b.toolExp, "toolExp");
-    note(a.weaponInfoLevel == b.weaponInfoLevel, "weaponInfoLevel");
-    note(a.toolInfoLevel == b.toolInfoLevel, "toolInfoLevel");
-    note(a.caveIndex == b.caveIndex, "caveIndex");
-    note(a.seconds == b.seconds, "seconds");
-    note(a.targetIndex == b.targetIndex, "targetIndex");
-    note(a.targetPay == b.targetPay, "targetPay");
-    bool pairs = a.enhanceSavePairs.size() == b.enhanceSavePairs.size();
-    for (std::size_t i = 0; pairs && i < a.enhanceSavePairs.size(); ++i) {
-        pairs = a.enhanceSavePairs[i].saveKey == b.enhanceSavePairs[i].saveKey &&
-                a.enhanceSavePairs[i].level == b.enhanceSavePairs[i].level;
-    }
-    note(pairs, "enhanceSavePairs");
-    return keys;
 }
 
 // Every occupied cell holds a live unit of a level, no unit stands in two cells, and the scene
@@ -274,7 +248,7 @@ void SoakChecker::CheckSaveLoadsBack(GameMainManager& mgr) {
         Check(Invariant::SaveLoadsBack, false, "the save cannot be read back: " + loaded.Message());
         return;
     }
-    const std::string differences = Differences(expected, *loaded);
+    const std::string differences = ProfileDifferences(expected, *loaded);
     Check(Invariant::SaveLoadsBack,
           differences.empty() && loaded->weapons.size() == 18 && loaded->tools.size() == 18,
           "the save differs in " + (differences.empty() ? std::string("the grid sizes") : differences));

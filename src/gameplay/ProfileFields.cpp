@@ -30,3 +30,31 @@ std::span<const ProfileField> ProfileFields() {
     };
     return table;
 }
+
+namespace {
+
+bool SameValue(const ProfileField& field, const PlayerProfile& a, const PlayerProfile& b) {
+    switch (field.kind) {
+        case ProfileField::Kind::Number:
+            return a.*field.number == b.*field.number;
+        case ProfileField::Kind::Cells:
+            return a.*field.cells == b.*field.cells;
+        case ProfileField::Kind::Enhancements:
+            if (a.enhanceSavePairs.size() != b.enhanceSavePairs.size()) return false;
+            for (std::size_t i = 0; i < a.enhanceSavePairs.size(); ++i)
+                if (a.enhanceSavePairs[i].saveKey != b.enhanceSavePairs[i].saveKey ||
+                    a.enhanceSavePairs[i].level != b.enhanceSavePairs[i].level)
+                    return false;
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string ProfileDifferences(const PlayerProfile& a, const PlayerProfile& b) {
+    std::string keys;
+    for (const ProfileField& field : ProfileFields())
+        if (!SameValue(field, a, b)) keys += (keys.empty() ? "" : ", ") + std::string(field.key);
+    return keys;
+}

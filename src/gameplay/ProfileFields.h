@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 class GameMainManager;
@@ -33,3 +34,7 @@ struct ProfileField {
 };
 
 std::span<const ProfileField> ProfileFields();
+
+// The keys (in the document's order, comma-separated) in which two profiles differ; empty when
+// they are equal. Walks the table, so a new saved counter is compared without another list.
+std::string ProfileDifferences(const PlayerProfile& a, const PlayerProfile& b);

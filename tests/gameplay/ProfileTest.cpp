@@ -99,6 +99,30 @@ TEST(PlayerProfileTest, EveryNumberOfTheFieldTableHasItsOwnKeyAndMember) {
     }
 }
 
+// A change of any one saved value is named by its key alone (what the soak and the fuzzer's
+// round trip compare); equal profiles differ in nothing.
+TEST(PlayerProfileTest, DifferencesNameEachChangedKeyAndNothingElse) {
+    PlayerProfile base;
+    base.weapons.assign(18, 1);
+    base.tools.assign(18, 2);
+    base.enhanceSavePairs = {{"addDamage", 3}};
+    EXPECT_EQ(ProfileDifferences(base, base), "");
+    for (const ProfileField& field : ProfileFields()) {
+        SCOPED_TRACE(field.key);
+        PlayerProfile changed = base;
+        if (field.kind == ProfileField::Kind::Number) changed.*field.number += 1;
+        if (field.kind == ProfileField::Kind::Cells) (changed.*field.cells)[17] = 9;
+        if (field.kind == ProfileField::Kind::Enhancements) changed.enhanceSavePairs[0].level = 4;
+        EXPECT_EQ(ProfileDifferences(base, changed), field.key);
+    }
+    PlayerProfile renamed = base;
+    renamed.enhanceSavePairs[0].saveKey = "addCash";
+    EXPECT_EQ(ProfileDifferences(base, renamed), "enhanceSavePairs");
+    PlayerProfile both = base;
+    both.money = 5, both.seconds = 6;
+    EXPECT_EQ(ProfileDifferences(base, both), "money, seconds");
+}
+
 // Counters out of range are brought to the nearest end and named in the document's order; the
 // purchase tiers are left as read (their tables bring them into range).
 TEST(PlayerProfileTest, ClampingNamesTheCountersOutOfRangeInTheDocumentsOrder) {
