@@ -522,6 +522,7 @@ void DrawFigures(bench::BusyGame& game) {
     // CAVE_BENCH_NO_LAYER: every backdrop drawn every frame (the figure without the layer).
     const bool withoutLayer = std::getenv("CAVE_BENCH_NO_LAYER") != nullptr;
     if (withoutLayer) out.Backdrop().SetEnabled(false);
+    const long compositedBefore = out.Backdrop().Composited();
     out.SetDrawOnDemand(false);
     for (int i = 0; i < T4Frames; ++i) {
         out.SetDrawOnDemand(true);
@@ -556,6 +557,8 @@ void DrawFigures(bench::BusyGame& game) {
         ++unchangedFrames;
     }
     out.SetDrawOnDemand(true);
+    const long composites = out.Backdrop().Composited() - compositedBefore;
+    const int layeredDraws = out.Backdrop().Layered();
     if (withoutLayer) out.Backdrop().SetEnabled(true);
     SDL_DestroyTexture(texture);
     const double frame = Median(frameMs), calibration = Median(calibrationMs);
@@ -572,6 +575,9 @@ void DrawFigures(bench::BusyGame& game) {
         Fixed(Median(redrawAllocs), 0) + " / " +
             Fixed(*std::max_element(redrawAllocs.begin(), redrawAllocs.end()), 0),
         "0", *std::max_element(redrawAllocs.begin(), redrawAllocs.end()) == 0);
+    Note("T4", "the backdrop layer over the " + std::to_string(2 * T4Frames) + " frames drawn",
+         std::to_string(composites) + " composites, " + std::to_string(layeredDraws) +
+             " draws held in the last frame");
     Note("T4", "scaled and turned pictures drawn from copies made ahead (kept after the frames)",
          std::to_string(render::SoftwareCopies::Count()) + " copies, " +
              Fixed(double(render::SoftwareCopies::Bytes()) / (1 << 20), 1) + " MB");

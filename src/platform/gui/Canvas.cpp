@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/SoftwareCopies.h"
+#include "platform/render/Renderer.h"
 
 namespace gui {
 namespace {
@@ -83,43 +83,18 @@ void Canvas::Submit(const Command& command) {
     Send(command);
 }
 
-namespace {
-
-bool IsModulated(SDL_Color c) {
-    return c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
-}
-
-}  // namespace
-
 void Canvas::Send(const Command& c) {
     if (anySent && c.texture != lastTexture) ++textureSwitches;
     anySent = true;
     lastTexture = c.texture;
     ++drawCalls;
     if (!renderer) return;
-    if (!c.texture) {
-        // An opaque rectangle blended is the same rectangle written: SDL fills it on its
-        // plain path, several times as fast as its blending one.
-        SDL_SetRenderDrawBlendMode(renderer, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectF(renderer, &c.dst);
+    if (std::vector<render::PlainDraw>* frame = render::Renderer::Instance().Collecting(renderer)) {
+        frame->push_back(c);
+        frame->back().TakeClip(renderer);
         return;
     }
-    // SDL's software renderer scales through temporary surfaces on every draw: a scaled
-    // picture comes from a copy made ahead at its size, drawn 1:1.
-    SDL_Texture* texture = c.texture;
-    const SDL_Rect* src = c.wholeTexture ? nullptr : &c.src;
-    const SDL_FRect* dst = &c.dst;
-    const render::SoftwareCopies::Use copy =
-        render::SoftwareCopies::For(renderer, c.texture, src, c.dst, 0, SDL_FLIP_NONE, IsModulated(c.color));
-    if (copy.texture) {
-        texture = copy.texture;
-        src = nullptr;
-        dst = &copy.at;
-    }
-    SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(texture, c.color.a);
-    SDL_RenderCopyF(renderer, texture, src, dst);
+    c.Send(renderer);
 }
 
 }  // namespace gui

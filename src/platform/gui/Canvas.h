@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gui/Types.h"
+#include "platform/render/PlainDraw.h"
 
 namespace gui {
 
@@ -18,7 +19,9 @@ struct Transform {
 // The drawing target of one frame of the toolkit: an SDL renderer plus the draw calls the
 // widgets make (texture copies and solid rectangles, the two fast paths of every SDL renderer,
 // the software one included). Inside a batch the calls are collected and sent grouped by
-// texture, so that a container of many small items costs few texture switches.
+// texture, so that a container of many small items costs few texture switches. While the output
+// collects the frame's UI (render::Renderer::Collecting), what is sent goes into that list,
+// with the clip set at the time, and is drawn from there after the world.
 class Canvas {
 public:
     explicit Canvas(SDL_Renderer* target) : renderer(target) {}
@@ -44,13 +47,7 @@ public:
     int TextureSwitches() const { return textureSwitches; }
 
 private:
-    struct Command {
-        SDL_Texture* texture = nullptr;  // null: a solid rectangle
-        SDL_Rect src{0, 0, 0, 0};
-        bool wholeTexture = true;
-        SDL_FRect dst{0, 0, 0, 0};
-        SDL_Color color{255, 255, 255, 255};
-    };
+    using Command = render::PlainDraw;
     void Submit(const Command& command);
     void Send(const Command& command);
 

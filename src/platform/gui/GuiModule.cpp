@@ -35,7 +35,9 @@ bool RendererOutput(SDL_FRect& viewport, float& pixelsPerUnit) {
 void RegisterComponents() {
     // The stage joins the engine's frame (its UI update) when it is first reached.
     Stage& stage = Stage::Instance();
-    static const bool overlayAdded = (render::Renderer::Instance().AddOverlay(DrawOverWorld), true);
+    static const bool overlayAdded =
+        (render::Renderer::Instance().AddOverlay(DrawOverWorld, render::Renderer::OverlayDraws::Collected),
+         true);
     (void)overlayAdded;
     stage.SetOutputSource(RendererOutput);
     // Through the main camera when the scene has one, the design mapping otherwise.

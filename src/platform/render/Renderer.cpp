@@ -104,7 +104,10 @@ Renderer& Renderer::Instance() {
     return *instance;
 }
 
-Renderer::Renderer() : frameStep(std::make_unique<FrameStep>()), backdrop(std::make_unique<StaticLayer>()) {}
+Renderer::Renderer() : frameStep(std::make_unique<FrameStep>()), backdrop(std::make_unique<StaticLayer>()) {
+    // The UI's draws of a frame, usually fewer: collecting them allocates nothing.
+    collected.reserve(1024);
+}
 
 Renderer::~Renderer() = default;
 
@@ -308,9 +311,14 @@ SDL_FPoint Renderer::WindowToOutput(SDL_FPoint p, SDL_Point window, SDL_Point ou
             p.y * static_cast<float>(output.y) / static_cast<float>(window.y)};
 }
 
-int Renderer::AddOverlay(std::function<void(SDL_Renderer*)> draw) {
-    overlays.push_back({nextOverlayId, std::move(draw)});
+int Renderer::AddOverlay(std::function<void(SDL_Renderer*)> draw, OverlayDraws kind) {
+    overlays.push_back({nextOverlayId, std::move(draw), kind});
     return nextOverlayId++;
+}
+
+void Renderer::ForgetTexture(SDL_Texture* texture) {
+    std::erase_if(collected, [texture](const PlainDraw& d) { return d.texture == texture; });
+    backdrop->Forget(texture);
 }
 
 void Renderer::RemoveOverlay(int id) {
@@ -319,7 +327,10 @@ void Renderer::RemoveOverlay(int id) {
 
 void Renderer::DrawWorld() {
     const Camera* camera = Camera::Main();
-    if (!camera) return;
+    if (!camera) {
+        StaticLayer::DrawDirect(renderer, collected, 0);
+        return;
+    }
     const SDL_FRect area = camera->PixelRect();
     const SDL_Rect clip{static_cast<int>(std::lround(area.x)), static_cast<int>(std::lround(area.y)),
                         static_cast<int>(std::lround(area.w)), static_cast<int>(std::lround(area.h))};
@@ -329,7 +340,7 @@ void Renderer::DrawWorld() {
         if (sprite->IsActiveAndEnabled() && !sprite->Owner().IsDestroying()) drawable.push_back(sprite);
     }
     sprites.clear();
-    backdrop->Draw(renderer, *camera, clip, camera->backgroundColor.ToSdl(), drawable);
+    backdrop->Draw(renderer, *camera, clip, camera->backgroundColor.ToSdl(), drawable, collected);
     drawable.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
 }
@@ -343,16 +354,28 @@ void Renderer::DrawFrame() {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
     }
-    DrawWorld();
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     // An overlay may add or remove overlays while it draws; the frame runs the ones it began
     // with (copied into a buffer kept between frames, so that a frame allocates nothing).
     running.assign(overlays.begin(), overlays.end());
+    // The UI's draws first, into the list the world's drawing draws them from.
+    collected.clear();
+    collecting = true;
+    RunOverlays(OverlayDraws::Collected);
+    collecting = false;
+    DrawWorld();
+    collected.clear();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    RunOverlays(OverlayDraws::Direct);
+    running.clear();
+}
+
+void Renderer::RunOverlays(OverlayDraws kind) {
     for (const Overlay& overlay : running) {
+        if (overlay.kind != kind) continue;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         overlay.draw(renderer);
         SDL_RenderSetClipRect(renderer, nullptr);
     }
-    running.clear();
 }
 
 void Renderer::HandleWindowEvent(const SDL_WindowEvent& event) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/Status.h"
+#include "platform/render/PlainDraw.h"
 #include "platform/render/WindowPlacement.h"
 
 namespace render {
@@ -65,9 +66,21 @@ public:
     static SDL_FPoint WindowToOutput(SDL_FPoint p, SDL_Point window, SDL_Point output);
 
     // Adds a drawing step that runs after the world's sprites and before the frame is shown or
-    // captured, in the order of adding. Returns an id for RemoveOverlay.
-    int AddOverlay(std::function<void(SDL_Renderer*)> draw);
+    // captured, in the order of adding. Returns an id for RemoveOverlay. A collected overlay
+    // (the UI) draws only through PlainDraws sent while Collecting answers its list: it runs
+    // before the world is drawn, so that the backdrop layer can take those of its draws that
+    // hold still, and its draws are drawn over the world in their order; direct overlays run
+    // after all of them.
+    enum class OverlayDraws { Direct, Collected };
+    int AddOverlay(std::function<void(SDL_Renderer*)> draw, OverlayDraws kind = OverlayDraws::Direct);
     void RemoveOverlay(int id);
+    // While the collected overlays run: the frame's list that their draws on `target` go into.
+    // Null otherwise (and for another renderer): draws are drawn when they are made.
+    std::vector<PlainDraw>* Collecting(SDL_Renderer* target) {
+        return collecting && target == renderer ? &collected : nullptr;
+    }
+    // The texture is about to be destroyed: no kept draw or backdrop look refers to it after.
+    void ForgetTexture(SDL_Texture* texture);
 
     // Which renderer a window gets. Automatic: the accelerated one, unless its OpenGL is a
     // software rasteriser (Mesa's llvmpipe, softpipe or swrast), which fills pixels slower than
@@ -146,12 +159,16 @@ private:
     struct Overlay {
         int id;
         std::function<void(SDL_Renderer*)> draw;
+        OverlayDraws kind;
     };
+    void RunOverlays(OverlayDraws kind);
     std::vector<Overlay> overlays;
     std::vector<Overlay> running;                       // the overlays of the frame being drawn
     std::vector<class SpriteRenderer*> sprites;         // the world's sprites of the frame being drawn
     std::vector<const class SpriteRenderer*> drawable;  // those of them that draw
     std::unique_ptr<class StaticLayer> backdrop;
+    std::vector<PlainDraw> collected;  // the collected overlays' draws of the frame being drawn
+    bool collecting = false;
     int nextOverlayId = 1;
 };
 

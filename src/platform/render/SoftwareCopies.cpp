@@ -196,6 +196,8 @@ SoftwareCopies::Use SoftwareCopies::For(SDL_Renderer* renderer, SDL_Texture* tex
 }
 
 void SoftwareCopies::Forget(SDL_Texture* texture) {
+    // The frame's kept draws and the backdrop layer's looks go with it too.
+    Renderer::Instance().ForgetTexture(texture);
     Store& store = TheStore();
     if (store.generation != Renderer::Instance().Generation()) return;
     for (std::size_t i = store.copies.size(); i-- > 0;) {

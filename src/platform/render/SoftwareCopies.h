@@ -31,7 +31,8 @@ public:
     // fading and opaque in the same frame.
     static Use For(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
                    const SDL_FRect& target, double angle, SDL_RendererFlip flip, bool modulated = false);
-    // The texture is about to be destroyed: its copies go first.
+    // The texture is about to be destroyed: its copies go first, and the renderer forgets the
+    // draws it keeps of it (Renderer::ForgetTexture).
     static void Forget(SDL_Texture* texture);
     // Destroys every copy (the renderer is about to close).
     static void Clear();

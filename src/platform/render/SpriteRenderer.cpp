@@ -127,6 +127,13 @@ SpriteRenderer::Look SpriteRenderer::LookThrough(const Camera& camera) const {
     Look look;
     look.sprite = sprite.get();
     look.texture = sprite ? sprite->Texture() : nullptr;
+    if (sprite) {
+        const SDL_Rect source = sprite->Rect();
+        look.sourceX = source.x;
+        look.sourceY = source.y;
+        look.sourceWidth = source.w;
+        look.sourceHeight = source.h;
+    }
     const engine::Vec2 size = WorldSize() * camera.PixelsPerUnit();
     const engine::Vec2 centre = camera.WorldToScreen(Owner().Position());
     look.x = centre.x - size.x * 0.5f;
@@ -169,12 +176,46 @@ bool SpriteRenderer::Visible(SDL_Renderer* sdl, const SDL_FRect& target, float a
            cy - halfH - Margin < static_cast<float>(area.y + area.h);
 }
 
-bool SpriteRenderer::ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within) {
+SDL_Rect SpriteRenderer::ScreenRect(const Camera& camera, engine::Rect world) {
     const engine::Vec2 topLeft = camera.WorldToScreen({world.x, world.y + world.height, 0});
     const engine::Vec2 bottomRight = camera.WorldToScreen({world.x + world.width, world.y, 0});
     SDL_Rect area{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)), 0, 0};
     area.w = static_cast<int>(std::lround(bottomRight.x)) - area.x;
     area.h = static_cast<int>(std::lround(bottomRight.y)) - area.y;
+    return area;
+}
+
+SDL_Rect SpriteRenderer::Bounds(const Look& look, const Camera& camera, const SDL_Rect& within) {
+    constexpr SDL_Rect None{0, 0, 0, 0};
+    if (!look.texture || (look.tint & 0xFF) == 0 || !(look.width > 0) || !(look.height > 0)) return None;
+    // SDL cuts a copy's edges to whole pixels (and an accelerated renderer filters a texel
+    // beyond them): a pixel of margin. A copy made ahead for a turn or a mirroring carries a
+    // few see-through pixels around it (three on each side): six then, and a turned sprite is
+    // bounded by the circle it turns in.
+    const bool turned = look.angle != 0;
+    const float margin = turned || look.flip != 0 ? 6 : 1;
+    float halfW = look.width * 0.5f + margin, halfH = look.height * 0.5f + margin;
+    if (turned) {
+        const float radius = std::sqrt(look.width * look.width + look.height * look.height) * 0.5f;
+        halfW = halfH = radius + margin;
+    }
+    const float cx = look.x + look.width * 0.5f, cy = look.y + look.height * 0.5f;
+    const int left = static_cast<int>(std::floor(cx - halfW));
+    const int top = static_cast<int>(std::floor(cy - halfH));
+    const int right = static_cast<int>(std::ceil(cx + halfW));
+    const int bottom = static_cast<int>(std::ceil(cy + halfH));
+    SDL_Rect bounds{left, top, right - left, bottom - top};
+    if (!SDL_IntersectRect(&bounds, &within, &bounds)) return None;
+    if (look.clipped) {
+        const SDL_Rect clip =
+            ScreenRect(camera, engine::Rect{look.clipX, look.clipY, look.clipWidth, look.clipHeight});
+        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return None;
+    }
+    return bounds;
+}
+
+bool SpriteRenderer::ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within) {
+    SDL_Rect area = ScreenRect(camera, world);
     if (within && !SDL_IntersectRect(&area, within, &area)) return false;
     if (area.w <= 0 || area.h <= 0) return false;
     SDL_RenderSetClipRect(Renderer::Instance().Sdl(), &area);

@@ -47,6 +47,7 @@ public:
     struct Look {
         const Sprite* sprite = nullptr;
         SDL_Texture* texture = nullptr;
+        int sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
         float x = 0, y = 0, width = 0, height = 0, angle = 0;
         int flip = 0;
         Uint32 tint = 0;
@@ -55,6 +56,10 @@ public:
         bool operator==(const Look&) const = default;
     };
     Look LookThrough(const Camera& camera) const;
+    // The output pixels a draw of that look may change: its rectangle (the circle around it
+    // when turned) on whole pixels with a margin for the renderer's rounding, within its clip
+    // and `within`. Empty when it changes none.
+    static SDL_Rect Bounds(const Look& look, const Camera& camera, const SDL_Rect& within);
 
     // Every live renderer in drawing order (sorting order, then creation).
     static std::vector<SpriteRenderer*> InDrawingOrder();
@@ -66,6 +71,8 @@ private:
     // Limits drawing to the world rectangle (and to `within`, the clip already set); false when
     // nothing of it is on the output.
     static bool ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within);
+    // A world rectangle in output pixels, as ClipTo clips to it.
+    static SDL_Rect ScreenRect(const Camera& camera, engine::Rect world);
     static bool Visible(SDL_Renderer* sdl, const SDL_FRect& target, float angle);
     unsigned long sequence;
     bool listed = false;

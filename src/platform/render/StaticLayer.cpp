@@ -1,6 +1,8 @@
 #include "platform/render/StaticLayer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/engine/Log.h"
 
@@ -15,23 +17,84 @@ bool Same(SDL_Color a, SDL_Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+bool IsEmpty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 void Fill(SDL_Renderer* renderer, const SDL_Rect& area, SDL_Color colour) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderFillRect(renderer, &area);
 }
 
-// Sprites a frame usually has at most: the buffers are made this large once, so that a frame
+// Draws a frame usually has at most: the buffers are made this large once, so that a frame
 // allocates nothing for them (a busier frame grows them once).
 constexpr std::size_t UsualSprites = 512;
+constexpr std::size_t UsualOvers = 1024;
+
+// ---- hashing a look: equal looks hash equal (a float's bits: -0 and 0 only ever miss) ----
+
+std::size_t Mix(std::size_t h, std::uint64_t v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+std::uint64_t Bits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+std::uint64_t Bits(const void* p) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+std::size_t HashOf(const SpriteRenderer::Look& l) {
+    std::size_t h = Mix(1, Bits(l.sprite));
+    h = Mix(h, Bits(l.texture));
+    for (float f : {l.x, l.y, l.width, l.height, l.angle})
+        h = Mix(h, Bits(f));
+    return Mix(Mix(h, static_cast<std::uint64_t>(l.flip)), l.tint);
+}
+
+std::size_t HashOf(const PlainDraw& d) {
+    std::size_t h = Mix(2, Bits(d.texture));
+    for (float f : {d.dst.x, d.dst.y, d.dst.w, d.dst.h})
+        h = Mix(h, Bits(f));
+    if (!d.wholeTexture)
+        h = Mix(Mix(h, static_cast<std::uint32_t>(d.src.x)), static_cast<std::uint32_t>(d.src.y));
+    return Mix(h, Uint32(d.color.r) << 24 | Uint32(d.color.g) << 16 | Uint32(d.color.b) << 8 | d.color.a);
+}
+
+// Sets the clip a kept draw was made under, when it is not the one set already.
+void ClipFor(SDL_Renderer* renderer, const PlainDraw& d, bool& set, SDL_Rect& current) {
+    if (set && d.clipped == (current.w >= 0) && (!d.clipped || Same(d.clip, current))) return;
+    SDL_RenderSetClipRect(renderer, d.clipped ? &d.clip : nullptr);
+    set = true;
+    current = d.clipped ? d.clip : SDL_Rect{0, 0, -1, -1};
+}
 
 }  // namespace
 
 StaticLayer::StaticLayer() {
-    for (auto* looks : {&previous, &current, &layered})
+    for (auto* looks : {&sprites, &previousSprites, &layeredSprites})
         looks->reserve(UsualSprites);
-    still.reserve(UsualSprites);
-    stillNext.reserve(UsualSprites);
+    for (auto* draws : {&overs, &previousOvers, &layeredOver})
+        draws->reserve(UsualOvers);
+    keys.reserve(UsualSprites + UsualOvers);
+    previousKeys.reserve(UsualSprites + UsualOvers);
+    steady.reserve(UsualSprites + UsualOvers);
+    chosen.reserve(UsualSprites + UsualOvers);
+    kept.reserve(UsualSprites + UsualOvers);
+    under.reserve(UsualSprites + UsualOvers);
 }
 
 void StaticLayer::Release() {
@@ -39,14 +102,32 @@ void StaticLayer::Release() {
     texture = nullptr;
     owner = nullptr;
     failed = false;
-    previous.clear();
-    still.clear();
-    layered.clear();
+    for (auto* looks : {&sprites, &previousSprites, &layeredSprites})
+        looks->clear();
+    for (auto* draws : {&overs, &previousOvers, &layeredOver})
+        draws->clear();
+    keys.clear();
+    previousKeys.clear();
 }
 
 void StaticLayer::SetEnabled(bool on) {
+    // The texture keeps what it holds: switched on again, the layer goes on where it was.
     enabled = on;
-    layered.clear();
+}
+
+void StaticLayer::Forget(SDL_Texture* gone) {
+    if (!gone) return;
+    const std::size_t spriteCount = previousSprites.size();
+    for (Key& key : previousKeys) {
+        const auto index = static_cast<std::size_t>(key.index);
+        const SDL_Texture* drawn =
+            index < spriteCount ? previousSprites[index].texture : previousOvers[index - spriteCount].texture;
+        if (drawn == gone) key.taken = true;
+    }
+    const auto from = [gone](const auto& look) { return look.texture == gone; };
+    if (std::any_of(layeredSprites.begin(), layeredSprites.end(), from) ||
+        std::any_of(layeredOver.begin(), layeredOver.end(), from))
+        stale = true;
 }
 
 // A texture of the output's size on this renderer, made when missing or of another size.
@@ -56,7 +137,7 @@ bool StaticLayer::Fits(SDL_Renderer* renderer) {
     if (texture && owner == renderer && w == width && h == height) return true;
     if (texture && owner == renderer) SDL_DestroyTexture(texture);
     texture = nullptr;
-    layered.clear();
+    stale = true;
     if (failed && owner == renderer) return false;
     owner = renderer;
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -72,63 +153,221 @@ bool StaticLayer::Fits(SDL_Renderer* renderer) {
     return true;
 }
 
-void StaticLayer::DrawDirect(const Camera& camera, const std::vector<const SpriteRenderer*>& order,
-                             std::size_t from) {
-    for (std::size_t i = from; i < order.size(); ++i)
-        order[i]->Draw(camera);
+void StaticLayer::TakeLooks(const Camera& camera, const std::vector<const SpriteRenderer*>& order,
+                            const std::vector<PlainDraw>& over) {
+    sprites.clear();
+    for (const SpriteRenderer* sprite : order)
+        sprites.push_back(sprite->LookThrough(camera));
+    overs.assign(over.begin(), over.end());
+    keys.clear();
+    for (std::size_t i = 0; i < sprites.size(); ++i)
+        keys.push_back({HashOf(sprites[i]), static_cast<int>(i), 0, false});
+    for (std::size_t i = 0; i < overs.size(); ++i)
+        keys.push_back({HashOf(overs[i]), static_cast<int>(sprites.size() + i), 0, false});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+    });
 }
 
-// The background and the first `count` sprites, into the texture.
+bool StaticLayer::SameLook(int index, int previousIndex) const {
+    const auto i = static_cast<std::size_t>(index), p = static_cast<std::size_t>(previousIndex);
+    const std::size_t spriteCount = sprites.size(), previousSpriteCount = previousSprites.size();
+    if (i < spriteCount) return p < previousSpriteCount && sprites[i] == previousSprites[p];
+    return p >= previousSpriteCount && overs[i - spriteCount] == previousOvers[p - previousSpriteCount];
+}
+
+// How long each draw of this frame has looked the same: one more than the draw of the last
+// frame with the same look (each of those found once), none for a draw not seen then. Both
+// frames' keys are sorted by hash, so one walk over the two finds them.
+void StaticLayer::MatchPrevious() {
+    steady.assign(keys.size(), 0);
+    std::size_t p = 0;
+    for (const Key& key : keys) {
+        while (p < previousKeys.size() && previousKeys[p].hash < key.hash)
+            ++p;
+        for (std::size_t q = p; q < previousKeys.size() && previousKeys[q].hash == key.hash; ++q) {
+            Key& before = previousKeys[q];
+            if (before.taken || !SameLook(key.index, before.index)) continue;
+            before.taken = true;
+            steady[static_cast<std::size_t>(key.index)] = std::min(before.steady + 1, HoldFrames);
+            break;
+        }
+    }
+}
+
+// Which draws go into the layer, in the frame's order: one that has held still long enough,
+// whose pixels no draw before it that stays out touches (and, from the UI, that lies within
+// the area the layer's copy covers). One that something in the way kept out starts holding
+// again.
+void StaticLayer::Choose(const Camera& camera, const SDL_Rect& area) {
+    const std::size_t spriteCount = sprites.size(), count = keys.size();
+    chosen.assign(count, 0);
+    under.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool sprite = i < spriteCount;
+        const SDL_Rect bounds =
+            sprite ? SpriteRenderer::Bounds(sprites[i], camera, area) : overs[i - spriteCount].Bounds();
+        if (IsEmpty(bounds)) continue;  // it changes no pixel: neither in the layer nor in the way
+        const bool held = steady[i] >= HoldFrames && (sprite || Inside(bounds, area));
+        const bool clear = std::none_of(under.begin(), under.end(),
+                                        [&bounds](const SDL_Rect& u) { return Overlap(bounds, u); });
+        if (held && clear) {
+            chosen[i] = 1;
+            continue;
+        }
+        under.push_back(bounds);
+        if (held) steady[i] = 0;
+    }
+    for (Key& key : keys)
+        key.steady = steady[static_cast<std::size_t>(key.index)];
+}
+
+// Whether the texture holds what this frame chose.
+bool StaticLayer::HoldsAsChosen(const SDL_Rect& area, SDL_Color background) const {
+    if (stale || !Same(area, layerArea) || !Same(background, layerBackground)) return false;
+    const std::size_t spriteCount = sprites.size();
+    std::size_t s = 0, o = 0;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (!chosen[i]) continue;
+        if (i < spriteCount) {
+            if (s >= layeredSprites.size() || !(layeredSprites[s] == sprites[i])) return false;
+            ++s;
+        } else {
+            if (o >= layeredOver.size() || !(layeredOver[o] == overs[i - spriteCount])) return false;
+            ++o;
+        }
+    }
+    return s == layeredSprites.size() && o == layeredOver.size();
+}
+
+void StaticLayer::DrawDirect(SDL_Renderer* renderer, const std::vector<PlainDraw>& draws, std::size_t from) {
+    bool set = false;
+    SDL_Rect current{};
+    for (std::size_t i = from; i < draws.size(); ++i) {
+        ClipFor(renderer, draws[i], set, current);
+        draws[i].Send(renderer);
+    }
+}
+
+// The background and the chosen draws, into the texture.
 void StaticLayer::Composite(SDL_Renderer* renderer, const Camera& camera,
-                            const std::vector<const SpriteRenderer*>& order, std::size_t count) {
+                            const std::vector<const SpriteRenderer*>& order,
+                            const std::vector<PlainDraw>& over) {
     SDL_SetRenderTarget(renderer, texture);
     Fill(renderer, layerArea, layerBackground);
     SDL_RenderSetClipRect(renderer, &layerArea);
-    for (std::size_t i = 0; i < count; ++i)
+    layeredSprites.clear();
+    layeredOver.clear();
+    const std::size_t spriteCount = order.size();
+    for (std::size_t i = 0; i < spriteCount; ++i) {
+        if (!chosen[i]) continue;
         order[i]->Draw(camera);
+        layeredSprites.push_back(sprites[i]);
+    }
+    bool set = false;
+    SDL_Rect current{};
+    for (std::size_t i = spriteCount; i < chosen.size(); ++i) {
+        if (!chosen[i]) continue;
+        const PlainDraw& d = over[i - spriteCount];
+        ClipFor(renderer, d, set, current);
+        d.Send(renderer);
+        layeredOver.push_back(d);
+    }
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderTarget(renderer, nullptr);
-    layered.assign(current.begin(), current.begin() + static_cast<std::ptrdiff_t>(count));
+    stale = false;
     ++composited;
 }
 
-void StaticLayer::Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area,
-                       SDL_Color background, const std::vector<const SpriteRenderer*>& order) {
-    current.clear();
-    for (const SpriteRenderer* sprite : order)
-        current.push_back(sprite->LookThrough(camera));
-    // How many frames each sprite has looked the same; the leading ones still long enough.
-    stillNext.clear();
-    for (std::size_t i = 0; i < current.size(); ++i)
-        stillNext.push_back(i < previous.size() && current[i] == previous[i] ? still[i] + 1 : 0);
-    still.swap(stillNext);
-    std::size_t stable = 0;
-    while (stable < current.size() && still[stable] >= HoldFrames)
-        ++stable;
-    // A sprite of the layer changed: this frame is drawn directly, and the next composites
-    // whatever then holds still (once per change, whether the sprite goes on changing or not).
-    const bool shrinks = stable < layered.size();
-    if (shrinks) layered.clear();
-    const bool layer = enabled && stable > 0 && !shrinks && Fits(renderer);
-    if (!layer) {
-        Fill(renderer, area, background);
-        SDL_RenderSetClipRect(renderer, &area);
-        DrawDirect(camera, order, 0);
-        previous.swap(current);  // this frame's looks, to compare the next one with
-        return;
-    }
-    const bool unchanged = Same(area, layerArea) && Same(background, layerBackground) &&
-                           layered.size() == stable &&
-                           std::equal(layered.begin(), layered.end(), current.begin());
-    if (!unchanged) {
-        layerArea = area;
-        layerBackground = background;
-        Composite(renderer, camera, order, stable);
-    }
-    SDL_RenderCopy(renderer, texture, &area, &area);
+// The draws that are not in the layer, in their order.
+void StaticLayer::DrawRest(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area,
+                           const std::vector<const SpriteRenderer*>& order,
+                           const std::vector<PlainDraw>& over) const {
     SDL_RenderSetClipRect(renderer, &area);
-    DrawDirect(camera, order, stable);
-    previous.swap(current);
+    const std::size_t spriteCount = order.size();
+    for (std::size_t i = 0; i < spriteCount; ++i) {
+        if (!chosen[i]) order[i]->Draw(camera);
+    }
+    bool set = false;
+    SDL_Rect current{};
+    for (std::size_t i = spriteCount; i < chosen.size(); ++i) {
+        if (chosen[i]) continue;
+        ClipFor(renderer, over[i - spriteCount], set, current);
+        over[i - spriteCount].Send(renderer);
+    }
+}
+
+// Whether the texture, as it is, still serves this frame: the draws it holds are all in the frame
+// in the same order and look, and none of them lies under a draw before it that the texture does
+// not hold. Marks them in `kept`.
+bool StaticLayer::StillServes(const Camera& camera, const SDL_Rect& area, SDL_Color background) {
+    if (stale || (layeredSprites.empty() && layeredOver.empty()) || !Same(area, layerArea) ||
+        !Same(background, layerBackground))
+        return false;
+    const std::size_t spriteCount = sprites.size(), count = keys.size();
+    kept.assign(count, 0);
+    std::size_t s = 0, o = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i < spriteCount) {
+            if (s < layeredSprites.size() && layeredSprites[s] == sprites[i]) kept[i] = 1, ++s;
+        } else if (o < layeredOver.size() && layeredOver[o] == overs[i - spriteCount]) {
+            kept[i] = 1, ++o;
+        }
+    }
+    if (s != layeredSprites.size() || o != layeredOver.size()) return false;
+    under.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const SDL_Rect bounds = i < spriteCount ? SpriteRenderer::Bounds(sprites[i], camera, area)
+                                                : overs[i - spriteCount].Bounds();
+        if (IsEmpty(bounds)) continue;
+        const bool clear = std::none_of(under.begin(), under.end(),
+                                        [&bounds](const SDL_Rect& u) { return Overlap(bounds, u); });
+        if (kept[i] && !clear) return false;
+        if (!kept[i]) under.push_back(bounds);
+    }
+    return true;
+}
+
+void StaticLayer::Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area,
+                       SDL_Color background, const std::vector<const SpriteRenderer*>& order,
+                       const std::vector<PlainDraw>& over) {
+    TakeLooks(camera, order, over);
+    MatchPrevious();
+    Choose(camera, area);
+    const bool wanted = std::find(chosen.begin(), chosen.end(), 1) != chosen.end();
+    const bool held = !layeredSprites.empty() || !layeredOver.empty();
+    bool layer = enabled && (wanted || held) && Fits(renderer);
+    if (layer) {
+        if (wanted && HoldsAsChosen(area, background)) {
+            waiting = 0;
+        } else if (waiting < HoldFrames && StillServes(camera, area, background)) {
+            // What holds still now differs from what the texture holds, but the texture still
+            // gives the frame's pixels: draws that joined only wait (HoldFrames at most) for the
+            // next composite, rather than compositing whenever one joins.
+            chosen.swap(kept);
+            ++waiting;
+        } else if (wanted) {
+            layerArea = area;
+            layerBackground = background;
+            Composite(renderer, camera, order, over);
+            waiting = 0;
+        } else {
+            layer = false;
+        }
+    }
+    if (layer) {
+        SDL_RenderCopy(renderer, texture, &area, &area);
+        layeredLast = static_cast<int>(std::count(chosen.begin(), chosen.end(), 1));
+    } else {
+        std::fill(chosen.begin(), chosen.end(), 0);
+        Fill(renderer, area, background);
+        layeredLast = 0;
+    }
+    DrawRest(renderer, camera, area, order, over);
+    // This frame's looks, to find again in the next one.
+    sprites.swap(previousSprites);
+    overs.swap(previousOvers);
+    keys.swap(previousKeys);
 }
 
 }  // namespace render

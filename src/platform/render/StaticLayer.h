@@ -2,58 +2,98 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <vector>
 
+#include "platform/render/PlainDraw.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace render {
 
 class Camera;
 
-// The bottom of the world's picture drawn once: the camera's background and the leading run of
-// sprites (in drawing order) that have looked the same for HoldFrames frames, composited into a
-// texture of the output's size. While nothing in that run changes, a frame copies the texture
-// in one opaque draw instead of filling and blending the backdrops again; a change of any of
-// them (or of the output's size) composites it anew. The sprites after the run are drawn on top
-// as before, so the frame has the same pixels either way.
+// The parts of the frame that hold still, drawn once: the camera's background and those draws
+// of the frame (the world's sprites, then the UI's draws over them) that have looked the same
+// for HoldFrames frames, composited in their order into a texture of the output's size. The
+// frame is then that texture, copied in one opaque draw, and the other draws in their order.
+//
+// The pixels are the frame's own: a draw goes into the texture only when no draw before it that
+// stays out touches any pixel it touches (the two then commute, whatever the blending), so every
+// pixel sees its draws in the frame's order. A draw that something moving comes to lie under (a
+// falling digger under a grid's panel) leaves the layer for as long as that lasts and HoldFrames
+// after; the draws over it follow it out. A change of any draw it holds, of the set it holds,
+// of the background or of the output's size composites it anew.
 class StaticLayer {
 public:
-    // Frames drawn without a change before a sprite joins the layer: what moves now and then
-    // stays out of it rather than making it composite again and again.
+    // Frames a draw must look the same (and lie over nothing that moves) before it joins the
+    // layer: what changes now and then stays out of it rather than making it composite again
+    // and again.
     static constexpr int HoldFrames = 30;
 
     StaticLayer();
 
-    // Draws the background over `area` and `order` (drawable renderers in drawing order)
-    // through `camera`, clipped to `area`.
+    // Draws the background over `area`, `order` (drawable renderers in drawing order) through
+    // `camera`, clipped to `area`, and then `over` (the UI's draws, each under its own clip).
     void Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area, SDL_Color background,
-              const std::vector<const SpriteRenderer*>& order);
+              const std::vector<const SpriteRenderer*>& order, const std::vector<PlainDraw>& over);
+    // Draws `draws` from `from` on, each under its own clip.
+    static void DrawDirect(SDL_Renderer* renderer, const std::vector<PlainDraw>& draws, std::size_t from);
     // The texture goes (before its renderer does).
     void Release();
-    // Off: every frame draws every sprite (the comparison of the two pictures).
+    // Off: every frame draws every sprite and draw (the comparison of the two pictures).
     void SetEnabled(bool on);
-    // Times the layer was composited, and the sprites it held in the last frame.
+    // The texture is about to be destroyed: what was drawn from it is never taken for what a
+    // texture made later at the same address draws.
+    void Forget(SDL_Texture* gone);
+    // Times the layer was composited, and the draws (sprites and UI) it held in the last frame.
     long Composited() const { return composited; }
-    int Layered() const { return static_cast<int>(layered.size()); }
+    int Layered() const { return layeredLast; }
+    // The UI's draws the texture holds (this frame's, when Layered is not zero).
+    const std::vector<PlainDraw>& LayeredOver() const { return layeredOver; }
 
 private:
+    // One draw of a frame, found again in the next by its look.
+    struct Key {
+        std::size_t hash;
+        int index;   // sprites first, then the UI's draws
+        int steady;  // frames it looked the same and lay over nothing moving
+        bool taken;  // matched with a draw of the frame after, or its texture is gone
+    };
     bool Fits(SDL_Renderer* renderer);
+    void TakeLooks(const Camera& camera, const std::vector<const SpriteRenderer*>& order,
+                   const std::vector<PlainDraw>& over);
+    void MatchPrevious();
+    void Choose(const Camera& camera, const SDL_Rect& area);
+    bool SameLook(int index, int previousIndex) const;
+    bool HoldsAsChosen(const SDL_Rect& area, SDL_Color background) const;
+    bool StillServes(const Camera& camera, const SDL_Rect& area, SDL_Color background);
     void Composite(SDL_Renderer* renderer, const Camera& camera,
-                   const std::vector<const SpriteRenderer*>& order, std::size_t count);
-    static void DrawDirect(const Camera& camera, const std::vector<const SpriteRenderer*>& order,
-                           std::size_t from);
+                   const std::vector<const SpriteRenderer*>& order, const std::vector<PlainDraw>& over);
+    void DrawRest(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area,
+                  const std::vector<const SpriteRenderer*>& order, const std::vector<PlainDraw>& over) const;
 
     bool enabled = true;
     SDL_Texture* texture = nullptr;
     SDL_Renderer* owner = nullptr;
     int width = 0, height = 0;
     bool failed = false;  // the renderer cannot draw into textures: drawn directly
-    // The looks of the last frame drawn and of this one; those the texture holds.
-    std::vector<SpriteRenderer::Look> previous, current, layered;
-    std::vector<int> still, stillNext;  // frames each of `previous` had looked the same
+    bool stale = false;   // a texture it was composited from is gone
+    // This frame's and the last frame's looks; the keys of each sorted by hash.
+    std::vector<SpriteRenderer::Look> sprites, previousSprites;
+    std::vector<PlainDraw> overs, previousOvers;
+    std::vector<Key> keys, previousKeys;
+    std::vector<int> steady;      // this frame's, by index
+    std::vector<char> chosen;     // whether each draw of this frame goes into the layer
+    std::vector<char> kept;       // those of them the texture holds already
+    std::vector<SDL_Rect> under;  // the pixels of the draws that stay out, so far in the frame
+    // What the texture holds.
+    std::vector<SpriteRenderer::Look> layeredSprites;
+    std::vector<PlainDraw> layeredOver;
     SDL_Rect layerArea{};
     SDL_Color layerBackground{};
     long composited = 0;
+    int layeredLast = 0;
+    int waiting = 0;  // frames the texture served while holding other draws than those chosen
 };
 
 }  // namespace render

@@ -67,7 +67,8 @@ struct ChangeCase {
     int x, y;  // an output pixel that shows the change
     Rgb after;
     // Compositions until it holds still again: one, or two when the layer kept the sprites
-    // before the changed one meanwhile.
+    // before the changed one meanwhile (the changed one then joins at the next composite, which
+    // waits up to HoldFrames once it held still).
     int composites;
 };
 
@@ -85,7 +86,7 @@ TEST_P(LayerChangeTest, AChangedBackdropIsCompositedAgain) {
     GetParam().change(*back, *band);
     Step();
     EXPECT_EQ(Pixel(GetParam().x, GetParam().y), GetParam().after) << "shown in the frame of the change";
-    for (int i = 0; i < render::StaticLayer::HoldFrames + 5; ++i)
+    for (int i = 0; i < 2 * render::StaticLayer::HoldFrames + 5; ++i)
         Step();
     EXPECT_EQ(Pixel(GetParam().x, GetParam().y), GetParam().after);
     EXPECT_EQ(Layer().Composited(), before + GetParam().composites) << "composited again once it held still";

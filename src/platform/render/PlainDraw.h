@@ -1,0 +1,30 @@
+#pragma once
+
+#include <SDL.h>
+
+namespace render {
+
+// One draw of the kind the UI makes: a texture's part copied, tinted, into a rectangle, or a
+// solid rectangle filled, under the clip that was set when it was made. Equal draws put equal
+// pixels over equal pixels, so a draw can be kept and sent later (the frame's UI is collected
+// before the world is drawn, see Renderer::Collecting).
+struct PlainDraw {
+    SDL_Texture* texture = nullptr;  // null: a solid rectangle
+    SDL_Rect src{0, 0, 0, 0};
+    bool wholeTexture = true;
+    SDL_FRect dst{0, 0, 0, 0};
+    SDL_Color color{255, 255, 255, 255};
+    bool clipped = false;
+    SDL_Rect clip{0, 0, 0, 0};
+
+    bool operator==(const PlainDraw& other) const;
+    // Draws it on `renderer` with the clip as it is set there (the caller sets `clip`).
+    void Send(SDL_Renderer* renderer) const;
+    // Takes the clip set on `renderer` now as the draw's own.
+    void TakeClip(SDL_Renderer* renderer);
+    // The output pixels it may change: the destination on whole pixels with a pixel of margin
+    // for the renderer's rounding and filtering, within the clip. Empty when it changes none.
+    SDL_Rect Bounds() const;
+};
+
+}  // namespace render
