@@ -73,11 +73,20 @@ void Engine::ComponentSnapshot(std::vector<Component*>& out) const {
     }
 }
 
+void Engine::ComponentSnapshot(std::vector<Component*>& out, unsigned char pass) const {
+    for (auto& o : objects) {
+        if (o->destroying || !(o->componentPasses & pass)) continue;
+        for (auto& c : o->components) {
+            if (c->passes & pass) out.push_back(c.get());
+        }
+    }
+}
+
 template <class Fn>
-void Engine::ForEachActiveComponent(Fn&& fn) {
-    CallbackPass pass(*this);
+void Engine::ForEachActiveComponent(unsigned char pass, Fn&& fn) {
+    CallbackPass callbacks(*this);
     SnapshotLease<Component*> snapshot(componentSnapshots);
-    ComponentSnapshot(*snapshot);
+    ComponentSnapshot(*snapshot, pass);
     for (Component* c : *snapshot) {
         // Checked at its turn: an earlier callback may have destroyed or deactivated it.
         if (c->started && c->enabled && !c->destroying && !c->owner->destroying &&
@@ -90,14 +99,14 @@ void Engine::RunFixedStep() {
     CallbackPass pass(*this);
     RunPendingStarts();
     Time::inFixedStep = true;
-    ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
+    ForEachActiveComponent(Component::FixedUpdatePass, [](Component& c) { c.FixedUpdate(); });
     ForEachSubsystem([](Subsystem& s) { s.FixedStep(); });
     Time::inFixedStep = false;
 }
 
 void Engine::RunUpdate() {
     RunPendingStarts();
-    ForEachActiveComponent([](Component& c) { c.Update(); });
+    ForEachActiveComponent(Component::UpdatePass, [](Component& c) { c.Update(); });
 }
 
 void Engine::Tick(float unscaledDelta) {

@@ -170,8 +170,10 @@ private:
     void ReleaseBuried();
     // Every component of the live objects, as the pass begins, into `out`.
     void ComponentSnapshot(std::vector<Component*>& out) const;
+    // Those of them that take part in `pass` (a Component::Pass).
+    void ComponentSnapshot(std::vector<Component*>& out, unsigned char pass) const;
     template <class Fn>
-    void ForEachActiveComponent(Fn&& fn);
+    void ForEachActiveComponent(unsigned char pass, Fn&& fn);
 
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::uint64_t objectsCreated = 0;

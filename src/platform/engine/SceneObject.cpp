@@ -127,6 +127,7 @@ bool SceneObject::KeepsAcrossLoads() const {
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component, bool awake) {
     component->owner = this;
+    componentPasses |= component->passes;
     Component& ref = *component;
     components.push_back(std::move(component));
     Engine::Instance().QueueStart(ref);

@@ -63,6 +63,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->passes = Component::PassesOf<T>();
         T& ref = *component;
         Attach(std::move(component), true);
         return ref;
@@ -124,6 +125,8 @@ private:
     Vec3 localPosition;
     float localRotation = 0;
     Vec3 localScale = Vec3::One();
+    // The passes any of the components attached so far take part in (kept when they go).
+    unsigned char componentPasses = 0;
     SceneObject* parent = nullptr;
     std::vector<SceneObject*> children;
     std::vector<std::unique_ptr<Component>> components;
