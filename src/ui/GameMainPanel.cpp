@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "framework/EventManager.h"
 #include "framework/GameLocator.h"
@@ -387,6 +388,14 @@ UI_NormalItemView* GameMainPanel::CellUnderDrag() const {
     return nullptr;
 }
 
+namespace {
+// A grid's cell view, known by its exact class (a final one): a comparison of types, where a
+// cast would search the class tree, for every cell on every frame.
+UI_NormalItemView* AsCell(gui::Widget* w) {
+    return w && typeid(*w) == typeid(UI_NormalItemView) ? static_cast<UI_NormalItemView*>(w) : nullptr;
+}
+}  // namespace
+
 void GameMainPanel::ShowDragPreview() {
     if (!gui::DragDropManager::Instance().IsDragging()) dragSource = nullptr;
     const UI_NormalItemView* source = dragSource.Get();
@@ -398,7 +407,7 @@ void GameMainPanel::ShowDragPreview() {
             // A drop onto the other grid does nothing: it shows nothing either.
             const bool ownGrid = source && target && source->Parent() == &list && target->Parent() == &list;
             for (int i = 0; i < list.NumItems(); ++i) {
-                auto* cell = dynamic_cast<UI_NormalItemView*>(list.GetChildAt(i));
+                auto* cell = AsCell(list.GetChildAt(i));
                 if (!cell || !cell->m_cDrag) continue;
                 int look = NoLook;
                 if (cell == source) {
