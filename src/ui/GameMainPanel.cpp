@@ -744,9 +744,54 @@ gui::Vec2 GameMainPanel::FloatingTipPosition(const UI_ResFloatText& tip, gui::Ve
             clamp(at.y, corner.y + rise, corner.y + area->Height() - tip.Height())};
 }
 
+GameMainPanel::TipLook GameMainPanel::LookOf(const UI_ResFloatText& tip) {
+    TipLook look;
+    for (int i = 0; i < tip.NumChildren(); ++i) {
+        const gui::Widget& child = *tip.GetChildAt(i);
+        look.children.push_back({{child.X(), child.Y()}, child.Scale(), child.Alpha(), child.Visible()});
+    }
+    for (int i = 0; i < tip.NumControllers(); ++i)
+        look.pages.push_back(tip.GetControllerAt(i)->SelectedIndex());
+    return look;
+}
+
+void GameMainPanel::PutBack(UI_ResFloatText& tip, const TipLook& look) {
+    // The pages first: a page may place children, which then take their built places.
+    for (int i = 0; i < tip.NumControllers() && i < static_cast<int>(look.pages.size()); ++i)
+        tip.GetControllerAt(i)->SetSelectedIndex(look.pages[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < tip.NumChildren() && i < static_cast<int>(look.children.size()); ++i) {
+        const ChildLook& built = look.children[static_cast<std::size_t>(i)];
+        gui::Widget& child = *tip.GetChildAt(i);
+        child.SetPosition(built.position);
+        child.SetScale(built.scale.x, built.scale.y);
+        child.SetAlpha(built.alpha);
+        child.SetVisible(built.visible);
+    }
+}
+
+std::unique_ptr<UI_ResFloatText> GameMainPanel::TakeTip() {
+    if (keptTips.empty() || !builtTipLook) {
+        std::unique_ptr<UI_ResFloatText> created = UI_ResFloatText::CreateInstance();
+        if (created && !builtTipLook) builtTipLook = std::make_unique<TipLook>(LookOf(*created));
+        return created;
+    }
+    std::unique_ptr<UI_ResFloatText> kept = std::move(keptTips.back());
+    keptTips.pop_back();
+    PutBack(*kept, *builtTipLook);
+    return kept;
+}
+
+void GameMainPanel::KeepTip(UI_ResFloatText& tip) {
+    gui::Component* layer = tip.Parent();
+    std::unique_ptr<gui::Widget> owned = layer ? layer->RemoveChild(tip) : nullptr;
+    if (!owned) return;
+    owned.release();
+    keptTips.emplace_back(&tip);
+}
+
 void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType) {
     if (!view) return;
-    std::unique_ptr<UI_ResFloatText> created = UI_ResFloatText::CreateInstance();
+    std::unique_ptr<UI_ResFloatText> created = TakeTip();
     if (!created) return;
     UI_ResFloatText* tip = created.get();
     gui::Component& container = *view->m_conRes;
@@ -754,12 +799,10 @@ void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType
     tip->m_text->SetText(std::to_string(value));
     tip->SetPosition(FloatingTipPosition(*tip, container.WorldToLocal(worldPos), resType));
     engine::Handle<UI_ResFloatText> alive(tip);
-    tip->m_t0->Play([alive] {
+    tip->m_t0->Play([this, alive] {
         UI_ResFloatText* shown = alive.Get();
         if (!shown || shown->IsDisposed()) return;
-        shown->m_img->Dispose();
-        shown->m_text->Dispose();
-        shown->Dispose();
+        KeepTip(*shown);
     });
     tip->m_cResType->SetSelectedIndex(resType);
 }
