@@ -165,6 +165,10 @@ Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
     const Placement start{{0, 0}, 0, rb->scenePlacement.scale};
     // Most colliders sit on their body's own object: nothing lies between them.
     if (&rb->Owner() == &c.Owner()) return ChainReading{start, ChainReader::EmptyFingerprint, true};
+    // Many sit on a child of the body's object (the blocks of a column): the chain is that one
+    // object, read as the walk would read it.
+    if (c.Owner().Parent() == &rb->Owner())
+        return ChainReader::Extend(ChainReading{start, ChainReader::EmptyFingerprint, true}, c.Owner());
     return reader.Read(c.Owner(), &rb->Owner(), start);
 }
 
