@@ -16,6 +16,16 @@ namespace engine {
 
 enum class Space { World, Self };
 
+// An object's world placement, read once to place many of its children (the arithmetic of
+// SceneObject::TransformPoint, which uses it).
+struct WorldFrame {
+    Vec3 origin;
+    Vec3 scale;
+    Turn turn;
+    Vec3 TransformPoint(Vec3 local) const;
+    WorldFrame Frame() const;
+};
+
 // An object of the scene: a name, a tag, an active flag, a placement in a parent/child
 // hierarchy and a list of components. The engine owns every scene object; destroy it with
 // Engine::Destroy, which removes it (and its children) at the end of the frame.
@@ -47,6 +57,7 @@ public:
     void SetRotation(float degrees);
     Vec3 LossyScale() const;
     Vec3 TransformPoint(Vec3 local) const;
+    WorldFrame Frame() const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta, Space space = Space::Self);
 
