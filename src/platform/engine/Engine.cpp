@@ -28,6 +28,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 
 void Engine::MarkDestroyed(SceneObject& object) {
     object.destroying = true;
+    objectsDestroying = true;
     for (auto* child : object.children)
         MarkDestroyed(*child);
 }
@@ -40,6 +41,7 @@ void Engine::Destroy(SceneObject& object) {
 
 void Engine::Destroy(Component& component) {
     component.destroying = true;
+    if (component.owner) component.owner->componentsDestroying = true;
     destroyPending = true;
 }
 
@@ -166,6 +168,7 @@ bool Engine::RunDestroyCallbacks() {
     std::vector<Handle<Component>> dying = std::move(dyingBuffer);  // its room is kept
     dying.clear();
     for (auto& o : objects) {
+        if (!o->destroying && !o->componentsDestroying) continue;
         for (auto& c : o->components) {
             if (c->awoken && (c->destroying || o->destroying)) dying.emplace_back(c.get());
         }
@@ -184,6 +187,7 @@ bool Engine::RunDestroyCallbacks() {
 
 // A child placed under an object after that object's Destroy call goes with it.
 void Engine::MarkChildrenOfDestroyed() {
+    if (!objectsDestroying) return;
     for (auto& o : objects) {
         if (!o->destroying && o->parent && o->parent->destroying) {
             MarkDestroyed(*o);
@@ -198,11 +202,15 @@ void Engine::RemoveDestroyed() {
             if (o->parent && !o->parent->destroying) std::erase(o->parent->children, o.get());
             continue;
         }
+        if (!o->componentsDestroying) continue;
+        o->componentsDestroying = false;
         for (auto& c : o->components) {
             if (c->destroying) Bury(std::move(c));
         }
         std::erase(o->components, nullptr);
     }
+    if (!objectsDestroying) return;
+    objectsDestroying = false;
     for (auto& o : objects) {
         if (!o->destroying) continue;
         Bury(std::move(o));

@@ -197,6 +197,9 @@ private:
     float fixedAccumulator = 0;
     int activeScene = 1;
     bool destroyPending = false;
+    // Some object is marked for destruction (the passes that look for them skip the scene
+    // otherwise); objects with a component marked say so themselves.
+    bool objectsDestroying = false;
 };
 
 // Shorthands for the calls the game makes everywhere.

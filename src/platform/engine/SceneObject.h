@@ -132,6 +132,8 @@ private:
     bool active = true;
     bool keepAcrossLoads = false;
     bool destroying = false;
+    // A component of this object is marked for destruction (until it is removed).
+    bool componentsDestroying = false;
     int sceneId = 0;
     Vec3 localPosition;
     float localRotation = 0;
