@@ -20,8 +20,8 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *object;
     ref.sceneId = activeScene;
+    ref.serial = ++objectsCreated;
     objects.push_back(std::move(object));
-    ++objectsCreated;
     if (parent) ref.SetParent(parent, false);
     return ref;
 }
@@ -75,9 +75,24 @@ void Engine::ComponentSnapshot(std::vector<Component*>& out) const {
     }
 }
 
+void Engine::JoinPasses(SceneObject& object, unsigned char passes) {
+    for (int i = 0; i < PassCount; ++i) {
+        if (!(passes & (1 << i))) continue;
+        // In creation order, as `objects` holds them; most join as they are made, at the end.
+        std::vector<SceneObject*>& list = passObjects[i];
+        auto at = list.end();
+        if (!list.empty() && list.back()->serial > object.serial)
+            at = std::upper_bound(
+                list.begin(), list.end(), object.serial,
+                [](std::uint64_t serial, const SceneObject* o) { return serial < o->serial; });
+        list.insert(at, &object);
+    }
+}
+
 void Engine::ComponentSnapshot(std::vector<Component*>& out, unsigned char pass) const {
-    for (auto& o : objects) {
-        if (o->destroying || !(o->componentPasses & pass)) continue;
+    const int index = pass == Component::UpdatePass ? 0 : 1;
+    for (SceneObject* o : passObjects[index]) {
+        if (o->destroying) continue;
         for (auto& c : o->components) {
             if (c->passes & pass) out.push_back(c.get());
         }
@@ -211,6 +226,8 @@ void Engine::RemoveDestroyed() {
     }
     if (!objectsDestroying) return;
     objectsDestroying = false;
+    for (auto& list : passObjects)
+        std::erase_if(list, [](const SceneObject* o) { return o->destroying; });
     for (auto& o : objects) {
         if (!o->destroying) continue;
         Bury(std::move(o));
@@ -269,6 +286,8 @@ void Engine::Reset() {
     destroyPending = true;
     FlushDestroyed();
     objects.clear();
+    for (auto& list : passObjects)
+        list.clear();
     pendingStart.clear();
     fixedAccumulator = 0;
     ++activeScene;

@@ -137,6 +137,8 @@ public:
 
     // Called by SceneObject when a component is attached.
     void QueueStart(Component& component);
+    // Called by SceneObject when its components first take part in `passes` (Component::Pass).
+    void JoinPasses(SceneObject& object, unsigned char passes);
 
     // Runs the frame's update callbacks; public so tests can drive single phases.
     void RunFixedStep();
@@ -176,6 +178,10 @@ private:
     void ForEachActiveComponent(unsigned char pass, Fn&& fn);
 
     std::vector<std::unique_ptr<SceneObject>> objects;
+    // For the Update and the FixedUpdate pass: the live objects that have a component taking
+    // part in it, in creation order (the passes walk these, not the whole scene).
+    static constexpr int PassCount = 2;
+    std::vector<SceneObject*> passObjects[PassCount];
     std::uint64_t objectsCreated = 0;
     std::uint64_t objectsRemoved = 0;
     std::vector<Handle<Component>> pendingStart;

@@ -133,7 +133,10 @@ bool SceneObject::KeepsAcrossLoads() const {
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component, bool awake) {
     component->owner = this;
-    componentPasses |= component->passes;
+    if (const unsigned char joined = component->passes & ~componentPasses; joined) {
+        componentPasses |= joined;
+        if (serial != 0) Engine::Instance().JoinPasses(*this, joined);
+    }
     Component& ref = *component;
     components.push_back(std::move(component));
     Engine::Instance().QueueStart(ref);

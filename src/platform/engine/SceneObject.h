@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +141,8 @@ private:
     Vec3 localScale = Vec3::One();
     // The passes any of the components attached so far take part in (kept when they go).
     unsigned char componentPasses = 0;
+    // The object's place in the engine's creation order; 0 for one the engine does not hold.
+    std::uint64_t serial = 0;
     SceneObject* parent = nullptr;
     std::vector<SceneObject*> children;
     std::vector<std::unique_ptr<Component>> components;

@@ -244,11 +244,23 @@ TEST_F(ComponentPassTest, EachPassReachesItsComponentsInCreationOrder) {
 
 TEST_F(ComponentPassTest, ObjectOfSilentComponentsIsReachedOnceOneThatTakesPartIsAdded) {
     Add<Silent>("late");
-    EXPECT_EQ(Pass(), std::vector<std::string>{});
+    Add<Updates>("after");
+    EXPECT_EQ(Pass(), std::vector<std::string>{"after:update"});
     SceneObject& late = *Engine::Instance().FindObject("late");
     late.AddComponent<Updates>().label = "late";
     late.AddComponent<Steps>().label = "late";
+    EXPECT_EQ(Pass(), (std::vector<std::string>{"late:fixed", "late:update", "after:update"}))
+        << "in the order the objects were made";
+    engine::Destroy(*Engine::Instance().FindObject("after"));
+    Engine::Instance().FlushDestroyed();
     EXPECT_EQ(Pass(), (std::vector<std::string>{"late:fixed", "late:update"}));
+}
+
+TEST_F(ComponentPassTest, ObjectTheEngineDoesNotHoldIsNotReached) {
+    SceneObject loose("loose");
+    loose.AddComponent<Updates>().label = "loose";
+    Add<Updates>("held");
+    EXPECT_EQ(Pass(), std::vector<std::string>{"held:update"});
 }
 
 }  // namespace
