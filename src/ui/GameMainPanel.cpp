@@ -1,6 +1,7 @@
 #include "ui/GameMainPanel.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include <cstdint>
 #include <cstdio>
@@ -702,8 +703,15 @@ void GameMainPanel::UpdateTimer() {
 
 void GameMainPanel::SetDepthText(float value) {
     if (!view) return;
+    // Every frame of a dig: the same text as printf's "%.2f", without parsing a format.
     char text[32];
+#if defined(__cpp_lib_to_chars)
+    const auto written =
+        std::to_chars(text, text + sizeof text - 1, static_cast<double>(value), std::chars_format::fixed, 2);
+    *written.ptr = '\0';
+#else
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+#endif
     view->m_lblDepth->SetVar("value", text).FlushVars();
 }
 

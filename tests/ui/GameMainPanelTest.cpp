@@ -477,6 +477,17 @@ TEST_F(GameMainPanelTest, TheHeadsUpTextsShowTheManagersNumbers) {
     EXPECT_EQ(view->m_lblDepth->DisplayedText(), "深度 3.14");
     panel->SetDepthText(12.0f);
     EXPECT_EQ(view->m_lblDepth->DisplayedText(), "深度 12.00");
+    // Rounded as printf's "%.2f" rounds the number the float holds: exact halves to even,
+    // halves that are not exact the way their binary value lies.
+    const struct {
+        float depth;
+        const char* shown;
+    } depths[] = {{0.125f, "0.12"}, {0.375f, "0.38"},   {2.675f, "2.67"},           {1.005f, "1.00"},
+                  {0.0f, "0.00"},   {-0.001f, "-0.00"}, {123456.789f, "123456.79"}, {99.995f, "100.00"}};
+    for (const auto& d : depths) {
+        panel->SetDepthText(d.depth);
+        EXPECT_EQ(view->m_lblDepth->DisplayedText(), std::string("深度 ") + d.shown) << d.depth;
+    }
 
     panel->SetMoney(1234567);
     panel->SetStone(-1500);
