@@ -148,6 +148,13 @@ void World::SyncBody(Rigidbody2D& rb) {
     rb.scenePlacement = p;
 }
 
+bool World::IsAtOrBelow(const engine::SceneObject& object, const engine::SceneObject& ancestor) {
+    for (const engine::SceneObject* o = &object; o; o = o->Parent()) {
+        if (o == &ancestor) return true;
+    }
+    return false;
+}
+
 Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
     // Every collider asks again whenever any body comes or goes (As: no cast of a final class).
     for (const engine::SceneObject* o = &collider.Owner(); o; o = o->Parent()) {
@@ -478,19 +485,25 @@ void World::Register(Rigidbody2D& rb) {
     bodies.push_back(&rb);
     rb.registered = true;
     TrackContinuous(rb);
-    ++bodyEpoch;
+    // Only the colliders on its object and below may belong to it now: they look again.
+    for (Collider2D* c : colliders) {
+        if (IsAtOrBelow(c->Owner(), rb.Owner())) c->bodyEpoch = 0;
+    }
 }
 
 void World::Unregister(Rigidbody2D& rb) {
     if (!rb.registered) return;
     // The body's shapes die with it; their colliders find a new place at the next step.
     for (Collider2D* c : colliders) {
+        const bool belonged = c->placedWith == &rb || c->attached == &rb;
         if (c->placedWith == &rb) {
             c->fixtures.clear();
             c->placed = Collider2D::Placed::Nowhere;
             c->placedWith = nullptr;
         }
         if (c->attached == &rb) c->attached = nullptr;
+        // Those that belonged to it look for their body again; the others' are as they were.
+        if (belonged) c->bodyEpoch = 0;
     }
     if (rb.body) world->DestroyBody(rb.body);
     rb.body = nullptr;
@@ -499,7 +512,6 @@ void World::Unregister(Rigidbody2D& rb) {
     bodies.pop_back();
     rb.registered = false;
     TrackContinuous(rb);
-    ++bodyEpoch;
 }
 
 void World::Register(Collider2D& c) {
