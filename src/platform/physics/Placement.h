@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"
@@ -19,8 +20,12 @@ struct Placement {
 
     // Bit for bit: the layer compares placements it computed itself, from the same inputs,
     // to see whether anything moved (a 0 that turns into -0 counts as a move, harmlessly).
+    // (Five words compared in line: this runs for every collider on every step.)
     bool operator==(const Placement& other) const {
-        return std::memcmp(this, &other, sizeof(Placement)) == 0;
+        static_assert(sizeof(Placement) == 5 * sizeof(std::uint32_t), "no padding between the floats");
+        const auto a = std::bit_cast<std::array<std::uint32_t, 5>>(*this);
+        const auto b = std::bit_cast<std::array<std::uint32_t, 5>>(other);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
     }
     // Maps a point given in the placed object's own axes.
     engine::Vec2 Apply(engine::Vec2 local) const {
