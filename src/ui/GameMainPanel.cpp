@@ -400,6 +400,10 @@ UI_NormalItemView* AsCell(gui::Widget* w) {
 void GameMainPanel::ShowDragPreview() {
     if (!gui::DragDropManager::Instance().IsDragging()) dragSource = nullptr;
     const UI_NormalItemView* source = dragSource.Get();
+    // Without a drag every cell shows nothing, as they have since the last frame that
+    // cleared them: nothing to look at (every frame but those of a drag and the one after).
+    if (!source && !dragLooksShown) return;
+    dragLooksShown = source != nullptr;
     const UI_NormalItemView* target = source ? CellUnderDrag() : nullptr;
     GameMainManager* m = mgr();
     for (int side : {0, 1})

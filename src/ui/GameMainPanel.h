@@ -153,6 +153,9 @@ private:
 
     // The cell a drag of a unit started from (empty while nothing of this panel is dragged).
     engine::Handle<UI_NormalItemView> dragSource;
+    // A cell may show a look of a drag (set while one runs, and before the first frame, which
+    // puts every cell to showing nothing).
+    bool dragLooksShown = true;
 
     // The bus's listeners of this panel; they go when it is disposed or destroyed.
     std::vector<engine::Subscription> subscriptions;
