@@ -29,6 +29,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 void Engine::MarkDestroyed(SceneObject& object) {
     object.destroying = true;
     objectsDestroying = true;
+    if (object.serial != 0) marked.push_back(&object);
     for (auto* child : object.children)
         MarkDestroyed(*child);
 }
@@ -41,7 +42,11 @@ void Engine::Destroy(SceneObject& object) {
 
 void Engine::Destroy(Component& component) {
     component.destroying = true;
-    if (component.owner) component.owner->componentsDestroying = true;
+    if (SceneObject* owner = component.owner) {
+        owner->componentsDestroying = true;
+        // An object that goes (or has gone) takes its components along; it is listed already.
+        if (owner->serial != 0 && !owner->destroying) marked.push_back(owner);
+    }
     destroyPending = true;
 }
 
@@ -182,8 +187,8 @@ void Engine::FlushDestroyed() {
 bool Engine::RunDestroyCallbacks() {
     std::vector<Handle<Component>> dying = std::move(dyingBuffer);  // its room is kept
     dying.clear();
-    for (auto& o : objects) {
-        if (!o->destroying && !o->componentsDestroying) continue;
+    SortMarked();
+    for (SceneObject* o : marked) {
         for (auto& c : o->components) {
             if (c->awoken && (c->destroying || o->destroying)) dying.emplace_back(c.get());
         }
@@ -203,18 +208,31 @@ bool Engine::RunDestroyCallbacks() {
 // A child placed under an object after that object's Destroy call goes with it.
 void Engine::MarkChildrenOfDestroyed() {
     if (!objectsDestroying) return;
-    for (auto& o : objects) {
-        if (!o->destroying && o->parent && o->parent->destroying) {
-            MarkDestroyed(*o);
+    // Those marked here join the list with their children already marked.
+    const std::size_t count = marked.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!marked[i]->destroying) continue;
+        for (std::size_t k = 0; k < marked[i]->children.size(); ++k) {
+            SceneObject& child = *marked[i]->children[k];
+            if (child.destroying || child.serial == 0) continue;
+            MarkDestroyed(child);
             destroyPending = true;
         }
     }
 }
 
+void Engine::SortMarked() {
+    // In creation order, the order of `objects`; an object marked twice once.
+    std::sort(marked.begin(), marked.end(),
+              [](const SceneObject* a, const SceneObject* b) { return a->serial < b->serial; });
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+}
+
 void Engine::RemoveDestroyed() {
-    for (auto& o : objects) {
+    SortMarked();
+    for (SceneObject* o : marked) {
         if (o->destroying) {
-            if (o->parent && !o->parent->destroying) std::erase(o->parent->children, o.get());
+            if (o->parent && !o->parent->destroying) std::erase(o->parent->children, o);
             continue;
         }
         if (!o->componentsDestroying) continue;
@@ -224,15 +242,27 @@ void Engine::RemoveDestroyed() {
         }
         std::erase(o->components, nullptr);
     }
-    if (!objectsDestroying) return;
+    if (!objectsDestroying) {
+        marked.clear();
+        return;
+    }
     objectsDestroying = false;
     for (auto& list : passObjects)
         std::erase_if(list, [](const SceneObject* o) { return o->destroying; });
-    for (auto& o : objects) {
+    // `objects` is in creation order too: each marked object is found by its serial.
+    auto from = objects.begin();
+    for (SceneObject* o : marked) {
         if (!o->destroying) continue;
-        Bury(std::move(o));
+        from = std::lower_bound(from, objects.end(), o->serial,
+                                [](const std::unique_ptr<SceneObject>& held, std::uint64_t serial) {
+                                    return held->serial < serial;
+                                });
+        if (from == objects.end() || from->get() != o) continue;
+        Bury(std::move(*from));
+        ++from;
         ++objectsRemoved;
     }
+    marked.clear();
     std::erase(objects, nullptr);
 }
 
@@ -286,6 +316,7 @@ void Engine::Reset() {
     destroyPending = true;
     FlushDestroyed();
     objects.clear();
+    marked.clear();
     for (auto& list : passObjects)
         list.clear();
     pendingStart.clear();

@@ -167,6 +167,7 @@ private:
     bool RunDestroyCallbacks();
     void MarkChildrenOfDestroyed();
     void RemoveDestroyed();
+    void SortMarked();
     void Bury(std::unique_ptr<SceneObject> object);
     void Bury(std::unique_ptr<Component> component);
     void ReleaseBuried();
@@ -206,6 +207,9 @@ private:
     // Some object is marked for destruction (the passes that look for them skip the scene
     // otherwise); objects with a component marked say so themselves.
     bool objectsDestroying = false;
+    // The objects marked for destruction and those with a component marked, since the last
+    // removal (in no order, some more than once): the end of the frame looks at these only.
+    std::vector<SceneObject*> marked;
 };
 
 // Shorthands for the calls the game makes everywhere.
