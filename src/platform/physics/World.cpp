@@ -190,9 +190,15 @@ bool World::Settled(const Collider2D& c) {
                reading.placement == c.shapePlacement;
     }
     const Rigidbody2D& rb = *c.attached;
-    return &rb.Owner() == &c.Owner() && rb.active && c.placed == Collider2D::Placed::OnBody &&
-           c.placedWith == &rb && (!c.isTrigger || rb.simulatedAs == b2_dynamicBody) &&
-           c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+    if (!rb.active || c.placed != Collider2D::Placed::OnBody || c.placedWith != &rb ||
+        (c.isTrigger && rb.simulatedAs != b2_dynamicBody))
+        return false;
+    if (&rb.Owner() == &c.Owner()) return c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+    // On a child of the body's object (the blocks of a column): that one object reads as
+    // before, active, in the same place.
+    if (c.Owner().Parent() != &rb.Owner()) return false;
+    const ChainReading reading = ReadFor(c, &rb);
+    return reading.active && reading.fingerprint == c.fingerprint && reading.placement == c.shapePlacement;
 }
 
 void World::SyncCollider(Collider2D& c) {
