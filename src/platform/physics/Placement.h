@@ -1,8 +1,7 @@
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/SceneObject.h"
@@ -23,8 +22,9 @@ struct Placement {
     // (Five words compared in line: this runs for every collider on every step.)
     bool operator==(const Placement& other) const {
         static_assert(sizeof(Placement) == 5 * sizeof(std::uint32_t), "no padding between the floats");
-        const auto a = std::bit_cast<std::array<std::uint32_t, 5>>(*this);
-        const auto b = std::bit_cast<std::array<std::uint32_t, 5>>(other);
+        std::uint32_t a[5], b[5];
+        std::memcpy(a, this, sizeof a);
+        std::memcpy(b, &other, sizeof b);
         return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
     }
     // Maps a point given in the placed object's own axes.
