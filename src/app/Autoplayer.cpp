@@ -126,18 +126,19 @@ Move CheapestEnhancement(const GameMainManager& mgr) {
 // The windows a player opens over the main screen, by their package item.
 constexpr const char* Panels[] = {"DialogPanel", "EnhancePanel", "GameTargetPanel", "HowToPlayPanel",
                                   "SettingPanel"};
+constexpr Autoplayer::PanelSet DialogPanelBit = 1u << 0;  // Panels[0]
 
-std::vector<std::string> ShownPanels() {
-    std::vector<std::string> shown;
-    for (const char* name : Panels) {
-        if (const gui::Window* w = gui::Stage::Instance().FindWindow(name); w && !w->IsDisposed())
-            shown.emplace_back(name);
+// The panels on the stage now, in one look at its windows (this runs on every frame).
+Autoplayer::PanelSet ShownPanels() {
+    Autoplayer::PanelSet shown = 0;
+    gui::Component& root = gui::Stage::Instance().Root();
+    for (int i = 0; i < root.NumChildren(); ++i) {
+        const auto* w = dynamic_cast<const gui::Window*>(root.GetChildAt(i));
+        if (!w || w->IsDisposed() || !w->ContentPane()) continue;
+        for (std::size_t p = 0; p < std::size(Panels); ++p)
+            if (w->ContentPane()->itemName == Panels[p]) shown |= 1u << p;
     }
     return shown;
-}
-
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
@@ -170,21 +171,15 @@ void Autoplayer::Issue(gui::ScriptCommand command) {
     ++gestures;
 }
 
-void Autoplayer::TrackPanels() {
-    const std::vector<std::string> shown = ShownPanels();
-    std::erase_if(opened, [&](const std::string& name) { return !Contains(shown, name); });
+void Autoplayer::TrackPanels(PanelSet shown) {
+    opened &= shown;
     if (!gestureInFlight) return;
     gestureInFlight = false;
-    for (const std::string& name : shown) {
-        if (!Contains(shownBefore, name) && !Contains(opened, name)) opened.push_back(name);
-    }
+    opened |= shown & ~shownBefore;
 }
 
-bool Autoplayer::PlayerHasAPanelOpen() const {
-    for (const std::string& name : ShownPanels()) {
-        if (!Contains(opened, name)) return true;
-    }
-    return false;
+bool Autoplayer::PlayerHasAPanelOpen(PanelSet shown) const {
+    return (shown & ~opened) != 0;
 }
 
 void Autoplayer::BeforeFrame(float delta) {
@@ -193,10 +188,11 @@ void Autoplayer::BeforeFrame(float delta) {
     // The runner keeps every command it is given; gestures played are dropped here, so that a
     // run of days does not keep all of them.
     runner = gui::ScriptRunner(gui::Script{"autoplay", {}});
-    TrackPanels();
+    const PanelSet shown = ShownPanels();
+    TrackPanels(shown);
     // The player's own panel or question is theirs to answer: nothing is pressed meanwhile, and
     // the plan goes on once it is closed.
-    if (PlayerHasAPanelOpen()) return;
+    if (PlayerHasAPanelOpen(shown)) return;
     // A dialog of its own pauses game time, so it is closed whatever the decision clock says.
     if (CloseOpenDialog()) return;
     while (!steps.empty()) {
@@ -214,7 +210,7 @@ void Autoplayer::BeforeFrame(float delta) {
 }
 
 bool Autoplayer::CloseOpenDialog() {
-    if (!DialogPanel::IsShown() || !Contains(opened, "DialogPanel")) return false;
+    if (!DialogPanel::IsShown() || !(opened & DialogPanelBit)) return false;
     if (auto click = ClickIfShown("DialogPanel/btnSubmit")) {
         Issue(std::move(*click));
         return true;

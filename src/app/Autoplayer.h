@@ -39,6 +39,8 @@ public:
     void BeforeFrame(float delta);
     // Gestures made so far (for tests and logs).
     long Gestures() const { return gestures; }
+    // Panels a player opens over the main screen, one bit each.
+    using PanelSet = unsigned;
 
 private:
     // A step of a plan: the gesture to make now, or nothing when the situation changed and the
@@ -58,17 +60,17 @@ private:
     bool CloseOpenDialog();
     void Issue(gui::ScriptCommand command);
     // After a gesture: the panels it opened become the autoplayer's; those closed are dropped.
-    void TrackPanels();
+    void TrackPanels(PanelSet shown);
     // A panel or dialog is open that the autoplayer did not open.
-    bool PlayerHasAPanelOpen() const;
+    bool PlayerHasAPanelOpen(PanelSet shown) const;
 
     gui::ScriptRunner runner;
     std::deque<Step> steps;
     float sinceDecision = 0;
     long gestures = 0;
     bool gestureInFlight = false;
-    std::vector<std::string> shownBefore;  // panels shown when the gesture in flight began
-    std::vector<std::string> opened;       // shown panels that the autoplayer's gestures opened
+    PanelSet shownBefore = 0;  // panels shown when the gesture in flight began
+    PanelSet opened = 0;       // shown panels that the autoplayer's gestures opened
 };
 
 // A click on the widget at `path` when a player could touch it now; nothing otherwise.

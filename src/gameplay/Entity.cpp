@@ -26,7 +26,8 @@ void Entity::AddMoveInfo(MoveInfo info) {
 }
 
 void Entity::FixedUpdate() {
-    StepMovements(engine::Time::FixedDeltaTime);
+    // Most entities move by physics alone: nothing to step on most of their steps.
+    if (!moveInfoes.empty()) StepMovements(engine::Time::FixedDeltaTime);
 }
 
 void Entity::StepMovements(float step) {

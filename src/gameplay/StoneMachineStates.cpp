@@ -100,9 +100,11 @@ int UnplacedBlockRows(const GameMainManager& mgr) {
 // a digger thrown up onto them would bounce on blocks no one can see, far above the column.
 namespace {
 void RemoveRowsAboveTheGround(engine::SceneObject& root, float top, float blockSize) {
+    // The column's placement once for all its blocks (a block's Position reads it again).
+    const engine::WorldFrame column = root.Frame();
     for (engine::SceneObject* child : root.Children()) {
         if (child->IsDestroying() || !child->GetComponent<DigBlockEntity>()) continue;
-        if (child->Position().y - blockSize * 0.5f > top) engine::Destroy(*child);
+        if (column.TransformPoint(child->LocalPosition()).y - blockSize * 0.5f > top) engine::Destroy(*child);
     }
 }
 }  // namespace

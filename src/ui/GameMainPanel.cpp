@@ -1,12 +1,14 @@
 #include "ui/GameMainPanel.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "framework/EventManager.h"
 #include "framework/GameLocator.h"
@@ -387,9 +389,21 @@ UI_NormalItemView* GameMainPanel::CellUnderDrag() const {
     return nullptr;
 }
 
+namespace {
+// A grid's cell view, known by its exact class (a final one): a comparison of types, where a
+// cast would search the class tree, for every cell on every frame.
+UI_NormalItemView* AsCell(gui::Widget* w) {
+    return w && typeid(*w) == typeid(UI_NormalItemView) ? static_cast<UI_NormalItemView*>(w) : nullptr;
+}
+}  // namespace
+
 void GameMainPanel::ShowDragPreview() {
     if (!gui::DragDropManager::Instance().IsDragging()) dragSource = nullptr;
     const UI_NormalItemView* source = dragSource.Get();
+    // Without a drag every cell shows nothing, as they have since the last frame that
+    // cleared them: nothing to look at (every frame but those of a drag and the one after).
+    if (!source && !dragLooksShown) return;
+    dragLooksShown = source != nullptr;
     const UI_NormalItemView* target = source ? CellUnderDrag() : nullptr;
     GameMainManager* m = mgr();
     for (int side : {0, 1})
@@ -398,7 +412,7 @@ void GameMainPanel::ShowDragPreview() {
             // A drop onto the other grid does nothing: it shows nothing either.
             const bool ownGrid = source && target && source->Parent() == &list && target->Parent() == &list;
             for (int i = 0; i < list.NumItems(); ++i) {
-                auto* cell = dynamic_cast<UI_NormalItemView*>(list.GetChildAt(i));
+                auto* cell = AsCell(list.GetChildAt(i));
                 if (!cell || !cell->m_cDrag) continue;
                 int look = NoLook;
                 if (cell == source) {
@@ -693,8 +707,15 @@ void GameMainPanel::UpdateTimer() {
 
 void GameMainPanel::SetDepthText(float value) {
     if (!view) return;
+    // Every frame of a dig: the same text as printf's "%.2f", without parsing a format.
     char text[32];
+#if defined(__cpp_lib_to_chars)
+    const auto written =
+        std::to_chars(text, text + sizeof text - 1, static_cast<double>(value), std::chars_format::fixed, 2);
+    *written.ptr = '\0';
+#else
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+#endif
     view->m_lblDepth->SetVar("value", text).FlushVars();
 }
 
@@ -735,9 +756,54 @@ gui::Vec2 GameMainPanel::FloatingTipPosition(const UI_ResFloatText& tip, gui::Ve
             clamp(at.y, corner.y + rise, corner.y + area->Height() - tip.Height())};
 }
 
+GameMainPanel::TipLook GameMainPanel::LookOf(const UI_ResFloatText& tip) {
+    TipLook look;
+    for (int i = 0; i < tip.NumChildren(); ++i) {
+        const gui::Widget& child = *tip.GetChildAt(i);
+        look.children.push_back({{child.X(), child.Y()}, child.Scale(), child.Alpha(), child.Visible()});
+    }
+    for (int i = 0; i < tip.NumControllers(); ++i)
+        look.pages.push_back(tip.GetControllerAt(i)->SelectedIndex());
+    return look;
+}
+
+void GameMainPanel::PutBack(UI_ResFloatText& tip, const TipLook& look) {
+    // The pages first: a page may place children, which then take their built places.
+    for (int i = 0; i < tip.NumControllers() && i < static_cast<int>(look.pages.size()); ++i)
+        tip.GetControllerAt(i)->SetSelectedIndex(look.pages[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < tip.NumChildren() && i < static_cast<int>(look.children.size()); ++i) {
+        const ChildLook& built = look.children[static_cast<std::size_t>(i)];
+        gui::Widget& child = *tip.GetChildAt(i);
+        child.SetPosition(built.position);
+        child.SetScale(built.scale.x, built.scale.y);
+        child.SetAlpha(built.alpha);
+        child.SetVisible(built.visible);
+    }
+}
+
+std::unique_ptr<UI_ResFloatText> GameMainPanel::TakeTip() {
+    if (keptTips.empty() || !builtTipLook) {
+        std::unique_ptr<UI_ResFloatText> created = UI_ResFloatText::CreateInstance();
+        if (created && !builtTipLook) builtTipLook = std::make_unique<TipLook>(LookOf(*created));
+        return created;
+    }
+    std::unique_ptr<UI_ResFloatText> kept = std::move(keptTips.back());
+    keptTips.pop_back();
+    PutBack(*kept, *builtTipLook);
+    return kept;
+}
+
+void GameMainPanel::KeepTip(UI_ResFloatText& tip) {
+    gui::Component* layer = tip.Parent();
+    std::unique_ptr<gui::Widget> owned = layer ? layer->RemoveChild(tip) : nullptr;
+    if (!owned) return;
+    owned.release();
+    keptTips.emplace_back(&tip);
+}
+
 void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType) {
     if (!view) return;
-    std::unique_ptr<UI_ResFloatText> created = UI_ResFloatText::CreateInstance();
+    std::unique_ptr<UI_ResFloatText> created = TakeTip();
     if (!created) return;
     UI_ResFloatText* tip = created.get();
     gui::Component& container = *view->m_conRes;
@@ -745,12 +811,10 @@ void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType
     tip->m_text->SetText(std::to_string(value));
     tip->SetPosition(FloatingTipPosition(*tip, container.WorldToLocal(worldPos), resType));
     engine::Handle<UI_ResFloatText> alive(tip);
-    tip->m_t0->Play([alive] {
+    tip->m_t0->Play([this, alive] {
         UI_ResFloatText* shown = alive.Get();
         if (!shown || shown->IsDisposed()) return;
-        shown->m_img->Dispose();
-        shown->m_text->Dispose();
-        shown->Dispose();
+        KeepTip(*shown);
     });
     tip->m_cResType->SetSelectedIndex(resType);
 }

@@ -2,6 +2,7 @@
 
 #include <any>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "framework/EventManager.h"
@@ -94,6 +95,10 @@ private:
     void __OnCurrencyChanged();
     void __OnAchievementCompleted(EventManager::EventContext& context);
     void InternalAddTip(int value, engine::Vec3 worldPos, int resType);
+    // A floating amount as the package builds it: a risen one put back as new, else a new one.
+    std::unique_ptr<UI_ResFloatText> TakeTip();
+    // Keeps a floating amount that has risen, off the layer, for the next one.
+    void KeepTip(UI_ResFloatText& tip);
     // Where a floating amount of `resType` (0 money, 1 stone) earned at `at` of the amount
     // layer starts, so that it stays inside its area while it rises.
     gui::Vec2 FloatingTipPosition(const UI_ResFloatText& tip, gui::Vec2 at, int resType) const;
@@ -128,8 +133,29 @@ private:
     // Hides the level-up price and disables the button of one side.
     static void ClearLevelUpButton(UI_BuyButton& button, UI_ResFloatText& price);
 
+    // Floating amounts come and go by the dozen a second (every block and mob that dies earns
+    // one): the risen ones are kept for the next, as building one from the package is the
+    // costly part. What the rise changes (its children's place, size and fade, its page) is
+    // put back as the first one was built.
+    struct ChildLook {
+        gui::Vec2 position, scale;
+        float alpha = 1;
+        bool visible = true;
+    };
+    struct TipLook {
+        std::vector<ChildLook> children;
+        std::vector<int> pages;  // the selected page of each controller
+    };
+    static TipLook LookOf(const UI_ResFloatText& tip);
+    static void PutBack(UI_ResFloatText& tip, const TipLook& look);
+    std::vector<std::unique_ptr<UI_ResFloatText>> keptTips;
+    std::unique_ptr<TipLook> builtTipLook;
+
     // The cell a drag of a unit started from (empty while nothing of this panel is dragged).
     engine::Handle<UI_NormalItemView> dragSource;
+    // A cell may show a look of a drag (set while one runs, and before the first frame, which
+    // puts every cell to showing nothing).
+    bool dragLooksShown = true;
 
     // The bus's listeners of this panel; they go when it is disposed or destroyed.
     std::vector<engine::Subscription> subscriptions;

@@ -259,7 +259,7 @@ public:
     gui::TextField* m_lblProg = nullptr;
 };
 
-class UI_NormalItemView : public gui::Component {
+class UI_NormalItemView final : public gui::Component {
 public:
     static constexpr const char* URL = ui_package::NormalItemView::URL;
     static std::unique_ptr<UI_NormalItemView> CreateInstance();

@@ -477,6 +477,17 @@ TEST_F(GameMainPanelTest, TheHeadsUpTextsShowTheManagersNumbers) {
     EXPECT_EQ(view->m_lblDepth->DisplayedText(), "深度 3.14");
     panel->SetDepthText(12.0f);
     EXPECT_EQ(view->m_lblDepth->DisplayedText(), "深度 12.00");
+    // Rounded as printf's "%.2f" rounds the number the float holds: exact halves to even,
+    // halves that are not exact the way their binary value lies.
+    const struct {
+        float depth;
+        const char* shown;
+    } depths[] = {{0.125f, "0.12"}, {0.375f, "0.38"},   {2.675f, "2.67"},           {1.005f, "1.00"},
+                  {0.0f, "0.00"},   {-0.001f, "-0.00"}, {123456.789f, "123456.79"}, {99.995f, "100.00"}};
+    for (const auto& d : depths) {
+        panel->SetDepthText(d.depth);
+        EXPECT_EQ(view->m_lblDepth->DisplayedText(), std::string("深度 ") + d.shown) << d.depth;
+    }
 
     panel->SetMoney(1234567);
     panel->SetStone(-1500);
@@ -566,6 +577,53 @@ TEST_F(GameMainPanelTest, AFloatingAmountRisesWhereItWasEarnedWithItsCurrencysIc
     // They go when their transition ends, game time paused or not.
     Frames(static_cast<int>(stone->m_t0->Duration() * 60) + 2);
     EXPECT_EQ(container.NumChildren(), before) << "both are gone";
+}
+
+// What a floating amount shows: its place, page and text, and each child's place, size, fade
+// and visibility.
+std::string Describe(const UI_ResFloatText& tip) {
+    std::string d = std::to_string(tip.X()) + "," + std::to_string(tip.Y()) + " page " +
+                    std::to_string(tip.m_cResType->SelectedIndex()) + " '" + tip.m_text->Text() + "'" +
+                    (tip.m_t0->IsPlaying() ? " rising" : "");
+    for (int i = 0; i < tip.NumChildren(); ++i) {
+        const gui::Widget& c = *tip.GetChildAt(i);
+        d += " | " + c.name + " " + std::to_string(c.X()) + "," + std::to_string(c.Y()) + " x" +
+             std::to_string(c.Scale().x) + "," + std::to_string(c.Scale().y) + " a" +
+             std::to_string(c.Alpha()) + (c.Visible() ? "" : " hidden") + (c.IsDisplayed() ? " shown" : "");
+    }
+    return d;
+}
+
+// Amounts earned after others have risen look, from their start and through their rise, as
+// the first ones did (risen ones are used again).
+TEST_F(GameMainPanelTest, AFloatingAmountEarnedLaterRisesAsTheFirstDid) {
+    gui::Component& container = *view->m_conRes;
+    const int before = container.NumChildren();
+    const auto earn = [&] {
+        panel->AddResourceTip(GameMainPanel::ResourceType::Stone, 12, {1.5f, -4.0f, 0});
+        panel->AddResourceTip(GameMainPanel::ResourceType::Money, 345, {0, 4.5f, 0});
+        EXPECT_EQ(container.NumChildren(), before + 2);
+    };
+    const auto looks = [&] {
+        std::vector<std::string> d;
+        for (int i = before; i < container.NumChildren(); ++i)
+            d.push_back(Describe(*dynamic_cast<UI_ResFloatText*>(container.GetChildAt(i))));
+        return d;
+    };
+    std::vector<std::vector<std::string>> first, later;
+    for (auto* seen : {&first, &later}) {
+        earn();
+        const auto& tip = *dynamic_cast<UI_ResFloatText*>(container.GetChildAt(before));
+        const int riseFrames = static_cast<int>(tip.m_t0->Duration() * 60) + 2;
+        for (int frame = 0; frame < riseFrames && container.NumChildren() > before; frame += 10) {
+            seen->push_back(looks());
+            Frames(10);
+        }
+        ASSERT_EQ(container.NumChildren(), before) << "both are gone";
+    }
+    EXPECT_EQ(later, first);
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_NE(first[0], first[2]) << "they rise";
 }
 
 // Amounts earned at the edges of their areas stay inside them over their whole rise: money

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Contact.h"
@@ -42,10 +43,32 @@ public:
 
     bool HasStarted() const { return started; }
 
+    // The frame passes whose callback a component's class overrides. The engine's Update and
+    // FixedUpdate passes visit only the components that take part (most of a scene's
+    // components override neither); a component attached without its class known takes part
+    // in both.
+    enum Pass : unsigned char {
+        UpdatePass = 1,
+        FixedUpdatePass = 2,
+        EveryPass = UpdatePass | FixedUpdatePass
+    };
+    template <class T>
+    static constexpr unsigned char PassesOf() {
+        // A callback that T does not override is named as Component's own.
+        unsigned char passes = 0;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) passes |= UpdatePass;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            passes |= FixedUpdatePass;
+        return passes;
+    }
+    unsigned char Passes() const { return passes; }
+
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class ComponentRegistry;
     SceneObject* owner = nullptr;
+    unsigned char passes = EveryPass;
     bool started = false;
     bool awoken = false;
     bool destroying = false;

@@ -18,7 +18,11 @@ public:
     static void Register(std::string name, std::type_index type, Factory factory);
     template <class T>
     static void Register(std::string name) {
-        Register(std::move(name), typeid(T), [] { return std::make_unique<T>(); });
+        Register(std::move(name), typeid(T), [] {
+            auto component = std::make_unique<T>();
+            component->passes = Component::PassesOf<T>();
+            return component;
+        });
     }
     static bool Has(std::string_view name);
     // A new component of the named type; null when the name is not registered.

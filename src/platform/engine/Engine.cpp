@@ -20,14 +20,16 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(std::move(name));
     SceneObject& ref = *object;
     ref.sceneId = activeScene;
+    ref.serial = ++objectsCreated;
     objects.push_back(std::move(object));
-    ++objectsCreated;
     if (parent) ref.SetParent(parent, false);
     return ref;
 }
 
 void Engine::MarkDestroyed(SceneObject& object) {
     object.destroying = true;
+    objectsDestroying = true;
+    if (object.serial != 0) marked.push_back(&object);
     for (auto* child : object.children)
         MarkDestroyed(*child);
 }
@@ -40,6 +42,11 @@ void Engine::Destroy(SceneObject& object) {
 
 void Engine::Destroy(Component& component) {
     component.destroying = true;
+    if (SceneObject* owner = component.owner) {
+        owner->componentsDestroying = true;
+        // An object that goes (or has gone) takes its components along; it is listed already.
+        if (owner->serial != 0 && !owner->destroying) marked.push_back(owner);
+    }
     destroyPending = true;
 }
 
@@ -73,11 +80,35 @@ void Engine::ComponentSnapshot(std::vector<Component*>& out) const {
     }
 }
 
+void Engine::JoinPasses(SceneObject& object, unsigned char passes) {
+    for (int i = 0; i < PassCount; ++i) {
+        if (!(passes & (1 << i))) continue;
+        // In creation order, as `objects` holds them; most join as they are made, at the end.
+        std::vector<SceneObject*>& list = passObjects[i];
+        auto at = list.end();
+        if (!list.empty() && list.back()->serial > object.serial)
+            at = std::upper_bound(
+                list.begin(), list.end(), object.serial,
+                [](std::uint64_t serial, const SceneObject* o) { return serial < o->serial; });
+        list.insert(at, &object);
+    }
+}
+
+void Engine::ComponentSnapshot(std::vector<Component*>& out, unsigned char pass) const {
+    const int index = pass == Component::UpdatePass ? 0 : 1;
+    for (SceneObject* o : passObjects[index]) {
+        if (o->destroying) continue;
+        for (auto& c : o->components) {
+            if (c->passes & pass) out.push_back(c.get());
+        }
+    }
+}
+
 template <class Fn>
-void Engine::ForEachActiveComponent(Fn&& fn) {
-    CallbackPass pass(*this);
+void Engine::ForEachActiveComponent(unsigned char pass, Fn&& fn) {
+    CallbackPass callbacks(*this);
     SnapshotLease<Component*> snapshot(componentSnapshots);
-    ComponentSnapshot(*snapshot);
+    ComponentSnapshot(*snapshot, pass);
     for (Component* c : *snapshot) {
         // Checked at its turn: an earlier callback may have destroyed or deactivated it.
         if (c->started && c->enabled && !c->destroying && !c->owner->destroying &&
@@ -90,14 +121,14 @@ void Engine::RunFixedStep() {
     CallbackPass pass(*this);
     RunPendingStarts();
     Time::inFixedStep = true;
-    ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
+    ForEachActiveComponent(Component::FixedUpdatePass, [](Component& c) { c.FixedUpdate(); });
     ForEachSubsystem([](Subsystem& s) { s.FixedStep(); });
     Time::inFixedStep = false;
 }
 
 void Engine::RunUpdate() {
     RunPendingStarts();
-    ForEachActiveComponent([](Component& c) { c.Update(); });
+    ForEachActiveComponent(Component::UpdatePass, [](Component& c) { c.Update(); });
 }
 
 void Engine::Tick(float unscaledDelta) {
@@ -156,7 +187,8 @@ void Engine::FlushDestroyed() {
 bool Engine::RunDestroyCallbacks() {
     std::vector<Handle<Component>> dying = std::move(dyingBuffer);  // its room is kept
     dying.clear();
-    for (auto& o : objects) {
+    SortMarked();
+    for (SceneObject* o : marked) {
         for (auto& c : o->components) {
             if (c->awoken && (c->destroying || o->destroying)) dying.emplace_back(c.get());
         }
@@ -175,30 +207,62 @@ bool Engine::RunDestroyCallbacks() {
 
 // A child placed under an object after that object's Destroy call goes with it.
 void Engine::MarkChildrenOfDestroyed() {
-    for (auto& o : objects) {
-        if (!o->destroying && o->parent && o->parent->destroying) {
-            MarkDestroyed(*o);
+    if (!objectsDestroying) return;
+    // Those marked here join the list with their children already marked.
+    const std::size_t count = marked.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!marked[i]->destroying) continue;
+        for (std::size_t k = 0; k < marked[i]->children.size(); ++k) {
+            SceneObject& child = *marked[i]->children[k];
+            if (child.destroying || child.serial == 0) continue;
+            MarkDestroyed(child);
             destroyPending = true;
         }
     }
 }
 
+void Engine::SortMarked() {
+    // In creation order, the order of `objects`; an object marked twice once.
+    std::sort(marked.begin(), marked.end(),
+              [](const SceneObject* a, const SceneObject* b) { return a->serial < b->serial; });
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+}
+
 void Engine::RemoveDestroyed() {
-    for (auto& o : objects) {
+    SortMarked();
+    for (SceneObject* o : marked) {
         if (o->destroying) {
-            if (o->parent && !o->parent->destroying) std::erase(o->parent->children, o.get());
+            if (o->parent && !o->parent->destroying) std::erase(o->parent->children, o);
             continue;
         }
+        if (!o->componentsDestroying) continue;
+        o->componentsDestroying = false;
         for (auto& c : o->components) {
             if (c->destroying) Bury(std::move(c));
         }
         std::erase(o->components, nullptr);
     }
-    for (auto& o : objects) {
+    if (!objectsDestroying) {
+        marked.clear();
+        return;
+    }
+    objectsDestroying = false;
+    for (auto& list : passObjects)
+        std::erase_if(list, [](const SceneObject* o) { return o->destroying; });
+    // `objects` is in creation order too: each marked object is found by its serial.
+    auto from = objects.begin();
+    for (SceneObject* o : marked) {
         if (!o->destroying) continue;
-        Bury(std::move(o));
+        from = std::lower_bound(from, objects.end(), o->serial,
+                                [](const std::unique_ptr<SceneObject>& held, std::uint64_t serial) {
+                                    return held->serial < serial;
+                                });
+        if (from == objects.end() || from->get() != o) continue;
+        Bury(std::move(*from));
+        ++from;
         ++objectsRemoved;
     }
+    marked.clear();
     std::erase(objects, nullptr);
 }
 
@@ -252,6 +316,9 @@ void Engine::Reset() {
     destroyPending = true;
     FlushDestroyed();
     objects.clear();
+    marked.clear();
+    for (auto& list : passObjects)
+        list.clear();
     pendingStart.clear();
     fixedAccumulator = 0;
     ++activeScene;

@@ -137,6 +137,8 @@ public:
 
     // Called by SceneObject when a component is attached.
     void QueueStart(Component& component);
+    // Called by SceneObject when its components first take part in `passes` (Component::Pass).
+    void JoinPasses(SceneObject& object, unsigned char passes);
 
     // Runs the frame's update callbacks; public so tests can drive single phases.
     void RunFixedStep();
@@ -165,15 +167,22 @@ private:
     bool RunDestroyCallbacks();
     void MarkChildrenOfDestroyed();
     void RemoveDestroyed();
+    void SortMarked();
     void Bury(std::unique_ptr<SceneObject> object);
     void Bury(std::unique_ptr<Component> component);
     void ReleaseBuried();
     // Every component of the live objects, as the pass begins, into `out`.
     void ComponentSnapshot(std::vector<Component*>& out) const;
+    // Those of them that take part in `pass` (a Component::Pass).
+    void ComponentSnapshot(std::vector<Component*>& out, unsigned char pass) const;
     template <class Fn>
-    void ForEachActiveComponent(Fn&& fn);
+    void ForEachActiveComponent(unsigned char pass, Fn&& fn);
 
     std::vector<std::unique_ptr<SceneObject>> objects;
+    // For the Update and the FixedUpdate pass: the live objects that have a component taking
+    // part in it, in creation order (the passes walk these, not the whole scene).
+    static constexpr int PassCount = 2;
+    std::vector<SceneObject*> passObjects[PassCount];
     std::uint64_t objectsCreated = 0;
     std::uint64_t objectsRemoved = 0;
     std::vector<Handle<Component>> pendingStart;
@@ -195,6 +204,12 @@ private:
     float fixedAccumulator = 0;
     int activeScene = 1;
     bool destroyPending = false;
+    // Some object is marked for destruction (the passes that look for them skip the scene
+    // otherwise); objects with a component marked say so themselves.
+    bool objectsDestroying = false;
+    // The objects marked for destruction and those with a component marked, since the last
+    // removal (in no order, some more than once): the end of the frame looks at these only.
+    std::vector<SceneObject*> marked;
 };
 
 // Shorthands for the calls the game makes everywhere.

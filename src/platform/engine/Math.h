@@ -55,11 +55,21 @@ struct Bounds {
     Vec3 min, max;
 };
 
+// A turn by `degrees` counter-clockwise around the z axis, its cosine and sine taken once for
+// as many points as are turned by it.
+struct Turn {
+    float c = 1, s = 0;
+    explicit Turn(float degrees) {
+        const float r = degrees * 3.14159265358979f / 180.0f;
+        c = std::cos(r);
+        s = std::sin(r);
+    }
+    Vec2 Apply(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+};
+
 // Rotates v by `degrees` counter-clockwise around the z axis.
 inline Vec2 Rotate(Vec2 v, float degrees) {
-    const float r = degrees * 3.14159265358979f / 180.0f;
-    const float c = std::cos(r), s = std::sin(r);
-    return {v.x * c - v.y * s, v.x * s + v.y * c};
+    return Turn(degrees).Apply(v);
 }
 
 }  // namespace engine

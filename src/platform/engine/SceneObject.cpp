@@ -26,12 +26,18 @@ Vec3 SceneObject::Position() const {
     return parent->TransformPoint(localPosition);
 }
 
+Vec3 WorldFrame::TransformPoint(Vec3 local) const {
+    const Vec2 scaled{local.x * scale.x, local.y * scale.y};
+    const Vec2 rotated = turn.Apply(scaled);
+    return {origin.x + rotated.x, origin.y + rotated.y, origin.z + local.z * scale.z};
+}
+
+WorldFrame SceneObject::Frame() const {
+    return {Position(), LossyScale(), Turn(Rotation())};
+}
+
 Vec3 SceneObject::TransformPoint(Vec3 local) const {
-    const Vec3 s = LossyScale();
-    const Vec2 scaled{local.x * s.x, local.y * s.y};
-    const Vec2 rotated = Rotate(scaled, Rotation());
-    const Vec3 origin = Position();
-    return {origin.x + rotated.x, origin.y + rotated.y, origin.z + local.z * s.z};
+    return Frame().TransformPoint(local);
 }
 
 Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
@@ -127,6 +133,10 @@ bool SceneObject::KeepsAcrossLoads() const {
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component, bool awake) {
     component->owner = this;
+    if (const unsigned char joined = component->passes & ~componentPasses; joined) {
+        componentPasses |= joined;
+        if (serial != 0) Engine::Instance().JoinPasses(*this, joined);
+    }
     Component& ref = *component;
     components.push_back(std::move(component));
     Engine::Instance().QueueStart(ref);

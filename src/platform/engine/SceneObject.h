@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,16 @@
 namespace engine {
 
 enum class Space { World, Self };
+
+// An object's world placement, read once to place many of its children (the arithmetic of
+// SceneObject::TransformPoint, which uses it).
+struct WorldFrame {
+    Vec3 origin;
+    Vec3 scale;
+    Turn turn;
+    Vec3 TransformPoint(Vec3 local) const;
+    WorldFrame Frame() const;
+};
 
 // An object of the scene: a name, a tag, an active flag, a placement in a parent/child
 // hierarchy and a list of components. The engine owns every scene object; destroy it with
@@ -47,6 +58,7 @@ public:
     void SetRotation(float degrees);
     Vec3 LossyScale() const;
     Vec3 TransformPoint(Vec3 local) const;
+    WorldFrame Frame() const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta, Space space = Space::Self);
 
@@ -63,6 +75,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->passes = Component::PassesOf<T>();
         T& ref = *component;
         Attach(std::move(component), true);
         return ref;
@@ -120,10 +133,16 @@ private:
     bool active = true;
     bool keepAcrossLoads = false;
     bool destroying = false;
+    // A component of this object is marked for destruction (until it is removed).
+    bool componentsDestroying = false;
     int sceneId = 0;
     Vec3 localPosition;
     float localRotation = 0;
     Vec3 localScale = Vec3::One();
+    // The passes any of the components attached so far take part in (kept when they go).
+    unsigned char componentPasses = 0;
+    // The object's place in the engine's creation order; 0 for one the engine does not hold.
+    std::uint64_t serial = 0;
     SceneObject* parent = nullptr;
     std::vector<SceneObject*> children;
     std::vector<std::unique_ptr<Component>> components;

@@ -1,5 +1,6 @@
 #include "platform/engine/Template.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -137,8 +138,9 @@ void FieldReader::Fail(std::string_view key, std::string_view problem) const {
 
 void FieldReader::CheckNoUnknownFields() const {
     if (!fields.is_object()) return;
-    for (auto& [name, value] : fields.items()) {
-        if (!asked.contains(name)) Fail(name, "unknown field");
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (std::find(foundFields.begin(), foundFields.end(), &*it) == foundFields.end())
+            Fail(it.key(), "unknown field");
     }
 }
 
@@ -149,9 +151,10 @@ bool FieldReader::Has(std::string_view key) const {
 
 // Every accessor reads through here, so a field counts as asked for whatever reads it.
 const json* FieldReader::Raw(std::string_view key) const {
-    asked.emplace(key);
     auto it = fields.find(key);
-    return it == fields.end() ? nullptr : &*it;
+    if (it == fields.end()) return nullptr;
+    foundFields.push_back(&*it);
+    return &*it;
 }
 
 float FieldReader::Float(std::string_view key, float fallback) const {

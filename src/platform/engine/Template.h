@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,7 +79,9 @@ private:
     const nlohmann::json& fields;
     const InstantiationContext& context;
     std::string component;
-    mutable std::set<std::string, std::less<>> asked;
+    // The fields that an accessor found (a field no one asked for is unknown); a few per
+    // component, looked through in a line.
+    mutable std::vector<const nlohmann::json*> foundFields;
 };
 
 // An object template or a scene: one or more root nodes read from a JSON file.

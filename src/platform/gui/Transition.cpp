@@ -114,6 +114,17 @@ void Transition::Advance(float delta) {
     if (done) engine::Guarded("gui: a transition's completion callback failed", done);
 }
 
+// Inlined into Apply: it runs for every item of every playing transition on every frame.
+[[gnu::always_inline]] inline Widget* Transition::Target(std::size_t item) {
+    if (targets.size() != items.size()) targets.assign(items.size(), {});
+    Widget* w = targets[item].Get();
+    if (!w || w->Parent() != owner) {
+        w = owner->GetChild(items[item].target);
+        targets[item] = w;
+    }
+    return w;
+}
+
 void Transition::Apply(float at) {
     if (!owner) return;
     // Items are applied in start order, so a later item on the same property wins once begun.
@@ -136,16 +147,6 @@ void Transition::Apply(float at) {
                 break;
         }
     }
-}
-
-Widget* Transition::Target(std::size_t item) {
-    if (targets.size() != items.size()) targets.assign(items.size(), {});
-    Widget* w = targets[item].Get();
-    if (!w || w->Parent() != owner) {
-        w = owner->GetChild(items[item].target);
-        targets[item] = w;
-    }
-    return w;
 }
 
 }  // namespace gui

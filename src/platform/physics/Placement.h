@@ -19,8 +19,13 @@ struct Placement {
 
     // Bit for bit: the layer compares placements it computed itself, from the same inputs,
     // to see whether anything moved (a 0 that turns into -0 counts as a move, harmlessly).
+    // (Five words compared in line: this runs for every collider on every step.)
     bool operator==(const Placement& other) const {
-        return std::memcmp(this, &other, sizeof(Placement)) == 0;
+        static_assert(sizeof(Placement) == 5 * sizeof(std::uint32_t), "no padding between the floats");
+        std::uint32_t a[5], b[5];
+        std::memcpy(a, this, sizeof a);
+        std::memcpy(b, &other, sizeof b);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]) | (a[4] ^ b[4])) == 0;
     }
     // Maps a point given in the placed object's own axes.
     engine::Vec2 Apply(engine::Vec2 local) const {

@@ -148,6 +148,13 @@ void World::SyncBody(Rigidbody2D& rb) {
     rb.scenePlacement = p;
 }
 
+bool World::IsAtOrBelow(const engine::SceneObject& object, const engine::SceneObject& ancestor) {
+    for (const engine::SceneObject* o = &object; o; o = o->Parent()) {
+        if (o == &ancestor) return true;
+    }
+    return false;
+}
+
 Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
     // Every collider asks again whenever any body comes or goes (As: no cast of a final class).
     for (const engine::SceneObject* o = &collider.Owner(); o; o = o->Parent()) {
@@ -165,6 +172,10 @@ Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
     const Placement start{{0, 0}, 0, rb->scenePlacement.scale};
     // Most colliders sit on their body's own object: nothing lies between them.
     if (&rb->Owner() == &c.Owner()) return ChainReading{start, ChainReader::EmptyFingerprint, true};
+    // Many sit on a child of the body's object (the blocks of a column): the chain is that one
+    // object, read as the walk would read it.
+    if (c.Owner().Parent() == &rb->Owner())
+        return ChainReader::Extend(ChainReading{start, ChainReader::EmptyFingerprint, true}, c.Owner());
     return reader.Read(c.Owner(), &rb->Owner(), start);
 }
 
@@ -179,9 +190,15 @@ bool World::Settled(const Collider2D& c) {
                reading.placement == c.shapePlacement;
     }
     const Rigidbody2D& rb = *c.attached;
-    return &rb.Owner() == &c.Owner() && rb.active && c.placed == Collider2D::Placed::OnBody &&
-           c.placedWith == &rb && (!c.isTrigger || rb.simulatedAs == b2_dynamicBody) &&
-           c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+    if (!rb.active || c.placed != Collider2D::Placed::OnBody || c.placedWith != &rb ||
+        (c.isTrigger && rb.simulatedAs != b2_dynamicBody))
+        return false;
+    if (&rb.Owner() == &c.Owner()) return c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+    // On a child of the body's object (the blocks of a column): that one object reads as
+    // before, active, in the same place.
+    if (c.Owner().Parent() != &rb.Owner()) return false;
+    const ChainReading reading = ReadFor(c, &rb);
+    return reading.active && reading.fingerprint == c.fingerprint && reading.placement == c.shapePlacement;
 }
 
 void World::SyncCollider(Collider2D& c) {
@@ -474,19 +491,25 @@ void World::Register(Rigidbody2D& rb) {
     bodies.push_back(&rb);
     rb.registered = true;
     TrackContinuous(rb);
-    ++bodyEpoch;
+    // Only the colliders on its object and below may belong to it now: they look again.
+    for (Collider2D* c : colliders) {
+        if (IsAtOrBelow(c->Owner(), rb.Owner())) c->bodyEpoch = 0;
+    }
 }
 
 void World::Unregister(Rigidbody2D& rb) {
     if (!rb.registered) return;
     // The body's shapes die with it; their colliders find a new place at the next step.
     for (Collider2D* c : colliders) {
+        const bool belonged = c->placedWith == &rb || c->attached == &rb;
         if (c->placedWith == &rb) {
             c->fixtures.clear();
             c->placed = Collider2D::Placed::Nowhere;
             c->placedWith = nullptr;
         }
         if (c->attached == &rb) c->attached = nullptr;
+        // Those that belonged to it look for their body again; the others' are as they were.
+        if (belonged) c->bodyEpoch = 0;
     }
     if (rb.body) world->DestroyBody(rb.body);
     rb.body = nullptr;
@@ -495,7 +518,6 @@ void World::Unregister(Rigidbody2D& rb) {
     bodies.pop_back();
     rb.registered = false;
     TrackContinuous(rb);
-    ++bodyEpoch;
 }
 
 void World::Register(Collider2D& c) {

@@ -129,6 +129,7 @@ private:
     void SyncCollider(Collider2D& collider);
     bool Settled(const Collider2D& collider);
     Rigidbody2D* ResolveBody(const Collider2D& collider) const;
+    static bool IsAtOrBelow(const engine::SceneObject& object, const engine::SceneObject& ancestor);
     ChainReading ReadFor(const Collider2D& collider, const Rigidbody2D* body);
     void Unplace(Collider2D& collider);
     void Place(Collider2D& collider, Collider2D::Placed target, const Placement& relative);
@@ -174,7 +175,9 @@ private:
     };
     std::vector<SweepHit> sweepHits;
     ChainReader reader;
-    std::uint64_t bodyEpoch = 1;  // changes whenever a body joins or leaves
+    // Changes when the world is emptied; a collider whose body may have changed (one joined on
+    // its object or above, or its own left) has its own epoch cleared, and looks again.
+    std::uint64_t bodyEpoch = 1;
     std::uint64_t stepIndex = 0;
     bool bodiesChanged = false;
     bool dispatching = false;      // reports are being delivered

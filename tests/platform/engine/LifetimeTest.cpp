@@ -134,6 +134,35 @@ TEST_F(LifetimeTest, ComponentDestroyedAloneAndWithItsObjectGetsOneCallback) {
     EXPECT_EQ(Count("o:destroy"), 1);
 }
 
+// The end of the frame goes by the scene's order, whatever the order of the Destroy calls:
+// the callbacks run in the order the objects were made, and what stays keeps its order.
+TEST_F(LifetimeTest, RemovalsFollowTheOrderTheObjectsWereMadeIn) {
+    std::vector<Scripted*> made;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        made.push_back(&Make(name));
+    Scripted& extra = made[3]->Owner().AddComponent<Scripted>(&journal, "d2");
+    engine::Destroy(made[4]->Owner());
+    engine::Destroy(extra);
+    engine::Destroy(made[1]->Owner());
+    engine::Destroy(made[4]->Owner());  // twice
+    Engine::Instance().FlushDestroyed();
+    const std::vector<std::string> destroyed(journal.end() - 3, journal.end());
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"b:destroy", "d2:destroy", "e:destroy"}));
+    std::vector<std::string> left;
+    for (const SceneObject* o : Engine::Instance().Objects())
+        left.push_back(o->name + ":" + std::to_string(o->Components().size()));
+    EXPECT_EQ(left, (std::vector<std::string>{"a:1", "c:1", "d:1"}));
+    // An object destroyed inside a callback of a later one goes in the same flush.
+    made[2]->onDestroy = [&](Scripted&) { engine::Destroy(made[0]->Owner()); };
+    engine::Destroy(made[2]->Owner());
+    Engine::Instance().FlushDestroyed();
+    EXPECT_EQ(journal.back(), "a:destroy");
+    left.clear();
+    for (const SceneObject* o : Engine::Instance().Objects())
+        left.push_back(o->name);
+    EXPECT_EQ(left, std::vector<std::string>{"d"});
+}
+
 TEST_F(LifetimeTest, ObjectsMadeDuringUpdateStartAndUpdateFromTheNextFrame) {
     Scripted& maker = Make("maker");
     maker.onUpdate = [this](Scripted& self) {

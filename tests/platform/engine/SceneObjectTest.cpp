@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "support/TestSupport.h"
@@ -168,6 +169,98 @@ TEST_F(ComponentLookupTest, FinalAndBaseTypesFindTheirComponentsAndNoOthers) {
     engine::Destroy(square);
     EXPECT_EQ(o.GetComponent<Square>(), nullptr) << "a destroyed one is not found";
     EXPECT_EQ(o.GetComponent<Shape>(), &circle);
+}
+
+// The frame passes visit only the components that take part in them: what a class inherits
+// counts as its own, and the components of every way of making one are reached.
+class Journaled : public engine::Component {
+public:
+    static inline std::vector<std::string>* journal = nullptr;
+    std::string label = "?";
+
+protected:
+    void Note(const char* what) {
+        if (journal) journal->push_back(label + ":" + what);
+    }
+};
+class Silent : public Journaled {};
+class Updates : public Journaled {
+public:
+    void Update() override { Note("update"); }
+};
+class Steps : public Journaled {
+public:
+    void FixedUpdate() override { Note("fixed"); }
+};
+class StepsByInheritance final : public Steps {};
+
+class ComponentPassTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Journaled::journal = &journal;
+        engine::ComponentRegistry::Register<Updates>("PassUpdates");
+        engine::ComponentRegistry::Register<StepsByInheritance>("PassSteps");
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Journaled::journal = nullptr;
+    }
+    template <class T>
+    void Add(const std::string& label) {
+        SceneObject& o = Engine::Instance().CreateObject(label);
+        o.AddComponent<Silent>();
+        o.AddComponent<T>().label = label;
+    }
+    void AddMade(const std::string& type, const std::string& label) {
+        SceneObject& o = Engine::Instance().CreateObject(label);
+        auto& c = static_cast<Journaled&>(o.Attach(engine::ComponentRegistry::Create(type), true));
+        c.label = label;
+    }
+    // One fixed step and one frame update.
+    std::vector<std::string> Pass() {
+        journal.clear();
+        Engine::Instance().RunFixedStep();
+        Engine::Instance().RunUpdate();
+        return journal;
+    }
+    std::vector<std::string> journal;
+};
+
+TEST_F(ComponentPassTest, EachPassReachesItsComponentsInCreationOrder) {
+    static_assert(engine::Component::PassesOf<Silent>() == 0);
+    static_assert(engine::Component::PassesOf<StepsByInheritance>() == engine::Component::FixedUpdatePass);
+    Add<Updates>("a");
+    Add<Silent>("quiet");
+    AddMade("PassSteps", "made-steps");
+    Add<StepsByInheritance>("b");
+    AddMade("PassUpdates", "made-updates");
+    // Attached without its class known: both passes call it.
+    Engine::Instance().CreateObject("raw").Attach(std::make_unique<Updates>(), true);
+    static_cast<Journaled&>(*Engine::Instance().FindObject("raw")->Components()[0]).label = "raw";
+    EXPECT_EQ(Pass(), (std::vector<std::string>{"made-steps:fixed", "b:fixed", "a:update",
+                                                "made-updates:update", "raw:update"}));
+}
+
+TEST_F(ComponentPassTest, ObjectOfSilentComponentsIsReachedOnceOneThatTakesPartIsAdded) {
+    Add<Silent>("late");
+    Add<Updates>("after");
+    EXPECT_EQ(Pass(), std::vector<std::string>{"after:update"});
+    SceneObject& late = *Engine::Instance().FindObject("late");
+    late.AddComponent<Updates>().label = "late";
+    late.AddComponent<Steps>().label = "late";
+    EXPECT_EQ(Pass(), (std::vector<std::string>{"late:fixed", "late:update", "after:update"}))
+        << "in the order the objects were made";
+    engine::Destroy(*Engine::Instance().FindObject("after"));
+    Engine::Instance().FlushDestroyed();
+    EXPECT_EQ(Pass(), (std::vector<std::string>{"late:fixed", "late:update"}));
+}
+
+TEST_F(ComponentPassTest, ObjectTheEngineDoesNotHoldIsNotReached) {
+    SceneObject loose("loose");
+    loose.AddComponent<Updates>().label = "loose";
+    Add<Updates>("held");
+    EXPECT_EQ(Pass(), std::vector<std::string>{"held:update"});
 }
 
 }  // namespace

@@ -115,5 +115,56 @@ TEST_F(HierarchyTest, ReparentingAColliderMovesItOntoTheNewParentsBody) {
     EXPECT_EQ(&found[0]->Owner(), &loose);
 }
 
+// A collider belongs to the nearest body at or above its object: a body that comes takes the
+// colliders at and below its object, one that goes hands them to the next body up, and a body
+// anywhere else changes nothing.
+TEST_F(HierarchyTest, BodiesThatComeAndGoTakeAndHandBackTheCollidersBelowThem) {
+    auto& cart = Make("Cart", {0, 0});
+    auto& cartBody = Body(cart, BodyType::Kinematic);
+    auto& seat = Make("Seat", {0, 1}, &cart);
+    Box(seat, {1, 0.2f});
+    auto& cushion = Make("Cushion", {0, 0.2f}, &seat);
+    Box(cushion, {1, 0.1f});
+    auto& loose = Make("Loose", {5, 0});
+    Box(loose, {0.5f, 0.5f});
+    const auto bodyOf = [](engine::SceneObject& o) {
+        return o.GetComponent<physics::Collider2D>()->AttachedRigidbody();
+    };
+    Step();
+    EXPECT_EQ(bodyOf(seat), &cartBody);
+    EXPECT_EQ(bodyOf(cushion), &cartBody);
+    EXPECT_EQ(bodyOf(loose), nullptr);
+
+    auto& seatBody = Body(seat, BodyType::Kinematic);
+    Step();
+    EXPECT_EQ(bodyOf(seat), &seatBody);
+    EXPECT_EQ(bodyOf(cushion), &seatBody) << "below the new body";
+    EXPECT_EQ(bodyOf(loose), nullptr);
+
+    auto& elsewhere = Make("Elsewhere", {-5, 0});
+    Body(elsewhere, BodyType::Kinematic);
+    Box(elsewhere, {0.5f, 0.5f});
+    Step();
+    EXPECT_EQ(bodyOf(seat), &seatBody) << "a body beside it changes nothing";
+    EXPECT_EQ(bodyOf(loose), nullptr);
+
+    engine::Destroy(seatBody);
+    engine::Engine::Instance().FlushDestroyed();
+    Step();
+    EXPECT_EQ(bodyOf(seat), &cartBody) << "handed back to the body above";
+    EXPECT_EQ(bodyOf(cushion), &cartBody);
+    cartBody.SetVelocity({0, 1});
+    Step(50);
+    auto found = World().OverlapPoint({0, 2.2f});
+    ASSERT_EQ(found.size(), 1u) << "carried with the cart";
+    EXPECT_EQ(&found[0]->Owner(), &cushion);
+
+    engine::Destroy(cartBody);
+    engine::Engine::Instance().FlushDestroyed();
+    Step();
+    EXPECT_EQ(bodyOf(seat), nullptr);
+    EXPECT_EQ(bodyOf(cushion), nullptr);
+}
+
 }  // namespace
 }  // namespace physicstest
