@@ -27,7 +27,7 @@ struct Placement {
     const char* name;
     bool onStage;    // inside a shown window
     bool disposed;   // the component was disposed after the transition started (it stops)
-    float expected;  // the box's alpha after half a second of frames
+    float expected;  // the box's alpha after half a second of frames (not read when disposed)
 };
 void PrintTo(const Placement& p, std::ostream* out) {
     *out << p.name;
@@ -43,7 +43,14 @@ TEST_P(AnimationPlacementTest, OnlyTransitionsOnStageMoveOn) {
     auto& panel = Add<gui::Component>(parent, "panel", 0, 0, 100, 100);
     auto& box = Add<gui::Graph>(panel, "box", 0, 0, 10, 10);
     Fade(panel).Play();
-    if (p.disposed) panel.Dispose();
+    if (p.disposed) {
+        // Disposing frees the panel and its box: what is left to see is that the stage's frames
+        // run without touching them and that the transition left the playing list.
+        panel.Dispose();
+        StageFrames(30);
+        EXPECT_EQ(gui::Transition::PlayingCount(), 0);
+        return;
+    }
     StageFrames(30);
     EXPECT_NEAR(box.Alpha(), p.expected, 0.02f);
 }
