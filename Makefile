@@ -66,13 +66,13 @@ bench: build
 	@bash scripts/deps bench
 	@./build/bench/bench_table
 
-# The autoplayer plays HOURS hours of game time headless (one hour takes some 5 s) while the
+# The autoplayer plays HOURS hours of game time headless (one hour takes some 3 s) while the
 # invariants a player relies on are checked every minute and memory is watched; a report at the end.
 HOURS ?= 1
 soak: build
 	./build/cave-merge-soak --hours $(HOURS)
 
-# Eight hours of the built-in player (about two minutes): the content keeps it buying and
+# Eight hours of the built-in player (about half a minute): the content keeps it buying and
 # beating new caves (tools/check_long_game.py says what is checked).
 long-game: build-game
 	python3 tools/check_long_game.py --hours 8

@@ -7,7 +7,7 @@ new cave level or with fewer than MIN_PURCHASES_PER_HOUR purchases, when money o
 the currency cap in any minute's record, when the player goes past the last cave level of the
 table (deeper levels would repeat it), or when both grids are full of top-level units. It also
 checks the first hour's figures of README "Balance" (cave 5 by minute 15, cave 10 by minute 60,
-a purchase in every minute's record). An 8-hour run takes about two minutes, too long for the
+a purchase in every minute's record). An 8-hour run takes about half a minute, too long for the
 test suite: `make long-game` runs it.
 
 Usage: python3 tools/check_long_game.py [--hours N] [--program build/cave-merge] [--keep DIR]
