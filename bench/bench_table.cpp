@@ -896,8 +896,10 @@ double MsToLogLine(const Child& child, const std::filesystem::path& log, const s
     const std::time_t startSeconds = std::chrono::system_clock::to_time_t(child.startedWall);
     std::tm day{};
     localtime_r(&startSeconds, &day);
-    const double startOfDayMs = Ms(child.startedWall.time_since_epoch()) -
-                                1000.0 * (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec);
+    // Midnight of the start's day, from its whole seconds: the start's own milliseconds belong
+    // to the start, not to the day (counting them here added 0 to 999 ms to every figure).
+    const double startOfDayMs =
+        1000.0 * (double(startSeconds) - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
     while (std::fgets(line, sizeof line, f)) {
         int h = 0, m = 0, sec = 0, milli = 0;
         if (!std::strstr(line, marker.c_str()) ||
