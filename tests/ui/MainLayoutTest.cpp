@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenRect.h"
 #include "UiTest.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Widgets.h"
@@ -28,24 +29,8 @@ constexpr float ShotSpread = 20;
 // A digger is a ball of 80 units.
 constexpr float DiggerRadius = 40;
 
-struct Rect {
-    float left, top, right, bottom;
-    bool Contains(const Rect& r) const {
-        return r.left >= left && r.right <= right && r.top >= top && r.bottom <= bottom;
-    }
-    bool Overlaps(const Rect& r) const {
-        return r.left < right && r.right > left && r.top < bottom && r.bottom > top;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rect& r) {
-    return out << "[" << r.left << ", " << r.top << " .. " << r.right << ", " << r.bottom << "]";
-}
-
-Rect RectOf(const gui::Widget& w) {
-    const gui::Vec2 corner = w.LocalToRoot({0, 0});
-    return {corner.x, corner.y, corner.x + w.Width(), corner.y + w.Height()};
-}
+using uitest::Rect;
+using uitest::RectOf;
 
 Rect Around(gui::Vec2 centre, float halfWidth, float halfHeight) {
     return {centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight};

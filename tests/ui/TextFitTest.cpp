@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenRect.h"
 #include "UiTest.h"
 #include "framework/GameLocator.h"
 #include "framework/GameMathUtils.h"
@@ -20,34 +21,9 @@
 
 namespace {
 
-struct Rect {
-    float left, top, right, bottom;
-    // Across the whole width, and with the middle of the line inside (a line's box is taller
-    // than its glyphs: it has the font's whole ascent and descent).
-    bool Holds(const Rect& r) const {
-        const float middle = (r.top + r.bottom) / 2;
-        return r.left >= left - 0.5f && r.right <= right + 0.5f && middle >= top && middle <= bottom;
-    }
-    bool Overlaps(const Rect& r) const {
-        return r.left < right && r.right > left && r.top < bottom && r.bottom > top;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rect& r) {
-    return out << "[" << r.left << ", " << r.top << " .. " << r.right << ", " << r.bottom << "]";
-}
-
-Rect RectOf(const gui::Widget& w) {
-    const gui::Vec2 corner = w.LocalToRoot({0, 0});
-    return {corner.x, corner.y, corner.x + w.Width(), corner.y + w.Height()};
-}
-
-// Where the shown text's pixels land on the screen, at the design's scale.
-Rect InkOf(const gui::TextField& text) {
-    const gui::Box box = text.TextBox(1.0f);
-    const gui::Vec2 corner = text.LocalToRoot({box.x, box.y});
-    return {corner.x, corner.y, corner.x + box.width, corner.y + box.height};
-}
+using uitest::InkOf;
+using uitest::Rect;
+using uitest::RectOf;
 
 // The largest figures the game can show. Money and stone are capped; a price is at most the
 // largest of every price table, and a table past the cap would show too. A cave level past the
