@@ -138,20 +138,6 @@ void OnAnimationFrame() {
     if (steps == 1) KeepTime(page.stepWorkMs, page.nextStepWork, work);
 }
 
-// An output point as the canvas's mouse reports it (window and output differ on high-density
-// screens).
-SDL_Point OutputToWindow(gui::Vec2 global) {
-    const render::Renderer& output = render::Renderer::Instance();
-    int w = 0, h = 0;
-    if (SDL_Window* window = output.Window()) SDL_GetWindowSize(window, &w, &h);
-    float x = global.x, y = global.y;
-    if (w > 0 && h > 0) {
-        x *= static_cast<float>(w) / static_cast<float>(output.OutputWidth());
-        y *= static_cast<float>(h) / static_cast<float>(output.OutputHeight());
-    }
-    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
-}
-
 std::string& Answer() {
     static std::string answer;
     return answer;
@@ -241,7 +227,8 @@ EMSCRIPTEN_KEEPALIVE const char* cave_widget_point(const char* path) {
     web::Answer().clear();
     const gui::Widget* widget = gui::ScriptRunner::Resolve(path ? path : "");
     if (widget && widget->IsShownOnStage()) {
-        const SDL_Point at = web::OutputToWindow(gui::ScriptRunner::TouchPointOf(*widget));
+        const gui::Vec2 touch = gui::ScriptRunner::TouchPointOf(*widget);
+        const SDL_Point at = render::Renderer::Instance().OutputToWindow({touch.x, touch.y});
         web::Answer() = std::to_string(at.x) + " " + std::to_string(at.y);
     }
     return web::Answer().c_str();

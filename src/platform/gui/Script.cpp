@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -26,24 +25,10 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-// An output point where the window's mouse reports it: the inverse of the stage's own
-// translation of mouse events (window and output differ on high-density displays).
-SDL_Point OutputToWindow(Vec2 global) {
-    const render::Renderer& output = render::Renderer::Instance();
-    int w = 0, h = 0;
-    if (SDL_Window* window = output.Window()) SDL_GetWindowSize(window, &w, &h);
-    float x = global.x, y = global.y;
-    if (w > 0 && h > 0) {
-        x *= static_cast<float>(w) / static_cast<float>(output.OutputWidth());
-        y *= static_cast<float>(h) / static_cast<float>(output.OutputHeight());
-    }
-    return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
-}
-
 // The left mouse button pressed, moved or released at an output point, handed to the stage as
 // the window's event loop hands it the player's mouse: a scripted touch takes the same path.
 void SendMouse(Uint32 type, Vec2 global) {
-    const SDL_Point at = OutputToWindow(global);
+    const SDL_Point at = render::Renderer::Instance().OutputToWindow({global.x, global.y});
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {

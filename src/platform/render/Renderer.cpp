@@ -311,6 +311,20 @@ SDL_FPoint Renderer::WindowToOutput(SDL_FPoint p, SDL_Point window, SDL_Point ou
             p.y * static_cast<float>(output.y) / static_cast<float>(window.y)};
 }
 
+SDL_Point Renderer::OutputToWindow(SDL_FPoint p) const {
+    SDL_Point size{0, 0};
+    if (window) SDL_GetWindowSize(window, &size.x, &size.y);
+    return OutputToWindow(p, size, {OutputWidth(), OutputHeight()});
+}
+
+SDL_Point Renderer::OutputToWindow(SDL_FPoint p, SDL_Point window, SDL_Point output) {
+    if (window.x > 0 && window.y > 0 && output.x > 0 && output.y > 0) {
+        p.x *= static_cast<float>(window.x) / static_cast<float>(output.x);
+        p.y *= static_cast<float>(window.y) / static_cast<float>(output.y);
+    }
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+}
+
 int Renderer::AddOverlay(std::function<void(SDL_Renderer*)> draw, OverlayDraws kind) {
     overlays.push_back({nextOverlayId, std::move(draw), kind});
     return nextOverlayId++;

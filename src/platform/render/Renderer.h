@@ -64,6 +64,10 @@ public:
     // The same for a window of `window` points drawn on `output` pixels (twice as many on each
     // side on a display of double density).
     static SDL_FPoint WindowToOutput(SDL_FPoint p, SDL_Point window, SDL_Point output);
+    // The inverse, rounded to the window's whole points: where the window's mouse reports an
+    // output pixel (scripted and page-driven touches enter as the player's mouse does).
+    SDL_Point OutputToWindow(SDL_FPoint p) const;
+    static SDL_Point OutputToWindow(SDL_FPoint p, SDL_Point window, SDL_Point output);
 
     // Adds a drawing step that runs after the world's sprites and before the frame is shown or
     // captured, in the order of adding. Returns an id for RemoveOverlay. A collected overlay

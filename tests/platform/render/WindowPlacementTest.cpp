@@ -74,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // SDL's mouse events count in window points; the frame is drawn in output pixels, of which a
-// display of double density has twice as many on each side.
-TEST(WindowToOutputTest, PointerPositionsScaleFromWindowPointsToOutputPixels) {
+// display of double density has twice as many on each side. Scripted touches go the other way
+// (an output pixel to where the mouse would report it) and must land on the same point.
+TEST(WindowToOutputTest, PointerPositionsScaleFromWindowPointsToOutputPixelsAndBack) {
     struct Case {
         SDL_Point window, output;
         SDL_FPoint in, expected;
@@ -90,6 +91,9 @@ TEST(WindowToOutputTest, PointerPositionsScaleFromWindowPointsToOutputPixels) {
         const SDL_FPoint p = render::Renderer::WindowToOutput(c.in, c.window, c.output);
         EXPECT_FLOAT_EQ(p.x, c.expected.x) << c.window.x << " -> " << c.output.x;
         EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.window.y << " -> " << c.output.y;
+        const SDL_Point back = render::Renderer::OutputToWindow(c.expected, c.window, c.output);
+        EXPECT_EQ(back.x, static_cast<int>(c.in.x)) << c.output.x << " -> " << c.window.x;
+        EXPECT_EQ(back.y, static_cast<int>(c.in.y)) << c.output.y << " -> " << c.window.y;
     }
 }
 
