@@ -793,12 +793,51 @@ std::unique_ptr<UI_ResFloatText> GameMainPanel::TakeTip() {
     return kept;
 }
 
+void GameMainPanel::AddToTip(UI_ResFloatText& tip, int value, int resType) const {
+    const std::string& shown = tip.m_text->Text();
+    long long sum = 0;
+    std::from_chars(shown.data(), shown.data() + shown.size(), sum);
+    // The sum of amounts that are each capped like the currencies, capped the same way.
+    sum = std::min<long long>(sum + value, GameMainManager::CurrencyCap);
+    tip.m_text->SetText(std::to_string(sum));
+    // A longer text is kept inside the area as a new one would be (its start is where it was
+    // placed: the rise moves only its children).
+    tip.SetPosition(FloatingTipPosition(tip, tip.Position(), resType));
+}
+
 void GameMainPanel::KeepTip(UI_ResFloatText& tip) {
     gui::Component* layer = tip.Parent();
     std::unique_ptr<gui::Widget> owned = layer ? layer->RemoveChild(tip) : nullptr;
     if (!owned) return;
     owned.release();
     keptTips.emplace_back(&tip);
+}
+
+namespace {
+
+// Where a floating amount's text is drawn now, in its layer's units.
+gui::Box TipTextBox(const UI_ResFloatText& tip) {
+    const gui::Box text = tip.m_text->TextBox(1.0f);
+    return {tip.X() + tip.m_text->X() + text.x, tip.Y() + tip.m_text->Y() + text.y, text.width, text.height};
+}
+
+bool Overlap(const gui::Box& a, const gui::Box& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
+UI_ResFloatText* GameMainPanel::RisingTipUnder(const UI_ResFloatText& tip, int resType) const {
+    const gui::Box start = TipTextBox(tip);
+    const gui::Component& layer = *view->m_conRes;
+    for (int i = 0; i < layer.NumChildren(); ++i) {
+        auto* other = dynamic_cast<UI_ResFloatText*>(layer.GetChildAt(i));
+        if (!other || other == &tip || !other->m_t0->IsPlaying() ||
+            other->m_cResType->SelectedIndex() != resType)
+            continue;
+        if (Overlap(start, TipTextBox(*other))) return other;
+    }
+    return nullptr;
 }
 
 void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType) {
@@ -810,6 +849,14 @@ void GameMainPanel::InternalAddTip(int value, engine::Vec3 worldPos, int resType
     container.AddChild(std::move(created));
     tip->m_text->SetText(std::to_string(value));
     tip->SetPosition(FloatingTipPosition(*tip, container.WorldToLocal(worldPos), resType));
+    // Blocks of one column break a few frames apart and their amounts start at the same place
+    // (the bottom of the stone area): drawn over each other they could not be read. One that
+    // would start over an amount of its kind still rising there adds to that one instead.
+    if (UI_ResFloatText* under = RisingTipUnder(*tip, resType)) {
+        KeepTip(*tip);
+        AddToTip(*under, value, resType);
+        return;
+    }
     engine::Handle<UI_ResFloatText> alive(tip);
     tip->m_t0->Play([this, alive] {
         UI_ResFloatText* shown = alive.Get();

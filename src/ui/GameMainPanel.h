@@ -95,6 +95,9 @@ private:
     void __OnCurrencyChanged();
     void __OnAchievementCompleted(EventManager::EventContext& context);
     void InternalAddTip(int value, engine::Vec3 worldPos, int resType);
+    // A rising amount of the kind whose text `tip`'s would start over, if any.
+    UI_ResFloatText* RisingTipUnder(const UI_ResFloatText& tip, int resType) const;
+    void AddToTip(UI_ResFloatText& tip, int value, int resType) const;
     // A floating amount as the package builds it: a risen one put back as new, else a new one.
     std::unique_ptr<UI_ResFloatText> TakeTip();
     // Keeps a floating amount that has risen, off the layer, for the next one.

@@ -579,6 +579,54 @@ TEST_F(GameMainPanelTest, AFloatingAmountRisesWhereItWasEarnedWithItsCurrencysIc
     EXPECT_EQ(container.NumChildren(), before) << "both are gone";
 }
 
+// Blocks of one column break a few frames apart at nearly one place: an amount that would start
+// over a rising one of its kind is added to it, and anything else rises on its own.
+TEST_F(GameMainPanelTest, AnAmountThatWouldStartOverARisingOneOfItsKindIsAddedToIt) {
+    using Type = GameMainPanel::ResourceType;
+    struct Earned {
+        Type type;
+        int value;
+        engine::Vec3 at;
+    };
+    struct Case {
+        const char* what;
+        Earned first, second;
+        int framesBetween;
+        std::vector<std::string> shown;  // the texts left rising, in the layer's order
+    };
+    const engine::Vec3 block{0.5f, -5.0f, 0};
+    const Case cases[] = {
+        {"two blocks at once", {Type::Stone, 30, block}, {Type::Stone, 31, block}, 0, {"61"}},
+        {"a few frames apart", {Type::Stone, 30, block}, {Type::Stone, 31, {0.6f, -5.1f, 0}}, 6, {"61"}},
+        {"once the first rose clear", {Type::Stone, 30, block}, {Type::Stone, 31, block}, 45, {"30", "31"}},
+        {"another column", {Type::Stone, 30, block}, {Type::Stone, 31, {2.5f, -5.0f, 0}}, 0, {"30", "31"}},
+        {"a mob's money and a block's stone",
+         {Type::Money, 7, block},
+         {Type::Stone, 31, block},
+         0,
+         {"7", "31"}},
+        {"capped as the currencies", {Type::Stone, 9999990, block}, {Type::Stone, 31, block}, 0, {"9999999"}},
+    };
+    gui::Component& container = *view->m_conRes;
+    const int before = container.NumChildren();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->AddResourceTip(c.first.type, c.first.value, c.first.at);
+        Frames(c.framesBetween);
+        panel->AddResourceTip(c.second.type, c.second.value, c.second.at);
+        std::vector<std::string> shown;
+        for (int i = before; i < container.NumChildren(); ++i) {
+            const auto* tip = dynamic_cast<UI_ResFloatText*>(container.GetChildAt(i));
+            ASSERT_NE(tip, nullptr);
+            EXPECT_TRUE(tip->m_t0->IsPlaying());
+            shown.push_back(tip->m_text->Text());
+        }
+        EXPECT_EQ(shown, c.shown);
+        Frames(60);
+        ASSERT_EQ(container.NumChildren(), before) << "all have risen and gone";
+    }
+}
+
 // What a floating amount shows: its place, page and text, and each child's place, size, fade
 // and visibility.
 std::string Describe(const UI_ResFloatText& tip) {
