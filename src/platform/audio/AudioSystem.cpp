@@ -180,12 +180,13 @@ bool IsNullDriver() {
 }
 
 // The opening thread's work: the silent backend's device goes, then the sound device opens on
-// the driver the hint names. A device that does not open closes SDL's audio again, which on ALSA
-// waits for SDL's watcher of sound cards to wake: up to a tenth of a second.
+// the driver the hint names, in the format it prefers (the silent backend decoded no clip that
+// would have to fit). A device that does not open closes SDL's audio again, which on ALSA waits
+// for SDL's watcher of sound cards to wake: up to a tenth of a second.
 void OpenOnThread(DeviceOpening& opening, int chunk) {
     CloseMixerDevice();
     SilenceAlsaErrors();
-    opening.opened = OpenMixerDevice(chunk, true);
+    opening.opened = OpenMixerDevice(chunk, false);
     if (!opening.opened) opening.error = Mix_GetError();
     opening.done.store(true, std::memory_order_release);
 }

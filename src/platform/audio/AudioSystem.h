@@ -44,9 +44,10 @@ public:
     // A window's way to its sound device without waiting for it (opening one can take a tenth of
     // a second, and failing to as long): from the silent backend, the device of the named driver
     // (SDL's choice when null) opens on a thread of its own while the game goes on silently.
-    // Update takes the result in the first frame after the thread has ended, as SwitchToDevice
-    // would: the device plays in the same sample format, the clips loaded meanwhile are decoded
-    // for it and the voices still sounding start on its channels, the mute as it was last set.
+    // Update takes the result in the first frame after the thread has ended, much as
+    // SwitchToDevice would: the device plays (in the sample format it prefers), the clips loaded
+    // before are decoded for it, the voices still sounding start on its channels from their
+    // beginnings, at their volumes, and the mute is as it was last set.
     // No device: one line is logged and the game plays on silently. SDL's choice of a device that
     // plays into nothing (SDL_AUDIODRIVER=dummy) stays silent, as Open leaves it.
     // Meanwhile voices start, stop and change on the silent backend's timing; one-shots play
