@@ -147,7 +147,9 @@ void PumpEvents() {
 }
 
 // The window (or the headless frame) and the audio output; false when nothing can be drawn.
-// `soundAfterTouch`: the device opens, the game stays silent until the first touch.
+// `soundAfterTouch`: the device opens, the game stays silent until the first touch. A window
+// otherwise starts on the silent backend, as headless: its sound device is looked for once the
+// first frame is up (OpenDeviceAfterFirstFrame).
 bool OpenOutputs(bool headless, bool soundAfterTouch) {
     render::Renderer::Instance().SetWantedPlacement(WindowSettings::Load());
     WindowSettings::ApplyDrawing();
@@ -158,9 +160,21 @@ bool OpenOutputs(bool headless, bool soundAfterTouch) {
     // Headless, nobody looks at a frame that is not saved: draw only for screenshots, so a
     // headless run goes as fast as the game's own work allows.
     render::Renderer::Instance().SetDrawOnDemand(headless);
-    audio::AudioSystem::Open(headless, soundAfterTouch);
+    if (!headless && soundAfterTouch) {
+        audio::AudioSystem::Open(false, true);
+    } else {
+        audio::AudioSystem::Open(true);  // the silent backend alone, for now in a window
+    }
     audio::BackgroundMute::Install();
     return true;
+}
+
+// Opening a sound device can take a tenth of a second, and failing to as long (ALSA without a
+// sound card): a window's device opens on a thread of its own once the first frame is up, while
+// the start goes on (the start's clips, read on the silent backend, are decoded once it plays).
+void OpenDeviceAfterFirstFrame(const Options& options, long framesRun) {
+    if (framesRun == 1 && !options.headless && !options.soundAfterTouch)
+        audio::AudioSystem::OpenDeviceInBackground();
 }
 
 void CloseOutputs() {
@@ -367,7 +381,9 @@ int GameRun::Start() {
 }
 
 bool GameRun::Frame(float delta) {
-    return RunFrame(state->options, state->script, state->extras, state->afterFrame, delta);
+    if (!RunFrame(state->options, state->script, state->extras, state->afterFrame, delta)) return false;
+    OpenDeviceAfterFirstFrame(state->options, state->extras.frames);
+    return true;
 }
 
 int GameRun::Finish() {

@@ -5,9 +5,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -46,6 +49,17 @@ public:
     void LateUpdate() override { AudioSystem::Update(); }
 };
 
+// A sound device being opened on a thread of its own (OpenDeviceInBackground). From its start
+// until the main thread joins it, the thread alone calls SDL's audio and the mixer; it touches
+// nothing of State. It writes `opened` and `error`, then sets `done`.
+struct DeviceOpening {
+    std::thread thread;
+    std::atomic<bool> done{false};
+    bool opened = false;
+    std::string error;            // why the device did not open
+    bool explicitDriver = false;  // a named driver plays even when it plays into nothing
+};
+
 struct State {
     Backend backend = Backend::Closed;
     bool mixerOpen = false;
@@ -61,6 +75,7 @@ struct State {
     std::vector<std::pair<int, AudioSystem::Listener>> listeners;
     int nextListener = 1;
     FrameStep frameStep;
+    std::unique_ptr<DeviceOpening> opening;  // while a device opens: the mixer is not open
 };
 
 State& S() {
@@ -86,19 +101,36 @@ constexpr int NullDeviceChunk = 128;
 // some 21 times a second instead of hundreds (closing it waits up to three passes, 0.14 s).
 constexpr int SilentWindowChunk = 2048;
 
-// `sameFormat`: the device must take the mixer's format as it is (SDL converts for it), so that
-// clips decoded for the previous device still fit.
-bool OpenMixer(const char* driver, bool sameFormat = false, int nullDeviceChunk = NullDeviceChunk) {
-    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+// Frames per mixing pass of a device of the named driver (SDL's choice when null).
+int ChunkFor(const char* driver, int nullDeviceChunk) {
     const bool nothingPlays = driver && std::string_view(driver) == "dummy";
-    const int chunk = nothingPlays ? nullDeviceChunk : DeviceChunk;
+    return nothingPlays ? nullDeviceChunk : DeviceChunk;
+}
+
+// SDL's audio and the mixer's device on the driver the hint names; nothing of State, so that the
+// opening thread can call it. `sameFormat`: the device must take the mixer's format as it is
+// (SDL converts for it), so that clips decoded for the previous device still fit.
+bool OpenMixerDevice(int chunk, bool sameFormat) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     const int opened = sameFormat ? Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, chunk, nullptr, 0)
                                   : Mix_OpenAudio(44100, AUDIO_S16SYS, 2, chunk);
     if (opened != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    return true;
+}
+
+// The mixer's device goes, and SDL's audio with it; a device that is opened again reads the hint
+// anew.
+void CloseMixerDevice() {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The game's channels on the mixer whose device has just opened, the mute applied.
+void SetUpMixer() {
     State& s = S();
     Mix_QuerySpec(&s.frequency, &s.format, &s.channels);
     Mix_AllocateChannels(MixChannels);
@@ -108,6 +140,12 @@ bool OpenMixer(const char* driver, bool sameFormat = false, int nullDeviceChunk 
     Mix_Init(MIX_INIT_OGG);
     Mix_MasterVolume(s.muted ? 0 : MIX_MAX_VOLUME);
     s.mixerOpen = true;
+}
+
+bool OpenMixer(const char* driver, bool sameFormat = false, int nullDeviceChunk = NullDeviceChunk) {
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (!OpenMixerDevice(ChunkFor(driver, nullDeviceChunk), sameFormat)) return false;
+    SetUpMixer();
     return true;
 }
 
@@ -139,6 +177,18 @@ bool IsNullDriver() {
     const char* driver = SDL_GetCurrentAudioDriver();
     const std::string_view name = driver ? driver : "";
     return name == "dummy" || name == "disk";
+}
+
+// The opening thread's work: the silent backend's device goes, then the sound device opens on
+// the driver the hint names, in the format it prefers (the silent backend decoded no clip that
+// would have to fit). A device that does not open closes SDL's audio again, which on ALSA waits
+// for SDL's watcher of sound cards to wake: up to a tenth of a second.
+void OpenOnThread(DeviceOpening& opening, int chunk) {
+    CloseMixerDevice();
+    SilenceAlsaErrors();
+    opening.opened = OpenMixerDevice(chunk, false);
+    if (!opening.opened) opening.error = Mix_GetError();
+    opening.done.store(true, std::memory_order_release);
 }
 
 bool OwnsChannel(AudioSystem::VoiceId id, const Voice& v) {
@@ -262,13 +312,12 @@ bool AudioSystem::OpenDevice(const char* driver) {
 }
 
 bool AudioSystem::SwitchToDevice(const char* driver) {
+    FinishOpeningDevice();
     State& s = S();
     if (s.backend != Backend::Silent || !s.mixerOpen) return false;
     if (!driver && !IsNullDriver()) return StartPlaying();  // held: the device is there already
     // The silent device goes; clips are decoded for the device once it is open.
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    CloseMixerDevice();
     s.mixerOpen = false;
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // the silent device's choice is no longer wanted
     bool opened = OpenMixer(driver, true);
@@ -297,13 +346,57 @@ bool AudioSystem::StartPlaying() {
     return true;
 }
 
+bool AudioSystem::OpenDeviceInBackground(const char* driver) {
+    State& s = S();
+    if (s.backend != Backend::Silent || !s.mixerOpen || s.opening) return false;
+    // Set here, before the thread starts: SDL's hints are not for two threads at once.
+    if (driver) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    } else {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // the silent device's choice is no longer wanted
+    }
+    s.mixerOpen = false;  // the mixer is the thread's until it is joined
+    s.opening = std::make_unique<DeviceOpening>();
+    DeviceOpening& opening = *s.opening;
+    opening.explicitDriver = driver != nullptr;
+    const int chunk = ChunkFor(driver, NullDeviceChunk);
+    opening.thread = std::thread([&opening, chunk] { OpenOnThread(opening, chunk); });
+    return true;
+}
+
+bool AudioSystem::IsOpeningDevice() {
+    return S().opening != nullptr;
+}
+
+void AudioSystem::FinishOpeningDevice() {
+    if (S().opening) TakeOpening(true);
+}
+
+void AudioSystem::TakeOpening(bool reopenSilent) {
+    State& s = S();
+    const std::unique_ptr<DeviceOpening> opening = std::move(s.opening);
+    opening->thread.join();
+    if (opening->opened) {
+        SetUpMixer();
+        // SDL's own choice of a device that plays into nothing (SDL_AUDIODRIVER=dummy) stays
+        // silent, as at a start that opens the device at once.
+        if (reopenSilent && (opening->explicitDriver || !IsNullDriver())) StartPlaying();
+        return;
+    }
+    engine::Log::Error("no audio device (" + opening->error + "); the game plays silently");
+    if (reopenSilent && !OpenMixer("dummy", true, SilentWindowChunk))
+        engine::Log::Error(std::string("sounds cannot be decoded: ") + Mix_GetError());
+}
+
 void AudioSystem::EnsureOpen() {
     if (S().backend == Backend::Closed) Open(true);
+    FinishOpeningDevice();
 }
 
 void AudioSystem::Close() {
     State& s = S();
     if (s.backend == Backend::Closed) return;
+    if (s.opening) TakeOpening(false);
     engine::Engine::Instance().RemoveSubsystem(s.frameStep);
     s.voices.clear();
     AudioClip::ClearCache();
@@ -341,7 +434,7 @@ int AudioSystem::BytesPerSample() {
 
 AudioSystem::VoiceId AudioSystem::Start(const AudioClipPtr& clip, bool loop, float volume) {
     if (!clip) return 0;
-    EnsureOpen();
+    if (S().backend == Backend::Closed) Open(true);  // a device that is opening is not waited for
     State& s = S();
     const VoiceId id = s.nextVoice++;
     Voice v{clip, loop, volume, Now()};
@@ -397,7 +490,7 @@ void AudioSystem::SetVolume(VoiceId voice, float volume) {
 
 void AudioSystem::PlayOneShot(const AudioClipPtr& clip, engine::Vec3 position, float volume) {
     if (!clip) return;
-    EnsureOpen();
+    if (S().backend == Backend::Closed) Open(true);  // a device that is opening is not waited for
     if (S().backend == Backend::Mixer) {
         if (Mix_Chunk* chunk = clip->Chunk()) {
             const int channel = Mix_PlayChannel(-1, chunk, 0);
@@ -421,6 +514,7 @@ bool AudioSystem::IsMuted() {
 
 void AudioSystem::Update() {
     State& s = S();
+    if (s.opening && s.opening->done.load(std::memory_order_acquire)) TakeOpening(true);
     if (s.backend != Backend::Mixer) return;
     for (auto& [id, v] : s.voices) {
         // A stream that stopped looping ends with its pass.

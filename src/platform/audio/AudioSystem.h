@@ -25,6 +25,8 @@ public:
     using VoiceId = std::uint64_t;
 
     // Opens the output; without a device it opens the silent backend. Always ends open.
+    // `headless`: the silent backend alone, with no device looked for (a headless run, or a
+    // window that looks for its device later with OpenDeviceInBackground).
     // `held`: the device opens but the game stays on the silent backend until SwitchToDevice
     // (a browser has a device from the start but plays it only after the first touch).
     static void Open(bool headless, bool held = false);
@@ -39,8 +41,28 @@ public:
     // plays; false (still silent, nothing lost) when the device cannot open or the backend was not the silent
     // one.
     static bool SwitchToDevice(const char* driver = nullptr);
+    // A window's way to its sound device without waiting for it (opening one can take a tenth of
+    // a second, and failing to as long): from the silent backend, the device of the named driver
+    // (SDL's choice when null) opens on a thread of its own while the game goes on silently.
+    // Update takes the result in the first frame after the thread has ended, much as
+    // SwitchToDevice would: the device plays (in the sample format it prefers), the clips loaded
+    // before are decoded for it, the voices still sounding start on its channels from their
+    // beginnings, at their volumes, and the mute is as it was last set.
+    // No device: one line is logged and the game plays on silently. SDL's choice of a device that
+    // plays into nothing (SDL_AUDIODRIVER=dummy) stays silent, as Open leaves it.
+    // Meanwhile voices start, stop and change on the silent backend's timing; one-shots play
+    // nothing (listeners still see them), as on the silent backend; loading a clip (it is read
+    // through the mixer) waits for the thread. False, with nothing started, unless the backend
+    // is the silent one and no device is opening.
+    static bool OpenDeviceInBackground(const char* driver = nullptr);
+    // Whether a device opening in the background has not been taken over yet.
+    static bool IsOpeningDevice();
+    // Waits for a device opening in the background and takes its result now.
+    static void FinishOpeningDevice();
+    // Closes the output, after waiting for a device opening in the background.
     static void Close();
-    // Opens the silent backend unless something is open already (clips need an open output).
+    // Opens the silent backend unless something is open already, and waits for a device opening
+    // in the background: clips are read through an open mixer.
     static void EnsureOpen();
     static bool IsOpen();
     static bool IsSilent();
@@ -80,11 +102,15 @@ public:
     static void SetMuted(bool muted);
     static bool IsMuted();
 
-    // Once per frame: restarts voices that were asked to loop after they had started once.
+    // Once per frame: takes over a device that has opened in the background, restarts voices
+    // that were asked to loop after they had started once.
     static void Update();
 
 private:
     static bool StartPlaying();
+    // Joins the opening thread and takes its result; `reopenSilent`: plays on the device, or
+    // opens the silent backend again when none opened (false when the output closes).
+    static void TakeOpening(bool reopenSilent);
 };
 
 // One-shot playback of a clip at a position with a volume.

@@ -237,3 +237,95 @@ TEST_F(SwitchToDeviceTest, TheSilentBackendGivesWayToADeviceAndKeepsItsVoices) {
         audio::AudioSystem::Close();
     }
 }
+
+// A window opens its sound device on a thread of its own while the game goes on silently (its
+// suite runs under ThreadSanitizer too: make tsan). What is asked for meanwhile holds once the
+// device is taken over, by the frame after the thread ends or by a clip that is loaded (it waits
+// for the thread); a device that cannot open leaves the game silent with one line logged.
+class DeviceOpeningTsanTest : public testsupport::EngineTest {
+protected:
+    void TearDown() override {
+        EngineTest::TearDown();
+        audio::AudioSystem::Close();
+    }
+};
+
+TEST_F(DeviceOpeningTsanTest, WhatIsAskedForWhileTheDeviceOpensHoldsOnceItIsTakenOver) {
+    enum class TakenBy { Frame, Load };
+    struct Case {
+        const char* driver;
+        TakenBy takenBy;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"dummy", TakenBy::Frame, true},
+        {"dummy", TakenBy::Load, true},
+        {"no-such-driver", TakenBy::Frame, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + (c.takenBy == TakenBy::Frame ? ", by a frame" : ", by a load"));
+        audio::AudioSystem::Open(true);
+        const auto effect = audio::AudioClip::Load("Sfx/merge");
+        auto& music = audiotest::NewSource(audio::AudioClip::Load("Music/cave_loop"), true);
+        music.Play();
+        testsupport::LogCapture log;
+        audiotest::PlayRecorder recorder;
+
+        ASSERT_TRUE(audio::AudioSystem::OpenDeviceInBackground(c.driver));
+        EXPECT_FALSE(audio::AudioSystem::OpenDeviceInBackground(c.driver)) << "one opening at a time";
+        // Meanwhile, nothing of this waits for the device.
+        music.SetVolume(0.25f);
+        audio::AudioSystem::SetMuted(true);
+        auto& loop = audiotest::NewSource(effect, true);
+        loop.Play();
+        audio::PlayClipAtPoint(effect, {}, 1);
+        EXPECT_TRUE(audio::AudioSystem::IsSilent());
+        EXPECT_TRUE(music.IsPlaying());
+        EXPECT_TRUE(loop.IsPlaying());
+        EXPECT_EQ(recorder.Shots(effect), 1) << "a one-shot meanwhile plays nothing, but is seen";
+
+        audio::AudioClipPtr loadedAfter;
+        if (c.takenBy == TakenBy::Load) {
+            loadedAfter = audio::AudioClip::Load("Sfx/buy");
+            EXPECT_FALSE(audio::AudioSystem::IsOpeningDevice()) << "a load waits for the opening";
+        } else {
+            const Uint64 end = SDL_GetTicks64() + 5000;
+            while (audio::AudioSystem::IsOpeningDevice() && SDL_GetTicks64() < end) {
+                Frames(1);
+                SDL_Delay(1);
+            }
+            ASSERT_FALSE(audio::AudioSystem::IsOpeningDevice()) << "a frame takes the opening over";
+            loadedAfter = audio::AudioClip::Load("Sfx/buy");
+        }
+
+        EXPECT_EQ(audio::AudioSystem::IsSilent(), !c.plays);
+        EXPECT_TRUE(audio::AudioSystem::IsMuted()) << "the mute set meanwhile holds";
+        EXPECT_TRUE(music.IsPlaying());
+        EXPECT_TRUE(loop.IsPlaying());
+        ASSERT_TRUE(loadedAfter) << "clips still load, on the device or silently";
+        EXPECT_EQ(log.Count("no audio device"), c.plays ? 0 : 1);
+        if (c.plays) {
+            EXPECT_EQ(Mix_MasterVolume(-1), 0) << "muted on the device too";
+            EXPECT_TRUE(Mix_PlayingMusic()) << "the music goes on through the device";
+            EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4) << "at the volume set meanwhile";
+            EXPECT_GE(Mix_Playing(-1), 1) << "the looping effect has a channel";
+            EXPECT_NE(effect->Chunk(), nullptr) << "the clip loaded before is decoded for the device";
+            EXPECT_NE(loadedAfter->Chunk(), nullptr);
+        } else {
+            EXPECT_EQ(effect->Chunk(), nullptr);
+        }
+        audio::AudioSystem::SetMuted(false);
+        if (c.plays) {
+            EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+        }
+        audio::AudioSystem::Close();
+
+        // Closing while the device opens waits for the thread and leaves nothing open.
+        audio::AudioSystem::Open(true);
+        ASSERT_TRUE(audio::AudioSystem::OpenDeviceInBackground(c.driver));
+        audio::AudioSystem::Close();
+        EXPECT_FALSE(audio::AudioSystem::IsOpeningDevice());
+        EXPECT_FALSE(audio::AudioSystem::IsOpen());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+}
