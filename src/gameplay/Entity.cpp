@@ -23,6 +23,7 @@ void Entity::TakeDamage(float damage) {
 void Entity::AddMoveInfo(MoveInfo info) {
     info.target = this;
     moveInfoes.push_back(std::make_unique<MoveInfo>(std::move(info)));
+    TakePart(FixedUpdatePass);
 }
 
 void Entity::FixedUpdate() {

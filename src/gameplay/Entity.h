@@ -26,8 +26,11 @@ public:
     // Sets the movement's target to this entity and appends it.
     void AddMoveInfo(MoveInfo info);
 
-    // The movement step.
+    // The movement step. Most entities never get a movement: the physics step visits an
+    // entity only from its first AddMoveInfo on (a subclass with a FixedUpdate of its own is
+    // visited from the start).
     void FixedUpdate() override;
+    static constexpr auto FixedUpdateOnDemand = &Entity::FixedUpdate;
     // One movement step of `step` seconds (FixedUpdate passes the physics step).
     void StepMovements(float step);
 

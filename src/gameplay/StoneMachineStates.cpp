@@ -102,9 +102,12 @@ namespace {
 void RemoveRowsAboveTheGround(engine::SceneObject& root, float top, float blockSize) {
     // The column's placement once for all its blocks (a block's Position reads it again).
     const engine::WorldFrame column = root.Frame();
+    // Runs on every frame of a dig over every block: the height first, as nearly all are below
+    // the edge, and the component search only for the few that are not.
     for (engine::SceneObject* child : root.Children()) {
-        if (child->IsDestroying() || !child->GetComponent<DigBlockEntity>()) continue;
-        if (column.TransformPoint(child->LocalPosition()).y - blockSize * 0.5f > top) engine::Destroy(*child);
+        if (child->IsDestroying()) continue;
+        const bool above = column.TransformPoint(child->LocalPosition()).y - blockSize * 0.5f > top;
+        if (above && child->GetComponent<DigBlockEntity>()) engine::Destroy(*child);
     }
 }
 }  // namespace

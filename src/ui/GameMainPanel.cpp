@@ -716,7 +716,10 @@ void GameMainPanel::SetDepthText(float value) {
 #else
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
 #endif
-    view->m_lblDepth->SetVar("value", text).FlushVars();
+    // Most frames of a dig show the same depth as the one before.
+    static const std::string Name = "value";
+    if (view->m_lblDepth->ShowsVar(Name, text)) return;
+    view->m_lblDepth->SetVar(Name, text).FlushVars();
 }
 
 void GameMainPanel::ToggleStoneReady(bool status) {

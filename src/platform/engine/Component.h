@@ -47,6 +47,11 @@ public:
     // FixedUpdate passes visit only the components that take part (most of a scene's
     // components override neither); a component attached without its class known takes part
     // in both.
+    //
+    // A class whose FixedUpdate has nothing to do until something is asked of it names that
+    // callback `static constexpr auto FixedUpdateOnDemand = &Class::FixedUpdate;` and calls
+    // TakePart(FixedUpdatePass) once it has work: until then the pass does not visit it (nor a
+    // subclass that keeps that FixedUpdate; one that overrides it again takes part at once).
     enum Pass : unsigned char {
         UpdatePass = 1,
         FixedUpdatePass = 2,
@@ -59,9 +64,19 @@ public:
         if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) passes |= UpdatePass;
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
             passes |= FixedUpdatePass;
+        if constexpr (requires { T::FixedUpdateOnDemand; }) {
+            if constexpr (std::is_same_v<decltype(&T::FixedUpdate),
+                                         std::remove_const_t<decltype(T::FixedUpdateOnDemand)>>)
+                passes &= static_cast<unsigned char>(~FixedUpdatePass);
+        }
         return passes;
     }
     unsigned char Passes() const { return passes; }
+
+protected:
+    // From the next pass on, the engine visits this component in `pass` too (in its place in
+    // creation order). A pass already running goes on without it.
+    void TakePart(Pass pass);
 
 private:
     friend class SceneObject;

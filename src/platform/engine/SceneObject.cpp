@@ -10,6 +10,11 @@ bool Component::IsActiveAndEnabled() const {
     return enabled && !destroying && owner && !owner->IsDestroying() && owner->ActiveInHierarchy();
 }
 
+void Component::TakePart(Pass pass) {
+    passes |= pass;
+    if (owner) owner->JoinPasses(passes);
+}
+
 SceneObject::SceneObject(std::string objectName) : name(std::move(objectName)) {}
 
 SceneObject::~SceneObject() = default;
@@ -133,15 +138,19 @@ bool SceneObject::KeepsAcrossLoads() const {
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component, bool awake) {
     component->owner = this;
-    if (const unsigned char joined = component->passes & ~componentPasses; joined) {
-        componentPasses |= joined;
-        if (serial != 0) Engine::Instance().JoinPasses(*this, joined);
-    }
+    JoinPasses(component->passes);
     Component& ref = *component;
     components.push_back(std::move(component));
     Engine::Instance().QueueStart(ref);
     if (awake) RunAwake(ref);
     return ref;
+}
+
+void SceneObject::JoinPasses(unsigned char passes) {
+    if (const unsigned char joined = passes & ~componentPasses; joined) {
+        componentPasses |= joined;
+        if (serial != 0) Engine::Instance().JoinPasses(*this, joined);
+    }
 }
 
 void SceneObject::RunAwake(Component& component) {

@@ -130,6 +130,10 @@ public:
 
 private:
     friend class Engine;
+    friend class Component;
+    // The components' `passes` take part from now on: the object joins the engine's list of
+    // each pass it was not yet in.
+    void JoinPasses(unsigned char passes);
     bool active = true;
     bool keepAcrossLoads = false;
     bool destroying = false;

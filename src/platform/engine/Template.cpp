@@ -19,16 +19,26 @@ using nlohmann::json;
     throw AssetError(file + ": " + where + ": " + std::string(problem));
 }
 
-Vec3 ReadVec3(const json& value, const std::string& file, const std::string& where, Vec3 fallback) {
-    if (!value.is_array() || value.size() < 2 || value.size() > 3) {
-        FailAt(file, where, "expected an array of two or three numbers");
-    }
+// What keeps `value` from being a vector of two or three floats; null when nothing does.
+const char* Vec3Problem(const json& value) {
+    constexpr const char* NotAnArray = "expected an array of two or three numbers";
+    if (!value.is_array() || value.size() < 2 || value.size() > 3) return NotAnArray;
     for (auto& v : value) {
-        if (!v.is_number()) FailAt(file, where, "expected an array of two or three numbers");
-        if (const char* problem = FloatProblem(v)) FailAt(file, where, problem);
+        if (!v.is_number()) return NotAnArray;
+        if (const char* problem = FloatProblem(v)) return problem;
     }
+    return nullptr;
+}
+
+// `value` checked by Vec3Problem; the third number is `fallback`'s when there are two.
+Vec3 Vec3Of(const json& value, Vec3 fallback) {
     return {value[0].get<float>(), value[1].get<float>(),
             value.size() == 3 ? value[2].get<float>() : fallback.z};
+}
+
+Vec3 ReadVec3(const json& value, const std::string& file, const std::string& where, Vec3 fallback) {
+    if (const char* problem = Vec3Problem(value)) FailAt(file, where, problem);
+    return Vec3Of(value, fallback);
 }
 
 // Objects nested deeper than this are refused: reading, building and destroying them all
@@ -125,15 +135,20 @@ SceneObject* InstantiationContext::Resolve(std::string_view path) const {
     return nullptr;
 }
 
-FieldReader::FieldReader(const json& f, const InstantiationContext& c, std::string componentName)
-    : fields(f), context(c), component(std::move(componentName)) {}
+FieldReader::FieldReader(const json& f, const InstantiationContext& c, std::string_view type,
+                         std::string_view object)
+    : fields(f), context(c), componentType(type), objectName(object) {}
+
+std::string FieldReader::Label() const {
+    return std::string(componentType) + " on '" + std::string(objectName) + "'";
+}
 
 std::string FieldReader::File() const {
     return context.source ? context.source->File() : "(code)";
 }
 
 void FieldReader::Fail(std::string_view key, std::string_view problem) const {
-    FailAt(File(), "component " + component + ", field '" + std::string(key) + "'", problem);
+    FailAt(File(), "component " + Label() + ", field '" + std::string(key) + "'", problem);
 }
 
 void FieldReader::CheckNoUnknownFields() const {
@@ -188,13 +203,15 @@ std::string FieldReader::String(std::string_view key, std::string fallback) cons
 Vec2 FieldReader::Vector2(std::string_view key, Vec2 fallback) const {
     const json* v = Raw(key);
     if (!v) return fallback;
-    return ReadVec3(*v, File(), "component " + component + ", field '" + std::string(key) + "'", {}).XY();
+    if (const char* problem = Vec3Problem(*v)) Fail(key, problem);
+    return Vec3Of(*v, {}).XY();
 }
 
 Vec3 FieldReader::Vector3(std::string_view key, Vec3 fallback) const {
     const json* v = Raw(key);
     if (!v) return fallback;
-    return ReadVec3(*v, File(), "component " + component + ", field '" + std::string(key) + "'", fallback);
+    if (const char* problem = Vec3Problem(*v)) Fail(key, problem);
+    return Vec3Of(*v, fallback);
 }
 
 SceneObject* FieldReader::ObjectRef(std::string_view key) const {
@@ -269,14 +286,14 @@ std::vector<SceneObject*> InstantiateAll(const Template& source, SceneObject* pa
         for (auto& node : source.Roots())
             context.roots.push_back(&Build(node, parent, pending));
         for (auto& p : pending) {
-            const std::string component = p.spec->type + " on '" + p.object->name + "'";
-            FieldReader reader(p.spec->fields, context, component);
+            FieldReader reader(p.spec->fields, context, p.spec->type, p.object->name);
             // A component that takes a raw field as the wrong kind fails the copy with the usual
             // message, not with the JSON library's exception.
             try {
                 p.component->Read(reader);
             } catch (const json::exception& e) {
-                throw AssetError(source.File() + ": component " + component + ": " + e.what());
+                throw AssetError(source.File() + ": component " + p.spec->type + " on '" + p.object->name +
+                                 "': " + e.what());
             }
             reader.CheckNoUnknownFields();
         }

@@ -50,7 +50,10 @@ struct InstantiationContext {
 // place without a word. A component that carries a field it has no use for still asks for it.
 class FieldReader {
 public:
-    FieldReader(const nlohmann::json& fields, const InstantiationContext& context, std::string component);
+    // `type` and `object` name the component in messages (held by reference: a reader lives
+    // while its component reads).
+    FieldReader(const nlohmann::json& fields, const InstantiationContext& context, std::string_view type,
+                std::string_view object);
 
     bool Has(std::string_view key) const;
     float Float(std::string_view key, float fallback = 0) const;
@@ -76,9 +79,13 @@ public:
     void CheckNoUnknownFields() const;
 
 private:
+    // "<type> on '<object>'", built only for a message: a copy reads every component of
+    // every object it makes.
+    std::string Label() const;
     const nlohmann::json& fields;
     const InstantiationContext& context;
-    std::string component;
+    std::string_view componentType;
+    std::string_view objectName;
     // The fields that an accessor found (a field no one asked for is unknown); a few per
     // component, looked through in a line.
     mutable std::vector<const nlohmann::json*> foundFields;

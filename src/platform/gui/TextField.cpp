@@ -183,6 +183,11 @@ void TextField::FlushVars() {
     Invalidate();
 }
 
+bool TextField::ShowsVar(const std::string& varName, std::string_view value) const {
+    const auto it = shownVars.find(varName);
+    return it != shownVars.end() && it->second == value && vars == shownVars;
+}
+
 std::string TextField::DisplayedText() const {
     // The original in the current language first: a template is translated with its
     // placeholders, which are filled in afterwards.

@@ -31,6 +31,9 @@ public:
     TextField& SetVar(const std::string& varName, const std::string& value);
     // Shows the variables set since the last call.
     void FlushVars();
+    // True when the variable shows `value` and no other variable waits to be shown: setting it
+    // to `value` and flushing would change nothing (a text set on every frame checks first).
+    bool ShowsVar(const std::string& varName, std::string_view value) const;
     // How many times any text field's shown text has changed in this process (benchmarks
     // check that a frame that changes no text renders none).
     static std::uint64_t ShownTextChanges() { return shownTextChanges; }

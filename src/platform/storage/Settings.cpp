@@ -92,6 +92,15 @@ double ShortestDouble(float value) {
     return static_cast<float>(wide) == value ? wide : static_cast<double>(value);
 }
 
+// True when `file` is a file whose whole content is `text` (its size is looked at first, so a
+// file of another size is not read).
+bool HoldsText(const std::filesystem::path& file, const std::string& text) {
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) != text.size() || ec) return false;
+    const Result<std::string> held = Files::ReadAllText(file);
+    return held && *held == text;
+}
+
 }  // namespace
 
 void Settings::Load(const std::filesystem::path& file) {
@@ -182,6 +191,9 @@ bool Settings::Flush() {
     if (State().file.empty() || State().keepFile) return false;
     // A text that is not valid UTF-8 is written with replacement characters rather than failing.
     const std::string text = State().values.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    // A save flushes the settings every time; when the file already holds this very text, it
+    // is left as it is (an atomic replacement costs two flushes to the disk).
+    if (HoldsText(State().file, text)) return true;
     if (const Status written = Files::WriteAllTextAtomic(State().file, text); !written) {
         Log::Error("settings not saved: " + written.Message());
         return false;

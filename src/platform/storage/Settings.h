@@ -35,8 +35,9 @@ public:
     static std::string GetString(std::string_view key, std::string fallback = {});
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
-    // Writes the settings to their file; false with a log line when that fails, false without
-    // one when the file is being left as it is (see Load).
+    // Writes the settings to their file (a file that already holds exactly that text is not
+    // written again); false with a log line when that fails, false without one when the file
+    // is being left as it is (see Load).
     static bool Flush();
     // Forgets every key and the file (tests).
     static void Reset();

@@ -193,6 +193,18 @@ public:
     void FixedUpdate() override { Note("fixed"); }
 };
 class StepsByInheritance final : public Steps {};
+// Steps only once asked to; a subclass keeps that unless it steps on its own.
+class StepsOnDemand : public Journaled {
+public:
+    void FixedUpdate() override { Note("fixed"); }
+    static constexpr auto FixedUpdateOnDemand = &StepsOnDemand::FixedUpdate;
+    void Ask() { TakePart(FixedUpdatePass); }
+};
+class StepsOnDemandByInheritance final : public StepsOnDemand {};
+class StepsOnItsOwn final : public StepsOnDemand {
+public:
+    void FixedUpdate() override { Note("own"); }
+};
 
 class ComponentPassTest : public testsupport::EngineTest {
 protected:
@@ -254,6 +266,22 @@ TEST_F(ComponentPassTest, ObjectOfSilentComponentsIsReachedOnceOneThatTakesPartI
     engine::Destroy(*Engine::Instance().FindObject("after"));
     Engine::Instance().FlushDestroyed();
     EXPECT_EQ(Pass(), (std::vector<std::string>{"late:fixed", "late:update"}));
+}
+
+TEST_F(ComponentPassTest, OnDemandStepIsReachedFromItsRequestOnInCreationOrder) {
+    using engine::Component;
+    static_assert(Component::PassesOf<StepsOnDemand>() == 0);
+    static_assert(Component::PassesOf<StepsOnDemandByInheritance>() == 0);
+    static_assert(Component::PassesOf<StepsOnItsOwn>() == Component::FixedUpdatePass);
+    Add<StepsOnDemandByInheritance>("first");
+    Add<StepsOnItsOwn>("own");
+    Add<Steps>("always");
+    EXPECT_EQ(Pass(), (std::vector<std::string>{"own:own", "always:fixed"}));
+    auto* first = Engine::Instance().FindObject("first")->GetComponent<StepsOnDemandByInheritance>();
+    first->Ask();
+    first->Ask();  // once is enough
+    EXPECT_EQ(Pass(), (std::vector<std::string>{"first:fixed", "own:own", "always:fixed"}))
+        << "in the order the objects were made, once each";
 }
 
 TEST_F(ComponentPassTest, ObjectTheEngineDoesNotHoldIsNotReached) {

@@ -23,6 +23,7 @@ public:
         label = fields.String("label");
         hasNote = fields.Has("note");  // asked for, never read
         partner = fields.ObjectRef("partner");
+        offset = fields.Vector2("offset");
         partnerSeenInAwake = false;
     }
     void Awake() override { partnerSeenInAwake = partner != nullptr; }
@@ -31,6 +32,7 @@ public:
     std::string label;
     bool hasNote = false;
     SceneObject* partner = nullptr;
+    engine::Vec2 offset;
     bool partnerSeenInAwake = false;
 };
 
@@ -145,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "field 'count': the number does not fit in 32 bits"},
         BadTemplate{"NumberBeyondTheFloatRange", R"({"components": [{"type": "Authored", "speed": 1e39}]})",
                     "field 'speed': the number lies beyond the range of a float"},
+        BadTemplate{"VectorFieldOfOneNumber",
+                    R"({"name": "A", "components": [{"type": "Authored", "offset": [1]}]})",
+                    "component Authored on 'A', field 'offset': expected an array of two or three numbers"},
+        BadTemplate{"VectorFieldBeyondTheFloatRange",
+                    R"({"components": [{"type": "Authored", "offset": [0, 1e39]}]})",
+                    "field 'offset': the number lies beyond the range of a float"},
         BadTemplate{"PositionBeyondTheFloatRange", R"({"name": "A", "position": [0, -1e39]})",
                     "root 'A'.position: the number lies beyond the range of a float"}),
     [](const auto& param) { return std::string(param.param.name); });

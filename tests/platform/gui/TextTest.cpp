@@ -80,6 +80,26 @@ TEST(TextTemplate, SetVarShowsOnlyAfterFlush) {
     EXPECT_EQ(t.DisplayedText(), "3/5");
 }
 
+// ShowsVar is true exactly when setting the variable to the value and flushing would change
+// nothing that is shown.
+TEST(TextTemplate, ShowsVarOnlyWhenSettingItWouldChangeNothing) {
+    gui::TextField t;
+    t.templateVars = true;
+    t.SetText("{value=0}/{max=9}");
+    EXPECT_FALSE(t.ShowsVar("value", "0")) << "a default is not a variable set";
+    t.SetVar("value", "3");
+    EXPECT_FALSE(t.ShowsVar("value", "3")) << "set but not flushed";
+    t.FlushVars();
+    EXPECT_TRUE(t.ShowsVar("value", "3"));
+    EXPECT_FALSE(t.ShowsVar("value", "4"));
+    EXPECT_FALSE(t.ShowsVar("max", "9"));
+    t.SetVar("max", "5");
+    EXPECT_FALSE(t.ShowsVar("value", "3")) << "another variable waits to be shown";
+    t.FlushVars();
+    EXPECT_TRUE(t.ShowsVar("value", "3"));
+    EXPECT_EQ(t.DisplayedText(), "3/5");
+}
+
 TEST(RichText, MarkupGivesRunsWithLinks) {
     const auto runs =
         gui::ParseMarkup("看[url=https://a.example/x]这里[/url]和[color=#FF0000][b]红[/b][/color]",

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -64,6 +66,40 @@ TEST_F(SettingsTest, AtomicWriteReplacesWholeFileOrNothing) {
 }  // namespace
 
 namespace {
+
+// The game flushes the settings on every save: a flush that would write what the file already
+// holds leaves it in place, and any difference (a change in this run, or in the file) is written.
+TEST_F(SettingsTest, FlushReplacesTheFileOnlyWhenItsTextWouldChange) {
+    const auto inode = [this] {
+        struct stat st {};
+        return ::stat(File().c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    engine::Settings::Load(File());
+    engine::Settings::SetFloat("volume", 0.25f);
+    ASSERT_TRUE(engine::Settings::Flush());
+    const std::string written = testsupport::ReadFile(File());
+    const ino_t first = inode();
+    ASSERT_TRUE(engine::Settings::Flush());
+    EXPECT_EQ(inode(), first) << "the same text is not written again";
+    EXPECT_EQ(testsupport::ReadFile(File()), written);
+
+    // Each disturbance in turn; the file then holds the volume set by the first.
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a value changed", [] { engine::Settings::SetFloat("volume", 0.75f); }},
+        {"the file edited to the same size",
+         [this, &written] { std::ofstream(File()) << std::string(written.size(), ' '); }},
+        {"the file removed", [this] { std::filesystem::remove(File()); }},
+        {"the file grown", [this] { std::ofstream(File(), std::ios::app) << " "; }},
+    };
+    for (const auto& [name, disturb] : cases) {
+        disturb();
+        ASSERT_TRUE(engine::Settings::Flush()) << name;
+        const std::string text = testsupport::ReadFile(File());
+        EXPECT_EQ(nlohmann::json::parse(text, nullptr, false).value("volume", 0.0f), 0.75f)
+            << name << ": " << text;
+        EXPECT_EQ(text.back(), '\n') << name;
+    }
+}
 
 TEST(SettingsUnreadable, FileThatCannotBeReadIsNeitherSetAsideNorOverwritten) {
     testsupport::TempDir dir;
