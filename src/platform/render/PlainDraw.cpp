@@ -34,13 +34,9 @@ void PlainDraw::TakeClip(SDL_Renderer* renderer) {
     if (clipped) SDL_RenderGetClipRect(renderer, &clip);
 }
 
-SDL_Rect PlainDraw::Bounds() const {
+SDL_Rect PlainDraw::Bounds(bool wholePixels) const {
     if (color.a == 0 || !(dst.w > 0) || !(dst.h > 0)) return {0, 0, 0, 0};
-    const int left = static_cast<int>(std::floor(dst.x)) - Margin;
-    const int top = static_cast<int>(std::floor(dst.y)) - Margin;
-    const int right = static_cast<int>(std::ceil(dst.x + dst.w)) + Margin;
-    const int bottom = static_cast<int>(std::ceil(dst.y + dst.h)) + Margin;
-    SDL_Rect bounds{left, top, right - left, bottom - top};
+    SDL_Rect bounds = wholePixels ? WholePixels(dst) : Widened(dst, Margin);
     if (clipped && !SDL_IntersectRect(&bounds, &clip, &bounds)) return {0, 0, 0, 0};
     return bounds;
 }

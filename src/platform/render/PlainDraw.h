@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/render/Footprint.h"
+
 namespace render {
 
 // One draw of the kind the UI makes: a texture's part copied, tinted, into a rectangle, or a
@@ -24,7 +26,10 @@ struct PlainDraw {
     void TakeClip(SDL_Renderer* renderer);
     // The output pixels it may change: the destination on whole pixels with a pixel of margin
     // for the renderer's rounding and filtering, within the clip. Empty when it changes none.
-    SDL_Rect Bounds() const;
+    // `wholePixels`: drawn by SDL's software renderer unscaled, which cuts the destination's
+    // edges to whole pixels and touches none beyond them, so no margin (draws that only abut
+    // then do not count as touching each other's pixels).
+    SDL_Rect Bounds(bool wholePixels = false) const;
 };
 
 }  // namespace render

@@ -17,14 +17,6 @@ bool Same(SDL_Color a, SDL_Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-bool IsEmpty(const SDL_Rect& r) {
-    return r.w <= 0 || r.h <= 0;
-}
-
-bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
@@ -72,6 +64,16 @@ std::size_t HashOf(const PlainDraw& d) {
     if (!d.wholeTexture)
         h = Mix(Mix(h, static_cast<std::uint32_t>(d.src.x)), static_cast<std::uint32_t>(d.src.y));
     return Mix(h, Uint32(d.color.r) << 24 | Uint32(d.color.g) << 16 | Uint32(d.color.b) << 8 | d.color.a);
+}
+
+// SDL's software renderer, unscaled: it places every draw on the whole pixels of its
+// destination cut to integers, so draws that only abut touch no pixel of each other.
+bool CutsToWholePixels(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+           scaleX == 1 && scaleY == 1;
 }
 
 // Sets the clip a kept draw was made under, when it is not the one set already.
@@ -195,6 +197,12 @@ void StaticLayer::MatchPrevious() {
     }
 }
 
+Footprint StaticLayer::FootprintOf(const Camera& camera, const SDL_Rect& area, std::size_t index) const {
+    const std::size_t spriteCount = sprites.size();
+    if (index < spriteCount) return SpriteRenderer::FootprintOf(sprites[index], camera, area, wholePixels);
+    return Footprint::Of(overs[index - spriteCount].Bounds(wholePixels));
+}
+
 // Which draws go into the layer, in the frame's order: one that has held still long enough,
 // whose pixels no draw before it that stays out touches (and, from the UI, that lies within
 // the area the layer's copy covers). One that something in the way kept out starts holding
@@ -203,19 +211,19 @@ void StaticLayer::Choose(const Camera& camera, const SDL_Rect& area) {
     const std::size_t spriteCount = sprites.size(), count = keys.size();
     chosen.assign(count, 0);
     under.clear();
+
     for (std::size_t i = 0; i < count; ++i) {
         const bool sprite = i < spriteCount;
-        const SDL_Rect bounds =
-            sprite ? SpriteRenderer::Bounds(sprites[i], camera, area) : overs[i - spriteCount].Bounds();
-        if (IsEmpty(bounds)) continue;  // it changes no pixel: neither in the layer nor in the way
-        const bool held = steady[i] >= HoldFrames && (sprite || Inside(bounds, area));
+        const Footprint footprint = FootprintOf(camera, area, i);
+        if (footprint.IsEmpty()) continue;  // it changes no pixel: neither in the layer nor in the way
+        const bool held = steady[i] >= HoldFrames && (sprite || Inside(footprint.box, area));
         const bool clear = std::none_of(under.begin(), under.end(),
-                                        [&bounds](const SDL_Rect& u) { return Overlap(bounds, u); });
+                                        [&footprint](const Footprint& u) { return footprint.Touches(u); });
         if (held && clear) {
             chosen[i] = 1;
             continue;
         }
-        under.push_back(bounds);
+        under.push_back(footprint);
         if (held) steady[i] = 0;
     }
     for (Key& key : keys)
@@ -317,13 +325,12 @@ bool StaticLayer::StillServes(const Camera& camera, const SDL_Rect& area, SDL_Co
     if (s != layeredSprites.size() || o != layeredOver.size()) return false;
     under.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        const SDL_Rect bounds = i < spriteCount ? SpriteRenderer::Bounds(sprites[i], camera, area)
-                                                : overs[i - spriteCount].Bounds();
-        if (IsEmpty(bounds)) continue;
+        const Footprint footprint = FootprintOf(camera, area, i);
+        if (footprint.IsEmpty()) continue;
         const bool clear = std::none_of(under.begin(), under.end(),
-                                        [&bounds](const SDL_Rect& u) { return Overlap(bounds, u); });
+                                        [&footprint](const Footprint& u) { return footprint.Touches(u); });
         if (kept[i] && !clear) return false;
-        if (!kept[i]) under.push_back(bounds);
+        if (!kept[i]) under.push_back(footprint);
     }
     return true;
 }
@@ -331,6 +338,7 @@ bool StaticLayer::StillServes(const Camera& camera, const SDL_Rect& area, SDL_Co
 void StaticLayer::Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area,
                        SDL_Color background, const std::vector<const SpriteRenderer*>& order,
                        const std::vector<PlainDraw>& over) {
+    wholePixels = CutsToWholePixels(renderer);
     TakeLooks(camera, order, over);
     MatchPrevious();
     Choose(camera, area);

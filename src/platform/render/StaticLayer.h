@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/render/Footprint.h"
 #include "platform/render/PlainDraw.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -65,6 +66,8 @@ private:
     void MatchPrevious();
     void Choose(const Camera& camera, const SDL_Rect& area);
     bool SameLook(int index, int previousIndex) const;
+    // The pixels this frame's draw `index` (sprites first, then the UI's) may change.
+    Footprint FootprintOf(const Camera& camera, const SDL_Rect& area, std::size_t index) const;
     bool HoldsAsChosen(const SDL_Rect& area, SDL_Color background) const;
     bool StillServes(const Camera& camera, const SDL_Rect& area, SDL_Color background);
     void Composite(SDL_Renderer* renderer, const Camera& camera,
@@ -76,16 +79,17 @@ private:
     SDL_Texture* texture = nullptr;
     SDL_Renderer* owner = nullptr;
     int width = 0, height = 0;
-    bool failed = false;  // the renderer cannot draw into textures: drawn directly
-    bool stale = false;   // a texture it was composited from is gone
+    bool failed = false;       // the renderer cannot draw into textures: drawn directly
+    bool stale = false;        // a texture it was composited from is gone
+    bool wholePixels = false;  // this frame's draws land on whole pixels (see PlainDraw::Bounds)
     // This frame's and the last frame's looks; the keys of each sorted by hash.
     std::vector<SpriteRenderer::Look> sprites, previousSprites;
     std::vector<PlainDraw> overs, previousOvers;
     std::vector<Key> keys, previousKeys;
-    std::vector<int> steady;      // this frame's, by index
-    std::vector<char> chosen;     // whether each draw of this frame goes into the layer
-    std::vector<char> kept;       // those of them the texture holds already
-    std::vector<SDL_Rect> under;  // the pixels of the draws that stay out, so far in the frame
+    std::vector<int> steady;       // this frame's, by index
+    std::vector<char> chosen;      // whether each draw of this frame goes into the layer
+    std::vector<char> kept;        // those of them the texture holds already
+    std::vector<Footprint> under;  // the pixels of the draws that stay out, so far in the frame
     // What the texture holds.
     std::vector<SpriteRenderer::Look> layeredSprites;
     std::vector<PlainDraw> layeredOver;
