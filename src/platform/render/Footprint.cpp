@@ -37,10 +37,6 @@ bool Separated(const Oriented& a, const Oriented& b) {
            SeparatedOn(a, b, b.cosine, b.sine) || SeparatedOn(a, b, -b.sine, b.cosine);
 }
 
-bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 }  // namespace
 
 SDL_Rect Widened(const SDL_FRect& r, int margin) {
@@ -83,9 +79,7 @@ void Footprint::Clip(const SDL_Rect& area) {
     if (!SDL_IntersectRect(&box, &area, &box)) box = {0, 0, 0, 0};
 }
 
-bool Footprint::Touches(const Footprint& other) const {
-    if (IsEmpty() || other.IsEmpty() || !Overlap(box, other.box)) return false;
-    if (!turned && !other.turned) return true;
+bool Footprint::TurnedShapesTouch(const Footprint& other) const {
     // Each shape is its box and its turned rectangle together: apart when any part of one is
     // apart from any part of the other.
     const Oriented mine{centreX, centreY, halfWidth, halfHeight, cosine, sine};
@@ -94,6 +88,52 @@ bool Footprint::Touches(const Footprint& other) const {
     if (turned && Separated(mine, OfBox(other.box))) return false;
     if (other.turned && Separated(OfBox(box), theirs)) return false;
     return !(turned && other.turned && Separated(mine, theirs));
+}
+
+void FootprintSet::Reserve(std::size_t count, int height) {
+    const auto wanted = static_cast<std::size_t>(std::max(height, 1) / BandHeight + 1);
+    all.reserve(count);
+    if (bands.size() < wanted) bands.resize(wanted);
+    perBand = std::max(perBand, count);
+    for (auto& band : bands)
+        band.reserve(perBand);
+}
+
+void FootprintSet::Clear() {
+    all.clear();
+    for (auto& band : bands)
+        band.clear();
+}
+
+// The bands a footprint's rows fall in; rows above the output count in the first band, rows
+// below it in the last, so that two footprints sharing a row share a band.
+void FootprintSet::BandsOf(const Footprint& f, int& first, int& last) const {
+    const int top = static_cast<int>(bands.size()) - 1;
+    first = std::clamp(f.box.y / BandHeight, 0, top);
+    last = std::clamp((f.box.y + f.box.h - 1) / BandHeight, 0, top);
+}
+
+void FootprintSet::Add(const Footprint& f) {
+    if (f.IsEmpty()) return;
+    if (bands.empty()) Reserve(64, BandHeight);
+    const int index = static_cast<int>(all.size());
+    all.push_back(f);
+    int first = 0, last = 0;
+    BandsOf(f, first, last);
+    for (int b = first; b <= last; ++b)
+        bands[static_cast<std::size_t>(b)].push_back(index);
+}
+
+bool FootprintSet::AnyTouches(const Footprint& f) const {
+    if (f.IsEmpty() || all.empty()) return false;
+    int first = 0, last = 0;
+    BandsOf(f, first, last);
+    for (int b = first; b <= last; ++b) {
+        for (const int i : bands[static_cast<std::size_t>(b)]) {
+            if (f.Touches(all[static_cast<std::size_t>(i)])) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace render

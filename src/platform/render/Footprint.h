@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace render {
 
 // The whole pixels around a rectangle of float edges, `margin` more on each side.
@@ -30,7 +33,34 @@ struct Footprint {
     void Clip(const SDL_Rect& area);
     // Whether the two may change a pixel in common: false only when their shapes, closed, meet
     // at most along an edge (pixels are whole squares).
-    bool Touches(const Footprint& other) const;
+    bool Touches(const Footprint& other) const {
+        if (IsEmpty() || other.IsEmpty() ||
+            !(box.x < other.box.x + other.box.w && other.box.x < box.x + box.w &&
+              box.y < other.box.y + other.box.h && other.box.y < box.y + box.h))
+            return false;
+        return (!turned && !other.turned) || TurnedShapesTouch(other);
+    }
+
+private:
+    bool TurnedShapesTouch(const Footprint& other) const;
+};
+
+// The footprints of a frame's draws gathered so far, listed by the bands of output rows they
+// cover: whether any of them touches another footprint costs the ones in its bands, not all.
+class FootprintSet {
+public:
+    static constexpr int BandHeight = 64;
+    // Room for `count` footprints over an output `height` pixels tall, made once.
+    void Reserve(std::size_t count, int height);
+    void Clear();
+    void Add(const Footprint& f);
+    bool AnyTouches(const Footprint& f) const;
+
+private:
+    void BandsOf(const Footprint& f, int& first, int& last) const;
+    std::vector<Footprint> all;
+    std::vector<std::vector<int>> bands;  // indices into `all`, by band
+    std::size_t perBand = 0;
 };
 
 }  // namespace render
