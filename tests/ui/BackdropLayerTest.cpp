@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -58,13 +59,31 @@ bool Contains(const SDL_FRect& outer, const SDL_FRect& inner) {
 }
 
 // The layer holds a draw at least `wide` pixels wide that covers the widget: the panel or bar
-// behind it.
+// behind it, whole or as every one of its pieces over the widget (a large draw is held piece by
+// piece, see StaticLayer::PiecesFrom).
 bool HeldBehind(const gui::Widget& w, float wide) {
     const SDL_FRect area = OnOutput(w);
     const auto& held = Layer().LayeredOver();
-    return Layer().Layered() > 0 && std::any_of(held.begin(), held.end(), [&](const render::PlainDraw& d) {
-               return d.dst.w >= wide && Contains(d.dst, area);
-           });
+    if (Layer().Layered() == 0) return false;
+    for (const render::PlainDraw& d : held) {
+        if (d.dst.w < wide || !Contains(d.dst, area)) continue;
+        if (!d.isPiece) return true;
+        // The widget's pixels within the draw, and those of them its held pieces cover.
+        const SDL_Rect landed{int(d.dst.x), int(d.dst.y), int(d.dst.w), int(d.dst.h)};
+        const SDL_Rect widget{int(std::lround(area.x)), int(std::lround(area.y)), int(std::lround(area.w)),
+                              int(std::lround(area.h))};
+        SDL_Rect needed{};
+        if (!SDL_IntersectRect(&landed, &widget, &needed)) continue;
+        long covered = 0;
+        for (const render::PlainDraw& p : held) {
+            SDL_Rect part{};
+            if (p.isPiece && p.texture == d.texture && p.dst.x == d.dst.x && p.dst.y == d.dst.y &&
+                SDL_IntersectRect(&p.piece, &needed, &part))
+                covered += long(part.w) * part.h;
+        }
+        if (covered == long(needed.w) * needed.h) return true;
+    }
+    return false;
 }
 
 // The layer holds a draw of the widget itself: one centred within it and no larger (a text's

@@ -266,10 +266,15 @@ void TextField::Draw(const DrawContext& context) const {
     if (!rendered || !rendered->Get()) return;
     const Box box = TextBox(ppu);
     const SDL_FRect dst = context.ToOutput(box);
-    // Pixel-exact placement keeps the glyphs sharp.
-    const SDL_FRect snapped{std::round(dst.x), std::round(dst.y), static_cast<float>(rendered->Width()),
-                            static_cast<float>(rendered->Height())};
-    context.canvas.DrawTexture(rendered->Get(), nullptr, snapped, Color{}, context.alpha);
+    // Pixel-exact placement keeps the glyphs sharp. Only the part of the picture that is not
+    // wholly see-through is drawn (its rows above and below the glyphs change no pixel): fewer
+    // pixels to blend, and a text touches no more of the frame than its glyphs do.
+    const SDL_Rect seen = rendered->Seen();
+    if (seen.w <= 0 || seen.h <= 0) return;
+    const SDL_FRect snapped{std::round(dst.x) + static_cast<float>(seen.x),
+                            std::round(dst.y) + static_cast<float>(seen.y), static_cast<float>(seen.w),
+                            static_cast<float>(seen.h)};
+    context.canvas.DrawTexture(rendered->Get(), &seen, snapped, Color{}, context.alpha);
 }
 
 std::vector<TextRun> RichTextField::Runs() const {

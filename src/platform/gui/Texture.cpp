@@ -1,5 +1,6 @@
 #include "platform/gui/Texture.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -19,6 +20,37 @@ struct DeviceState {
 DeviceState& State() {
     static DeviceState state;
     return state;
+}
+
+// The smallest rectangle holding every pixel of `surface` with some opacity; all of it when the
+// surface has no alpha channel, empty when every pixel is see-through.
+SDL_Rect SeenPart(SDL_Surface* surface) {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    if (surface->format->Amask == 0 || SDL_MUSTLOCK(surface)) return whole;
+    const auto opaque = [surface](int x, int y) {
+        const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        const int bytes = surface->format->BytesPerPixel;
+        Uint32 pixel = 0;
+        if (bytes == 4)
+            pixel = reinterpret_cast<const Uint32*>(row)[x];
+        else if (bytes == 2)
+            pixel = reinterpret_cast<const Uint16*>(row)[x];
+        else
+            return true;
+        return (pixel & surface->format->Amask) != 0;
+    };
+    int left = surface->w, right = -1, top = surface->h, bottom = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            if (!opaque(x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
 }  // namespace
@@ -69,6 +101,7 @@ std::shared_ptr<NativeTexture> Device::Upload(SDL_Surface* surface) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     auto native = std::make_shared<NativeTexture>(t, surface->w, surface->h);
+    native->seen = SeenPart(surface);
     auto& made = State().made;
     std::erase_if(made, [](const std::weak_ptr<NativeTexture>& w) { return w.expired(); });
     made.push_back(native);

@@ -14,7 +14,7 @@ namespace gui {
 class NativeTexture {
 public:
     NativeTexture(SDL_Texture* texture_, int width_, int height_)
-        : texture(texture_), width(width_), height(height_) {}
+        : texture(texture_), width(width_), height(height_), seen{0, 0, width_, height_} {}
     ~NativeTexture();
     NativeTexture(const NativeTexture&) = delete;
     NativeTexture& operator=(const NativeTexture&) = delete;
@@ -22,11 +22,15 @@ public:
     SDL_Texture* Get() const { return texture; }
     int Width() const { return width; }
     int Height() const { return height; }
+    // The part of it whose pixels are not wholly see-through (empty when none is): drawn
+    // blended, the rest changes no pixel it is drawn over.
+    SDL_Rect Seen() const { return seen; }
 
 private:
     friend class Device;
     SDL_Texture* texture;
     int width, height;
+    SDL_Rect seen;
 };
 
 // The renderer that the toolkit draws to, and the textures it made there.
@@ -41,6 +45,7 @@ public:
     static void Forget();
     static SDL_Renderer* Renderer();
     // A texture of the current renderer holding a copy of `surface`; null without a renderer.
+    // It knows which of its pixels are not wholly see-through (NativeTexture::Seen).
     static std::shared_ptr<NativeTexture> Upload(SDL_Surface* surface);
 };
 

@@ -1,5 +1,6 @@
 #include "platform/render/PlainDraw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/SoftwareCopies.h"
@@ -26,7 +27,8 @@ bool PlainDraw::operator==(const PlainDraw& o) const {
     return texture == o.texture && wholeTexture == o.wholeTexture && (wholeTexture || Same(src, o.src)) &&
            dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
            color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
-           clipped == o.clipped && (!clipped || Same(clip, o.clip));
+           clipped == o.clipped && (!clipped || Same(clip, o.clip)) && isPiece == o.isPiece &&
+           (!isPiece || Same(piece, o.piece));
 }
 
 void PlainDraw::TakeClip(SDL_Renderer* renderer) {
@@ -34,16 +36,34 @@ void PlainDraw::TakeClip(SDL_Renderer* renderer) {
     if (clipped) SDL_RenderGetClipRect(renderer, &clip);
 }
 
-SDL_Rect PlainDraw::Bounds() const {
+SDL_Rect PlainDraw::Bounds(bool wholePixels) const {
     if (color.a == 0 || !(dst.w > 0) || !(dst.h > 0)) return {0, 0, 0, 0};
-    const int left = static_cast<int>(std::floor(dst.x)) - Margin;
-    const int top = static_cast<int>(std::floor(dst.y)) - Margin;
-    const int right = static_cast<int>(std::ceil(dst.x + dst.w)) + Margin;
-    const int bottom = static_cast<int>(std::ceil(dst.y + dst.h)) + Margin;
-    SDL_Rect bounds{left, top, right - left, bottom - top};
+    SDL_Rect bounds = wholePixels ? WholePixels(dst) : Widened(dst, Margin);
     if (clipped && !SDL_IntersectRect(&bounds, &clip, &bounds)) return {0, 0, 0, 0};
+    if (isPiece && !SDL_IntersectRect(&bounds, &piece, &bounds)) return {0, 0, 0, 0};
     return bounds;
 }
+
+namespace {
+
+// Where SDL's software renderer puts a rectangle of float edges: position and size cut to
+// integers (a fill at least one pixel on each side).
+SDL_Rect Cut(const SDL_FRect& r, bool fill) {
+    const int w = static_cast<int>(r.w), h = static_cast<int>(r.h);
+    return {static_cast<int>(r.x), static_cast<int>(r.y), fill ? std::max(w, 1) : w,
+            fill ? std::max(h, 1) : h};
+}
+
+// The part of a 1:1 copy of `part` at `landed` that lands within `piece`, drawn by itself.
+void SendPiece(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& part, const SDL_Rect& landed,
+               const SDL_Rect& piece) {
+    SDL_Rect within{};
+    if (!SDL_IntersectRect(&landed, &piece, &within)) return;
+    const SDL_Rect from{part.x + within.x - landed.x, part.y + within.y - landed.y, within.w, within.h};
+    SDL_RenderCopy(renderer, texture, &from, &within);
+}
+
+}  // namespace
 
 void PlainDraw::Send(SDL_Renderer* renderer) const {
     if (!texture) {
@@ -51,7 +71,13 @@ void PlainDraw::Send(SDL_Renderer* renderer) const {
         // plain path, several times as fast as its blending one.
         SDL_SetRenderDrawBlendMode(renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(renderer, &dst);
+        if (!isPiece) {
+            SDL_RenderFillRectF(renderer, &dst);
+            return;
+        }
+        const SDL_Rect landed = Cut(dst, true);
+        SDL_Rect within{};
+        if (SDL_IntersectRect(&landed, &piece, &within)) SDL_RenderFillRect(renderer, &within);
         return;
     }
     // SDL's software renderer scales through temporary surfaces on every draw: a scaled
@@ -68,7 +94,43 @@ void PlainDraw::Send(SDL_Renderer* renderer) const {
     }
     SDL_SetTextureColorMod(drawn, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(drawn, color.a);
+    if (isPiece) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(drawn, nullptr, nullptr, &w, &h);
+        const SDL_Rect whole = part ? *part : SDL_Rect{0, 0, w, h};
+        const SDL_Rect landed = Cut(*at, false);
+        if (landed.w == whole.w && landed.h == whole.h) {
+            SendPiece(renderer, drawn, whole, landed, piece);
+            return;
+        }
+        // Drawn scaled after all (its copy could not be made again): the piece as a clip.
+        SDL_Rect clipNow{}, within = piece;
+        const bool hadClip = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+        SDL_RenderGetClipRect(renderer, &clipNow);
+        if (hadClip && !SDL_IntersectRect(&clipNow, &piece, &within)) return;
+        SDL_RenderSetClipRect(renderer, &within);
+        SDL_RenderCopyF(renderer, drawn, part, at);
+        SDL_RenderSetClipRect(renderer, hadClip ? &clipNow : nullptr);
+        return;
+    }
     SDL_RenderCopyF(renderer, drawn, part, at);
+}
+
+SDL_Rect PlainDraw::Landing(SDL_Renderer* renderer) const {
+    constexpr SDL_Rect None{0, 0, 0, 0};
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    if (scaleX != 1 || scaleY != 1 || color.a == 0) return None;
+    if (!texture) return Cut(dst, true);
+    const SDL_Rect* part = wholeTexture ? nullptr : &src;
+    const SoftwareCopies::Use copy =
+        SoftwareCopies::For(renderer, texture, part, dst, 0, SDL_FLIP_NONE, IsModulated(color));
+    if (copy.texture) return Cut(copy.at, false);
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return None;
+    const SDL_Rect whole = part ? *part : SDL_Rect{0, 0, w, h};
+    const SDL_Rect landed = Cut(dst, false);
+    return landed.w == whole.w && landed.h == whole.h ? landed : None;
 }
 
 }  // namespace render

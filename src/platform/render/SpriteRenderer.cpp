@@ -7,6 +7,7 @@
 #include "platform/engine/Template.h"
 #include "platform/render/AuthoredFields.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Footprint.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SoftwareCopies.h"
 
@@ -185,33 +186,33 @@ SDL_Rect SpriteRenderer::ScreenRect(const Camera& camera, engine::Rect world) {
     return area;
 }
 
-SDL_Rect SpriteRenderer::Bounds(const Look& look, const Camera& camera, const SDL_Rect& within) {
-    constexpr SDL_Rect None{0, 0, 0, 0};
-    if (!look.texture || (look.tint & 0xFF) == 0 || !(look.width > 0) || !(look.height > 0)) return None;
-    // SDL cuts a copy's edges to whole pixels (and an accelerated renderer filters a texel
-    // beyond them): a pixel of margin. A copy made ahead for a turn or a mirroring carries a
-    // few see-through pixels around it (three on each side): six then, and a turned sprite is
-    // bounded by the circle it turns in.
-    const bool turned = look.angle != 0;
-    const float margin = turned || look.flip != 0 ? 6 : 1;
-    float halfW = look.width * 0.5f + margin, halfH = look.height * 0.5f + margin;
-    if (turned) {
-        const float radius = std::sqrt(look.width * look.width + look.height * look.height) * 0.5f;
-        halfW = halfH = radius + margin;
+Footprint SpriteRenderer::FootprintOf(const Look& look, const Camera& camera, const SDL_Rect& within,
+                                      bool wholePixels) {
+    if (!look.texture || (look.tint & 0xFF) == 0 || !(look.width > 0) || !(look.height > 0)) return {};
+    const SDL_FRect target{look.x, look.y, look.width, look.height};
+    Footprint footprint;
+    if (look.angle == 0 && look.flip == 0) {
+        // SDL cuts a copy's edges to whole pixels (and an accelerated renderer filters a texel
+        // beyond them): a pixel of margin, none where the edges are known to be cut.
+        footprint = Footprint::Of(wholePixels ? WholePixels(target) : Widened(target, 1));
+    } else {
+        // A turned or mirrored sprite is drawn from a copy made ahead with a few see-through
+        // pixels around it (three on each side, placed to the whole pixel), or by SDL's own
+        // turning copy: either writes only pixels whose centres fall within the turned rectangle,
+        // each placed to a pixel or so. Three pixels of margin around the turned rectangle hold
+        // that, and six around its bounds.
+        footprint = Footprint::Turned(target, look.angle, 3, 6);
     }
-    const float cx = look.x + look.width * 0.5f, cy = look.y + look.height * 0.5f;
-    const int left = static_cast<int>(std::floor(cx - halfW));
-    const int top = static_cast<int>(std::floor(cy - halfH));
-    const int right = static_cast<int>(std::ceil(cx + halfW));
-    const int bottom = static_cast<int>(std::ceil(cy + halfH));
-    SDL_Rect bounds{left, top, right - left, bottom - top};
-    if (!SDL_IntersectRect(&bounds, &within, &bounds)) return None;
-    if (look.clipped) {
-        const SDL_Rect clip =
-            ScreenRect(camera, engine::Rect{look.clipX, look.clipY, look.clipWidth, look.clipHeight});
-        if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return None;
-    }
-    return bounds;
+    footprint.Clip(within);
+    if (look.clipped)
+        footprint.Clip(
+            ScreenRect(camera, engine::Rect{look.clipX, look.clipY, look.clipWidth, look.clipHeight}));
+    return footprint;
+}
+
+SDL_Rect SpriteRenderer::Bounds(const Look& look, const Camera& camera, const SDL_Rect& within,
+                                bool wholePixels) {
+    return FootprintOf(look, camera, within, wholePixels).box;
 }
 
 bool SpriteRenderer::ClipTo(const Camera& camera, engine::Rect world, const SDL_Rect* within) {

@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/render/Color.h"
+#include "platform/render/Footprint.h"
 #include "platform/render/Sprite.h"
 
 namespace render {
@@ -56,10 +57,16 @@ public:
         bool operator==(const Look&) const = default;
     };
     Look LookThrough(const Camera& camera) const;
-    // The output pixels a draw of that look may change: its rectangle (the circle around it
-    // when turned) on whole pixels with a margin for the renderer's rounding, within its clip
-    // and `within`. Empty when it changes none.
-    static SDL_Rect Bounds(const Look& look, const Camera& camera, const SDL_Rect& within);
+    // The output pixels a draw of that look may change: its rectangle on whole pixels with a
+    // margin for the renderer's rounding (turned, the rectangle turned, see Footprint), within
+    // its clip and `within`. Empty when it changes none. `wholePixels`: drawn by SDL's software
+    // renderer unscaled, which cuts the edges of a plain copy to whole pixels (no margin then,
+    // see PlainDraw::Bounds).
+    static Footprint FootprintOf(const Look& look, const Camera& camera, const SDL_Rect& within,
+                                 bool wholePixels = false);
+    // The whole-pixel rectangle of that.
+    static SDL_Rect Bounds(const Look& look, const Camera& camera, const SDL_Rect& within,
+                           bool wholePixels = false);
 
     // Every live renderer in drawing order (sorting order, then creation).
     static std::vector<SpriteRenderer*> InDrawingOrder();

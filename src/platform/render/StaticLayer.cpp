@@ -17,14 +17,6 @@ bool Same(SDL_Color a, SDL_Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-bool IsEmpty(const SDL_Rect& r) {
-    return r.w <= 0 || r.h <= 0;
-}
-
-bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 bool Inside(const SDL_Rect& inner, const SDL_Rect& outer) {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
            inner.y + inner.h <= outer.y + outer.h;
@@ -71,7 +63,24 @@ std::size_t HashOf(const PlainDraw& d) {
         h = Mix(h, Bits(f));
     if (!d.wholeTexture)
         h = Mix(Mix(h, static_cast<std::uint32_t>(d.src.x)), static_cast<std::uint32_t>(d.src.y));
+    if (d.isPiece)
+        h = Mix(Mix(h, static_cast<std::uint32_t>(d.piece.x)), static_cast<std::uint32_t>(d.piece.y));
     return Mix(h, Uint32(d.color.r) << 24 | Uint32(d.color.g) << 16 | Uint32(d.color.b) << 8 | d.color.a);
+}
+
+// SDL's software renderer, unscaled: it places every draw on the whole pixels of its
+// destination cut to integers, so draws that only abut touch no pixel of each other.
+bool CutsToWholePixels(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+           scaleX == 1 && scaleY == 1;
+}
+
+// Floor division: grid cells for negative coordinates too.
+int CellOf(int v, int size) {
+    return v >= 0 ? v / size : -((-v + size - 1) / size);
 }
 
 // Sets the clip a kept draw was made under, when it is not the one set already.
@@ -94,7 +103,8 @@ StaticLayer::StaticLayer() {
     steady.reserve(UsualSprites + UsualOvers);
     chosen.reserve(UsualSprites + UsualOvers);
     kept.reserve(UsualSprites + UsualOvers);
-    under.reserve(UsualSprites + UsualOvers);
+    under.Reserve(UsualSprites + UsualOvers, 2048);
+    footprints.reserve(UsualSprites + UsualOvers);
 }
 
 void StaticLayer::Release() {
@@ -153,12 +163,15 @@ bool StaticLayer::Fits(SDL_Renderer* renderer) {
     return true;
 }
 
-void StaticLayer::TakeLooks(const Camera& camera, const std::vector<const SpriteRenderer*>& order,
+void StaticLayer::TakeLooks(SDL_Renderer* renderer, const Camera& camera,
+                            const std::vector<const SpriteRenderer*>& order,
                             const std::vector<PlainDraw>& over) {
     sprites.clear();
     for (const SpriteRenderer* sprite : order)
         sprites.push_back(sprite->LookThrough(camera));
-    overs.assign(over.begin(), over.end());
+    overs.clear();
+    for (const PlainDraw& d : over)
+        AddInPieces(renderer, d);
     keys.clear();
     for (std::size_t i = 0; i < sprites.size(); ++i)
         keys.push_back({HashOf(sprites[i]), static_cast<int>(i), 0, false});
@@ -167,6 +180,30 @@ void StaticLayer::TakeLooks(const Camera& camera, const std::vector<const Sprite
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
     });
+}
+
+// A large draw that lands 1:1 on whole pixels becomes its pieces on a grid of the output: the
+// layer can then hold the pieces that nothing moving lies under (the part of a grid's panel
+// beside the falling diggers) and draw only the others. Drawn one after the other, in place of
+// the whole, the pieces give the same pixels: a 1:1 copy or a fill sets each pixel by itself.
+void StaticLayer::AddInPieces(SDL_Renderer* renderer, const PlainDraw& d) {
+    SDL_Rect landed = wholePixels ? d.Landing(renderer) : SDL_Rect{0, 0, 0, 0};
+    if (d.clipped && !SDL_IntersectRect(&landed, &d.clip, &landed)) landed = {0, 0, 0, 0};
+    if (landed.w <= 0 || landed.h <= 0 || landed.w * landed.h < PiecesFrom) {
+        overs.push_back(d);
+        return;
+    }
+    const int firstX = CellOf(landed.x, PieceWidth), lastX = CellOf(landed.x + landed.w - 1, PieceWidth);
+    const int firstY = CellOf(landed.y, PieceHeight), lastY = CellOf(landed.y + landed.h - 1, PieceHeight);
+    for (int gy = firstY; gy <= lastY; ++gy) {
+        for (int gx = firstX; gx <= lastX; ++gx) {
+            PlainDraw piece = d;
+            piece.isPiece = true;
+            const SDL_Rect cell{gx * PieceWidth, gy * PieceHeight, PieceWidth, PieceHeight};
+            SDL_IntersectRect(&cell, &landed, &piece.piece);
+            overs.push_back(piece);
+        }
+    }
 }
 
 bool StaticLayer::SameLook(int index, int previousIndex) const {
@@ -195,6 +232,12 @@ void StaticLayer::MatchPrevious() {
     }
 }
 
+Footprint StaticLayer::FootprintOf(const Camera& camera, const SDL_Rect& area, std::size_t index) const {
+    const std::size_t spriteCount = sprites.size();
+    if (index < spriteCount) return SpriteRenderer::FootprintOf(sprites[index], camera, area, wholePixels);
+    return Footprint::Of(overs[index - spriteCount].Bounds(wholePixels));
+}
+
 // Which draws go into the layer, in the frame's order: one that has held still long enough,
 // whose pixels no draw before it that stays out touches (and, from the UI, that lies within
 // the area the layer's copy covers). One that something in the way kept out starts holding
@@ -202,20 +245,21 @@ void StaticLayer::MatchPrevious() {
 void StaticLayer::Choose(const Camera& camera, const SDL_Rect& area) {
     const std::size_t spriteCount = sprites.size(), count = keys.size();
     chosen.assign(count, 0);
-    under.clear();
+    under.Clear();
+    footprints.clear();
+
     for (std::size_t i = 0; i < count; ++i) {
         const bool sprite = i < spriteCount;
-        const SDL_Rect bounds =
-            sprite ? SpriteRenderer::Bounds(sprites[i], camera, area) : overs[i - spriteCount].Bounds();
-        if (IsEmpty(bounds)) continue;  // it changes no pixel: neither in the layer nor in the way
-        const bool held = steady[i] >= HoldFrames && (sprite || Inside(bounds, area));
-        const bool clear = std::none_of(under.begin(), under.end(),
-                                        [&bounds](const SDL_Rect& u) { return Overlap(bounds, u); });
+        footprints.push_back(FootprintOf(camera, area, i));
+        const Footprint& footprint = footprints.back();
+        if (footprint.IsEmpty()) continue;  // it changes no pixel: neither in the layer nor in the way
+        const bool held = steady[i] >= HoldFrames && (sprite || Inside(footprint.box, area));
+        const bool clear = !under.AnyTouches(footprint);
         if (held && clear) {
             chosen[i] = 1;
             continue;
         }
-        under.push_back(bounds);
+        under.Add(footprint);
         if (held) steady[i] = 0;
     }
     for (Key& key : keys)
@@ -251,8 +295,7 @@ void StaticLayer::DrawDirect(SDL_Renderer* renderer, const std::vector<PlainDraw
 
 // The background and the chosen draws, into the texture.
 void StaticLayer::Composite(SDL_Renderer* renderer, const Camera& camera,
-                            const std::vector<const SpriteRenderer*>& order,
-                            const std::vector<PlainDraw>& over) {
+                            const std::vector<const SpriteRenderer*>& order) {
     SDL_SetRenderTarget(renderer, texture);
     Fill(renderer, layerArea, layerBackground);
     SDL_RenderSetClipRect(renderer, &layerArea);
@@ -268,7 +311,7 @@ void StaticLayer::Composite(SDL_Renderer* renderer, const Camera& camera,
     SDL_Rect current{};
     for (std::size_t i = spriteCount; i < chosen.size(); ++i) {
         if (!chosen[i]) continue;
-        const PlainDraw& d = over[i - spriteCount];
+        const PlainDraw& d = overs[i - spriteCount];
         ClipFor(renderer, d, set, current);
         d.Send(renderer);
         layeredOver.push_back(d);
@@ -281,8 +324,7 @@ void StaticLayer::Composite(SDL_Renderer* renderer, const Camera& camera,
 
 // The draws that are not in the layer, in their order.
 void StaticLayer::DrawRest(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area,
-                           const std::vector<const SpriteRenderer*>& order,
-                           const std::vector<PlainDraw>& over) const {
+                           const std::vector<const SpriteRenderer*>& order) const {
     SDL_RenderSetClipRect(renderer, &area);
     const std::size_t spriteCount = order.size();
     for (std::size_t i = 0; i < spriteCount; ++i) {
@@ -292,15 +334,15 @@ void StaticLayer::DrawRest(SDL_Renderer* renderer, const Camera& camera, const S
     SDL_Rect current{};
     for (std::size_t i = spriteCount; i < chosen.size(); ++i) {
         if (chosen[i]) continue;
-        ClipFor(renderer, over[i - spriteCount], set, current);
-        over[i - spriteCount].Send(renderer);
+        ClipFor(renderer, overs[i - spriteCount], set, current);
+        overs[i - spriteCount].Send(renderer);
     }
 }
 
 // Whether the texture, as it is, still serves this frame: the draws it holds are all in the frame
 // in the same order and look, and none of them lies under a draw before it that the texture does
 // not hold. Marks them in `kept`.
-bool StaticLayer::StillServes(const Camera& camera, const SDL_Rect& area, SDL_Color background) {
+bool StaticLayer::StillServes(const SDL_Rect& area, SDL_Color background) {
     if (stale || (layeredSprites.empty() && layeredOver.empty()) || !Same(area, layerArea) ||
         !Same(background, layerBackground))
         return false;
@@ -315,15 +357,12 @@ bool StaticLayer::StillServes(const Camera& camera, const SDL_Rect& area, SDL_Co
         }
     }
     if (s != layeredSprites.size() || o != layeredOver.size()) return false;
-    under.clear();
+    under.Clear();
     for (std::size_t i = 0; i < count; ++i) {
-        const SDL_Rect bounds = i < spriteCount ? SpriteRenderer::Bounds(sprites[i], camera, area)
-                                                : overs[i - spriteCount].Bounds();
-        if (IsEmpty(bounds)) continue;
-        const bool clear = std::none_of(under.begin(), under.end(),
-                                        [&bounds](const SDL_Rect& u) { return Overlap(bounds, u); });
-        if (kept[i] && !clear) return false;
-        if (!kept[i]) under.push_back(bounds);
+        const Footprint& footprint = footprints[i];
+        if (footprint.IsEmpty()) continue;
+        if (kept[i] && under.AnyTouches(footprint)) return false;
+        if (!kept[i]) under.Add(footprint);
     }
     return true;
 }
@@ -331,7 +370,8 @@ bool StaticLayer::StillServes(const Camera& camera, const SDL_Rect& area, SDL_Co
 void StaticLayer::Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area,
                        SDL_Color background, const std::vector<const SpriteRenderer*>& order,
                        const std::vector<PlainDraw>& over) {
-    TakeLooks(camera, order, over);
+    wholePixels = CutsToWholePixels(renderer);
+    TakeLooks(renderer, camera, order, over);
     MatchPrevious();
     Choose(camera, area);
     const bool wanted = std::find(chosen.begin(), chosen.end(), 1) != chosen.end();
@@ -340,7 +380,7 @@ void StaticLayer::Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_R
     if (layer) {
         if (wanted && HoldsAsChosen(area, background)) {
             waiting = 0;
-        } else if (waiting < HoldFrames && StillServes(camera, area, background)) {
+        } else if (waiting < HoldFrames && StillServes(area, background)) {
             // What holds still now differs from what the texture holds, but the texture still
             // gives the frame's pixels: draws that joined only wait (HoldFrames at most) for the
             // next composite, rather than compositing whenever one joins.
@@ -349,7 +389,7 @@ void StaticLayer::Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_R
         } else if (wanted) {
             layerArea = area;
             layerBackground = background;
-            Composite(renderer, camera, order, over);
+            Composite(renderer, camera, order);
             waiting = 0;
         } else {
             layer = false;
@@ -363,7 +403,7 @@ void StaticLayer::Draw(SDL_Renderer* renderer, const Camera& camera, const SDL_R
         Fill(renderer, area, background);
         layeredLast = 0;
     }
-    DrawRest(renderer, camera, area, order, over);
+    DrawRest(renderer, camera, area, order);
     // This frame's looks, to find again in the next one.
     sprites.swap(previousSprites);
     overs.swap(previousOvers);

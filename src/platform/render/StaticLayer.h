@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/render/Footprint.h"
 #include "platform/render/PlainDraw.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -29,6 +30,11 @@ public:
     // layer: what changes now and then stays out of it rather than making it composite again
     // and again.
     static constexpr int HoldFrames = 30;
+    // A UI draw landing 1:1 on at least this many whole pixels is taken as its pieces on a grid
+    // of the output, cells of PieceWidth x PieceHeight: the pieces with nothing moving under
+    // them can be held while the others are drawn.
+    static constexpr int PiecesFrom = 32768;
+    static constexpr int PieceWidth = 128, PieceHeight = 64;
 
     StaticLayer();
 
@@ -48,7 +54,8 @@ public:
     // Times the layer was composited, and the draws (sprites and UI) it held in the last frame.
     long Composited() const { return composited; }
     int Layered() const { return layeredLast; }
-    // The UI's draws the texture holds (this frame's, when Layered is not zero).
+    // The UI's draws the texture holds (this frame's, when Layered is not zero); a large draw
+    // may be there as some of its pieces (PlainDraw::isPiece).
     const std::vector<PlainDraw>& LayeredOver() const { return layeredOver; }
 
 private:
@@ -60,32 +67,37 @@ private:
         bool taken;  // matched with a draw of the frame after, or its texture is gone
     };
     bool Fits(SDL_Renderer* renderer);
-    void TakeLooks(const Camera& camera, const std::vector<const SpriteRenderer*>& order,
-                   const std::vector<PlainDraw>& over);
+    void TakeLooks(SDL_Renderer* renderer, const Camera& camera,
+                   const std::vector<const SpriteRenderer*>& order, const std::vector<PlainDraw>& over);
+    void AddInPieces(SDL_Renderer* renderer, const PlainDraw& d);
     void MatchPrevious();
     void Choose(const Camera& camera, const SDL_Rect& area);
     bool SameLook(int index, int previousIndex) const;
+    // The pixels this frame's draw `index` (sprites first, then the UI's) may change.
+    Footprint FootprintOf(const Camera& camera, const SDL_Rect& area, std::size_t index) const;
     bool HoldsAsChosen(const SDL_Rect& area, SDL_Color background) const;
-    bool StillServes(const Camera& camera, const SDL_Rect& area, SDL_Color background);
+    bool StillServes(const SDL_Rect& area, SDL_Color background);
     void Composite(SDL_Renderer* renderer, const Camera& camera,
-                   const std::vector<const SpriteRenderer*>& order, const std::vector<PlainDraw>& over);
+                   const std::vector<const SpriteRenderer*>& order);
     void DrawRest(SDL_Renderer* renderer, const Camera& camera, const SDL_Rect& area,
-                  const std::vector<const SpriteRenderer*>& order, const std::vector<PlainDraw>& over) const;
+                  const std::vector<const SpriteRenderer*>& order) const;
 
     bool enabled = true;
     SDL_Texture* texture = nullptr;
     SDL_Renderer* owner = nullptr;
     int width = 0, height = 0;
-    bool failed = false;  // the renderer cannot draw into textures: drawn directly
-    bool stale = false;   // a texture it was composited from is gone
+    bool failed = false;       // the renderer cannot draw into textures: drawn directly
+    bool stale = false;        // a texture it was composited from is gone
+    bool wholePixels = false;  // this frame's draws land on whole pixels (see PlainDraw::Bounds)
     // This frame's and the last frame's looks; the keys of each sorted by hash.
     std::vector<SpriteRenderer::Look> sprites, previousSprites;
     std::vector<PlainDraw> overs, previousOvers;
     std::vector<Key> keys, previousKeys;
-    std::vector<int> steady;      // this frame's, by index
-    std::vector<char> chosen;     // whether each draw of this frame goes into the layer
-    std::vector<char> kept;       // those of them the texture holds already
-    std::vector<SDL_Rect> under;  // the pixels of the draws that stay out, so far in the frame
+    std::vector<int> steady;            // this frame's, by index
+    std::vector<char> chosen;           // whether each draw of this frame goes into the layer
+    std::vector<char> kept;             // those of them the texture holds already
+    std::vector<Footprint> footprints;  // this frame's, by index
+    FootprintSet under;                 // those of the draws that stay out, so far in the frame
     // What the texture holds.
     std::vector<SpriteRenderer::Look> layeredSprites;
     std::vector<PlainDraw> layeredOver;

@@ -11,6 +11,7 @@
 #include "platform/engine/Assets.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/TextField.h"
+#include "platform/gui/Texture.h"
 #include "support/gui/Offscreen.h"
 
 namespace {
@@ -349,6 +350,76 @@ TEST_F(TextDrawTest, FieldsShowingTheSameTextShareOneRendering) {
         EXPECT_EQ(gui::RenderedTextCount() - before, c.renders) << c.name << ": the same text set again";
         gui::Stage::Instance().Clear();
     }
+}
+
+// A text field draws only the part of its picture that is not wholly see-through. Blended (plain
+// or faded), that part gives the same pixels as the whole picture, over any background; the
+// picture's empty rows (above the glyphs, below the line) are left out.
+TEST_F(TextDrawTest, TheSeenPartOfATextPictureDrawsTheSamePixelsAsTheWhole) {
+    testsupport::Offscreen screen(400, 200);
+    gui::Device::Attach(screen.Renderer());
+    SDL_Renderer* sdl = screen.Renderer();
+    const auto background = [&] {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        for (int x = 0; x < screen.Width(); x += 3) {
+            SDL_SetRenderDrawColor(sdl, Uint8(x % 256), Uint8(255 - x % 256), Uint8(x * 7 % 256),
+                                   Uint8(x % 2 ? 255 : 90));
+            const SDL_Rect stripe{x, 0, 3, screen.Height()};
+            SDL_RenderFillRect(sdl, &stripe);
+        }
+    };
+    const auto pixels = [&] {
+        SDL_RenderFlush(sdl);
+        std::vector<Uint32> out;
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x) {
+                const SDL_Color p = screen.PixelAt(x, y);
+                out.push_back(Uint32(p.r) << 24 | Uint32(p.g) << 16 | Uint32(p.b) << 8 | p.a);
+            }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        int outline;
+        Uint8 alpha;
+    };
+    for (const Case& c : {Case{"plain", 0, 255}, Case{"outlined", 2, 255}, Case{"faded", 2, 128}}) {
+        gui::TextStyle style;
+        style.pixelSize = 28;
+        style.outline = c.outline;
+        const gui::TextLayout layout =
+            gui::LayoutText({{"gam 金币 12", gui::Color{250, 220, 60, 255}, false}}, style);
+        SDL_Surface* surface = gui::RenderText(layout, style, gui::Color{20, 10, 0, 255});
+        ASSERT_NE(surface, nullptr) << c.name;
+        const auto picture = gui::Device::Upload(surface);
+        SDL_FreeSurface(surface);
+        ASSERT_TRUE(picture && picture->Get()) << c.name;
+        const SDL_Rect seen = picture->Seen();
+        EXPECT_TRUE(seen.w > 0 && seen.h > 0 && seen.x >= 0 && seen.y >= 0 &&
+                    seen.x + seen.w <= picture->Width() && seen.y + seen.h <= picture->Height())
+            << c.name;
+        EXPECT_LT(seen.w * seen.h, picture->Width() * picture->Height()) << c.name << ": some rows are empty";
+        SDL_SetTextureAlphaMod(picture->Get(), c.alpha);
+        background();
+        const SDL_Rect whole{17, 23, picture->Width(), picture->Height()};
+        SDL_RenderCopy(sdl, picture->Get(), nullptr, &whole);
+        const std::vector<Uint32> byWhole = pixels();
+        background();
+        const SDL_Rect part{whole.x + seen.x, whole.y + seen.y, seen.w, seen.h};
+        SDL_RenderCopy(sdl, picture->Get(), &seen, &part);
+        EXPECT_TRUE(pixels() == byWhole) << c.name;
+    }
+    // Pictures with nothing see-through, or nothing else.
+    SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, 8, 6, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* empty = SDL_CreateRGBSurfaceWithFormat(0, 8, 6, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(empty, nullptr, 0);
+    const SDL_Rect solidSeen = gui::Device::Upload(solid)->Seen(),
+                   emptySeen = gui::Device::Upload(empty)->Seen();
+    EXPECT_TRUE(solidSeen.x == 0 && solidSeen.y == 0 && solidSeen.w == 8 && solidSeen.h == 6)
+        << "no alpha: all seen";
+    EXPECT_TRUE(emptySeen.w == 0 || emptySeen.h == 0) << "all see-through: nothing seen";
+    SDL_FreeSurface(solid);
+    SDL_FreeSurface(empty);
 }
 
 TEST_F(TextDrawTest, ALinkClickReportsItsTarget) {
