@@ -50,6 +50,7 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
 
 void SceneObject::SetPosition(Vec3 world) {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    NoteChange();
 }
 
 float SceneObject::Rotation() const {
@@ -58,6 +59,7 @@ float SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(float degrees) {
     localRotation = parent ? degrees - parent->Rotation() : degrees;
+    NoteChange();
 }
 
 Vec3 SceneObject::LossyScale() const {
@@ -84,6 +86,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     const Vec3 worldScale = LossyScale();
     if (parent) std::erase(parent->children, this);
     parent = newParent;
+    NoteChange();
     if (parent) {
         parent->children.push_back(this);
         sceneId = parent->Root()->sceneId;
@@ -94,6 +97,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
         const Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
         auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        NoteChange();
     }
 }
 

@@ -41,15 +41,27 @@ public:
     // Active flag of this object alone, and together with all its parents.
     bool ActiveSelf() const { return active; }
     bool ActiveInHierarchy() const;
-    void SetActive(bool value) { active = value; }
+    void SetActive(bool value) {
+        active = value;
+        NoteChange();
+    }
 
     // Placement relative to the parent (or the world, for a root object).
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 p) { localPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition = p;
+        NoteChange();
+    }
     float LocalRotation() const { return localRotation; }  // degrees around z
-    void SetLocalRotation(float degrees) { localRotation = degrees; }
+    void SetLocalRotation(float degrees) {
+        localRotation = degrees;
+        NoteChange();
+    }
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 s) { localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale = s;
+        NoteChange();
+    }
 
     // World placement, derived through the parents.
     Vec3 Position() const;
@@ -61,6 +73,14 @@ public:
     WorldFrame Frame() const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta, Space space = Space::Self);
+
+    // Every change of an object's local placement, parent, active flag or destruction mark takes
+    // the next number of one engine-wide count, and the object keeps the number of its latest
+    // one. Whatever was derived from a chain of objects (a world placement, the activity through
+    // the parents) still holds while no object on the chain has a number above the count read
+    // when it was derived: the physics layer skips the colliders whose objects stayed put.
+    static std::uint64_t ChangesSoFar() { return changeCount; }
+    std::uint64_t LastChange() const { return lastChange; }
 
     SceneObject* Parent() const { return parent; }
     // Moves the object under `newParent` (or to the root when null); keeps the world placement
@@ -130,6 +150,10 @@ public:
 
 private:
     friend class Engine;
+    void NoteChange() { lastChange = ++changeCount; }
+
+    static inline std::uint64_t changeCount = 0;
+    std::uint64_t lastChange = ++changeCount;  // a new object is a change of its own
     bool active = true;
     bool keepAcrossLoads = false;
     bool destroying = false;

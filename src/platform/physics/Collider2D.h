@@ -90,7 +90,12 @@ private:
     enum class Placed : std::uint8_t { Nowhere, OnBody, OwnStatic, OwnSensor };
 
     // Kept by the world; what every step reads comes first, together.
-    std::uint64_t bodyEpoch = 0;      // the world's body epoch when `attached` was resolved
+    std::uint64_t bodyEpoch = 0;  // the world's body epoch when `attached` was resolved
+    // The scene's change count (SceneObject::ChangesSoFar) when the shapes were last found in
+    // line with the objects, and the scale of `attached` then (which shapes on a child of the
+    // body's object carry).
+    std::uint64_t syncedAt = 0;
+    engine::Vec2 syncedBodyScale;
     std::uint64_t fingerprint = 0;    // the chain up to `attached` (or the root) then
     Rigidbody2D* attached = nullptr;  // the nearest body on the object or a parent
     Placement shapePlacement;         // where the current shapes were placed (own body: in the

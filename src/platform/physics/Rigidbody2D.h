@@ -88,7 +88,11 @@ private:
     std::size_t registryIndex = 0;
     bool registered = false;
     bool active = false;
-    Placement scenePlacement;   // the scene object's placement when last synchronised
+    Placement scenePlacement;  // the scene object's placement when last synchronised
+    // The scene's change count (SceneObject::ChangesSoFar) when `scenePlacement` and `active`
+    // were last read from the objects, and the enabled flag then.
+    std::uint64_t syncedAt = 0;
+    bool syncedEnabled = false;
     float lastAngle = 0;        // the body's angle (radians) when last synchronised
     engine::Vec2 lastPosition;  // the body's position when last synchronised
     int solidColliders = 0;     // solid colliders whose shapes sit on this body

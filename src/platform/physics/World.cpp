@@ -106,6 +106,7 @@ void World::FixedStep() {
 
 void World::SyncTransforms() {
     reader.BeginPass();
+    passStamp = engine::SceneObject::ChangesSoFar();
     for (std::size_t i = 0; i < bodies.size(); ++i)
         SyncBody(*bodies[i]);
     for (std::size_t i = 0; i < colliders.size(); ++i)
@@ -128,7 +129,19 @@ void World::BodyChanged(Rigidbody2D& rb) {
     bodiesChanged = true;
 }
 
+bool World::UnchangedSince(const engine::SceneObject& object, std::uint64_t since) {
+    for (const engine::SceneObject* o = &object; o; o = o->Parent()) {
+        if (o->LastChange() > since) return false;
+    }
+    return true;
+}
+
 void World::SyncBody(Rigidbody2D& rb) {
+    // Nothing on the chain changed since the last reading (most bodies on most steps, the
+    // write-back noting its own moves): the reading would be the same, and so what it decided.
+    if (rb.enabled == rb.syncedEnabled && UnchangedSince(rb.Owner(), rb.syncedAt)) return;
+    rb.syncedAt = passStamp;
+    rb.syncedEnabled = rb.enabled;
     // Activity is read along the way (a component destroyed on its own leaves at the end of
     // the frame, through its OnDestroy).
     const ChainReading reading = reader.ReadInPass(rb.Owner());
@@ -179,15 +192,31 @@ Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
     return reader.Read(c.Owner(), &rb->Owner(), start);
 }
 
-bool World::Settled(const Collider2D& c) {
+void World::NoteSynced(Collider2D& c) const {
+    c.syncedAt = passStamp;
+    if (c.attached) c.syncedBodyScale = c.attached->scenePlacement.scale;
+}
+
+namespace {
+bool SameBits(engine::Vec2 a, engine::Vec2 b) {
+    // As Placement compares: bit for bit.
+    return Placement{a, 0, {1, 1}} == Placement{b, 0, {1, 1}};
+}
+}  // namespace
+
+bool World::Settled(Collider2D& c) {
     // The usual case on most steps: nothing about the collider changed since the last one.
     if (c.bodyEpoch != bodyEpoch || c.shapeDirty || !c.enabled) return false;
     if (!c.attached) {
         if (c.placed != (c.isTrigger ? Collider2D::Placed::OwnSensor : Collider2D::Placed::OwnStatic))
             return false;
+        // Placed, and no object on its chain changed since: the reading would be the same.
+        if (UnchangedSince(c.Owner(), c.syncedAt)) return true;
         const ChainReading reading = reader.ReadInPass(c.Owner());
-        return reading.active && reading.fingerprint == c.fingerprint &&
-               reading.placement == c.shapePlacement;
+        const bool same =
+            reading.active && reading.fingerprint == c.fingerprint && reading.placement == c.shapePlacement;
+        if (same) NoteSynced(c);
+        return same;
     }
     const Rigidbody2D& rb = *c.attached;
     if (!rb.active || c.placed != Collider2D::Placed::OnBody || c.placedWith != &rb ||
@@ -197,8 +226,14 @@ bool World::Settled(const Collider2D& c) {
     // On a child of the body's object (the blocks of a column): that one object reads as
     // before, active, in the same place.
     if (c.Owner().Parent() != &rb.Owner()) return false;
+    // The child's reading depends on the child alone and the body's scale.
+    if (c.Owner().LastChange() <= c.syncedAt && SameBits(rb.scenePlacement.scale, c.syncedBodyScale))
+        return true;
     const ChainReading reading = ReadFor(c, &rb);
-    return reading.active && reading.fingerprint == c.fingerprint && reading.placement == c.shapePlacement;
+    const bool same =
+        reading.active && reading.fingerprint == c.fingerprint && reading.placement == c.shapePlacement;
+    if (same) NoteSynced(c);
+    return same;
 }
 
 void World::SyncCollider(Collider2D& c) {
@@ -217,6 +252,7 @@ void World::SyncCollider(Collider2D& c) {
         c.fingerprint = reading.fingerprint;
     }
     Rigidbody2D* rb = c.attached;
+    NoteSynced(c);  // what follows puts the shapes in line with this reading
     // Below the body the reading tells the activity; the body knows its own and its parents'.
     if (!c.enabled || !reading.active || (rb && !rb->active)) {
         if (c.placed != Collider2D::Placed::Nowhere) Unplace(c);
@@ -391,6 +427,8 @@ void World::WriteBack() {
             if (turned) o.SetRotation(angle * units::RadiansToDegrees);
             rb->scenePlacement = reader.Read(o, nullptr).placement;
         }
+        // The next step need not read again what was just written and read.
+        rb->syncedAt = engine::SceneObject::ChangesSoFar();
     }
 }
 
@@ -483,6 +521,7 @@ void World::Register(Rigidbody2D& rb) {
     rb.body = world->CreateBody(&def);
     rb.active = def.enabled;
     rb.scenePlacement = p;
+    rb.syncedAt = 0;  // the first step reads it again
     rb.lastPosition = p.position;
     rb.lastAngle = rb.body->GetAngle();
     rb.solidColliders = 0;

@@ -127,7 +127,12 @@ private:
 
     void SyncBody(Rigidbody2D& body);
     void SyncCollider(Collider2D& collider);
-    bool Settled(const Collider2D& collider);
+    bool Settled(Collider2D& collider);
+    // No object from `object` up to the root has changed since the scene's change count was
+    // `since`: whatever was read from that chain then still holds.
+    static bool UnchangedSince(const engine::SceneObject& object, std::uint64_t since);
+    // The collider's shapes are in line with its objects as they are in this pass.
+    void NoteSynced(Collider2D& collider) const;
     Rigidbody2D* ResolveBody(const Collider2D& collider) const;
     static bool IsAtOrBelow(const engine::SceneObject& object, const engine::SceneObject& ancestor);
     ChainReading ReadFor(const Collider2D& collider, const Rigidbody2D* body);
@@ -179,6 +184,7 @@ private:
     // its object or above, or its own left) has its own epoch cleared, and looks again.
     std::uint64_t bodyEpoch = 1;
     std::uint64_t stepIndex = 0;
+    std::uint64_t passStamp = 0;  // the scene's change count when this SyncTransforms began
     bool bodiesChanged = false;
     bool dispatching = false;      // reports are being delivered
     bool abandoned = false;        // the scene went while they were
