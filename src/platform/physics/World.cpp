@@ -104,20 +104,70 @@ void World::FixedStep() {
     Dispatch();
 }
 
+namespace {
+bool SameBits(engine::Vec2 a, engine::Vec2 b) {
+    // As Placement compares: bit for bit.
+    return Placement{a, 0, {1, 1}} == Placement{b, 0, {1, 1}};
+}
+}  // namespace
+
+// The quick checks of every step, in line in the loops below: most bodies and colliders pass
+// them on most steps, and the rest is done out of line.
+
+[[gnu::always_inline]] inline bool World::UnchangedSince(const engine::SceneObject& object,
+                                                         std::uint64_t since) {
+    for (const engine::SceneObject* o = &object; o; o = o->Parent()) {
+        if (o->LastChange() > since) return false;
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline bool World::Unchanged(const Rigidbody2D& rb) {
+    // Nothing on the chain changed since the last reading (the write-back notes its own
+    // moves): the reading would be the same, and so would what it decided.
+    return rb.enabled == rb.syncedEnabled && UnchangedSince(rb.Owner(), rb.syncedAt);
+}
+
+[[gnu::always_inline]] inline bool World::PlacedAsBefore(const Collider2D& c) const {
+    if (c.bodyEpoch != bodyEpoch || c.shapeDirty || !c.enabled) return false;
+    if (!c.attached)
+        return c.placed == (c.isTrigger ? Collider2D::Placed::OwnSensor : Collider2D::Placed::OwnStatic);
+    const Rigidbody2D& rb = *c.attached;
+    return rb.active && c.placed == Collider2D::Placed::OnBody && c.placedWith == &rb &&
+           !(c.isTrigger && rb.simulatedAs != b2_dynamicBody);
+}
+
+[[gnu::always_inline]] inline bool World::Unchanged(const Collider2D& c) const {
+    if (!PlacedAsBefore(c)) return false;
+    // No object on the chain changed since the shapes were found in line with it.
+    if (!c.attached) return UnchangedSince(c.Owner(), c.syncedAt);
+    const Rigidbody2D& rb = *c.attached;
+    // Most colliders sit on their body's own object: only the body's scale reaches them.
+    if (&rb.Owner() == &c.Owner()) return c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+    // On a child of the body's object (the blocks of a column): that child and the body's scale.
+    return c.Owner().Parent() == &rb.Owner() && c.Owner().LastChange() <= c.syncedAt &&
+           SameBits(rb.scenePlacement.scale, c.syncedBodyScale);
+}
+
+void World::SyncColliders() {
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        Collider2D& c = *colliders[i];
+        if (!Unchanged(c)) SyncCollider(c);
+    }
+}
+
 void World::SyncTransforms() {
     reader.BeginPass();
     passStamp = engine::SceneObject::ChangesSoFar();
-    for (std::size_t i = 0; i < bodies.size(); ++i)
-        SyncBody(*bodies[i]);
-    for (std::size_t i = 0; i < colliders.size(); ++i)
-        SyncCollider(*colliders[i]);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        Rigidbody2D& rb = *bodies[i];
+        if (!Unchanged(rb)) SyncBody(rb);
+    }
+    SyncColliders();
     if (!bodiesChanged) return;
     // A body that gained its first solid shape (or lost its last) changed how Box2D simulates
     // it, and with that where its triggers belong: place them again.
-    if (UpdateBodyTypes()) {
-        for (std::size_t i = 0; i < colliders.size(); ++i)
-            SyncCollider(*colliders[i]);
-    }
+    if (UpdateBodyTypes()) SyncColliders();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         if (bodies[i]->massDirty) ApplyMass(*bodies[i]);
     }
@@ -129,17 +179,7 @@ void World::BodyChanged(Rigidbody2D& rb) {
     bodiesChanged = true;
 }
 
-bool World::UnchangedSince(const engine::SceneObject& object, std::uint64_t since) {
-    for (const engine::SceneObject* o = &object; o; o = o->Parent()) {
-        if (o->LastChange() > since) return false;
-    }
-    return true;
-}
-
 void World::SyncBody(Rigidbody2D& rb) {
-    // Nothing on the chain changed since the last reading (most bodies on most steps, the
-    // write-back noting its own moves): the reading would be the same, and so what it decided.
-    if (rb.enabled == rb.syncedEnabled && UnchangedSince(rb.Owner(), rb.syncedAt)) return;
     rb.syncedAt = passStamp;
     rb.syncedEnabled = rb.enabled;
     // Activity is read along the way (a component destroyed on its own leaves at the end of
@@ -197,39 +237,21 @@ void World::NoteSynced(Collider2D& c) const {
     if (c.attached) c.syncedBodyScale = c.attached->scenePlacement.scale;
 }
 
-namespace {
-bool SameBits(engine::Vec2 a, engine::Vec2 b) {
-    // As Placement compares: bit for bit.
-    return Placement{a, 0, {1, 1}} == Placement{b, 0, {1, 1}};
-}
-}  // namespace
-
 bool World::Settled(Collider2D& c) {
-    // The usual case on most steps: nothing about the collider changed since the last one.
-    if (c.bodyEpoch != bodyEpoch || c.shapeDirty || !c.enabled) return false;
+    // The objects changed (or were set again), but may still read as before: the shapes stay.
+    if (!PlacedAsBefore(c)) return false;
+    ChainReading reading;
     if (!c.attached) {
-        if (c.placed != (c.isTrigger ? Collider2D::Placed::OwnSensor : Collider2D::Placed::OwnStatic))
-            return false;
-        // Placed, and no object on its chain changed since: the reading would be the same.
-        if (UnchangedSince(c.Owner(), c.syncedAt)) return true;
-        const ChainReading reading = reader.ReadInPass(c.Owner());
-        const bool same =
-            reading.active && reading.fingerprint == c.fingerprint && reading.placement == c.shapePlacement;
-        if (same) NoteSynced(c);
-        return same;
+        reading = reader.ReadInPass(c.Owner());
+    } else {
+        const Rigidbody2D& rb = *c.attached;
+        if (&rb.Owner() == &c.Owner())
+            return c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+        // On a child of the body's object: that one object reads as before, active, in the
+        // same place.
+        if (c.Owner().Parent() != &rb.Owner()) return false;
+        reading = ReadFor(c, &rb);
     }
-    const Rigidbody2D& rb = *c.attached;
-    if (!rb.active || c.placed != Collider2D::Placed::OnBody || c.placedWith != &rb ||
-        (c.isTrigger && rb.simulatedAs != b2_dynamicBody))
-        return false;
-    if (&rb.Owner() == &c.Owner()) return c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
-    // On a child of the body's object (the blocks of a column): that one object reads as
-    // before, active, in the same place.
-    if (c.Owner().Parent() != &rb.Owner()) return false;
-    // The child's reading depends on the child alone and the body's scale.
-    if (c.Owner().LastChange() <= c.syncedAt && SameBits(rb.scenePlacement.scale, c.syncedBodyScale))
-        return true;
-    const ChainReading reading = ReadFor(c, &rb);
     const bool same =
         reading.active && reading.fingerprint == c.fingerprint && reading.placement == c.shapePlacement;
     if (same) NoteSynced(c);
