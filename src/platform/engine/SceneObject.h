@@ -153,7 +153,6 @@ private:
     void NoteChange() { lastChange = ++changeCount; }
 
     static inline std::uint64_t changeCount = 0;
-    std::uint64_t lastChange = ++changeCount;  // a new object is a change of its own
     bool active = true;
     bool keepAcrossLoads = false;
     bool destroying = false;
@@ -167,6 +166,8 @@ private:
     unsigned char componentPasses = 0;
     // The object's place in the engine's creation order; 0 for one the engine does not hold.
     std::uint64_t serial = 0;
+    // Beside `parent`: a walk up the chain checking for changes reads one line per object.
+    std::uint64_t lastChange = ++changeCount;  // a new object is a change of its own
     SceneObject* parent = nullptr;
     std::vector<SceneObject*> children;
     std::vector<std::unique_ptr<Component>> components;

@@ -138,12 +138,18 @@ bool SameBits(engine::Vec2 a, engine::Vec2 b) {
 }
 
 [[gnu::always_inline]] inline bool World::Unchanged(const Collider2D& c) const {
-    if (!PlacedAsBefore(c)) return false;
+    // `syncedAt` is cleared by everything that asks for the shapes again (a body that comes or
+    // goes, a shape field set, the shapes taken away), and it is 0 below every object's last
+    // change: set, it says the shapes sit where the last pass put them, with `attached`.
+    if (!c.enabled) return false;
     // No object on the chain changed since the shapes were found in line with it.
     if (!c.attached) return UnchangedSince(c.Owner(), c.syncedAt);
     const Rigidbody2D& rb = *c.attached;
+    if (c.syncedAt == 0 || !rb.active || c.placed != Collider2D::Placed::OnBody ||
+        (c.isTrigger && rb.simulatedAs != b2_dynamicBody))
+        return false;
     // Most colliders sit on their body's own object: only the body's scale reaches them.
-    if (&rb.Owner() == &c.Owner()) return c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+    if (&rb.Owner() == &c.Owner()) return SameBits(rb.scenePlacement.scale, c.syncedBodyScale);
     // On a child of the body's object (the blocks of a column): that child and the body's scale.
     return c.Owner().Parent() == &rb.Owner() && c.Owner().LastChange() <= c.syncedAt &&
            SameBits(rb.scenePlacement.scale, c.syncedBodyScale);
@@ -274,10 +280,10 @@ void World::SyncCollider(Collider2D& c) {
         c.fingerprint = reading.fingerprint;
     }
     Rigidbody2D* rb = c.attached;
-    NoteSynced(c);  // what follows puts the shapes in line with this reading
     // Below the body the reading tells the activity; the body knows its own and its parents'.
     if (!c.enabled || !reading.active || (rb && !rb->active)) {
         if (c.placed != Collider2D::Placed::Nowhere) Unplace(c);
+        c.syncedAt = 0;  // looked at again on every step until it is placed
         return;
     }
 
@@ -293,6 +299,7 @@ void World::SyncCollider(Collider2D& c) {
             Unplace(c);
             Place(c, target, reading.placement);
         }
+        NoteSynced(c);
         return;
     }
     // The collider's own body stands where its object is; its shapes carry the scale.
@@ -310,6 +317,7 @@ void World::SyncCollider(Collider2D& c) {
     // A trigger of a moving static or kinematic body moves with it through the step.
     if (target == Placed::OwnSensor && rb && rb->active)
         c.ownBody->SetLinearVelocity(rb->body->GetLinearVelocity());
+    NoteSynced(c);
 }
 
 void World::Unplace(Collider2D& c) {
@@ -328,6 +336,7 @@ void World::Unplace(Collider2D& c) {
     c.ownBody = nullptr;
     c.placed = Placed::Nowhere;
     c.placedWith = nullptr;
+    c.syncedAt = 0;
 }
 
 void World::Place(Collider2D& c, Collider2D::Placed target, const Placement& placement) {
@@ -554,7 +563,10 @@ void World::Register(Rigidbody2D& rb) {
     TrackContinuous(rb);
     // Only the colliders on its object and below may belong to it now: they look again.
     for (Collider2D* c : colliders) {
-        if (IsAtOrBelow(c->Owner(), rb.Owner())) c->bodyEpoch = 0;
+        if (IsAtOrBelow(c->Owner(), rb.Owner())) {
+            c->bodyEpoch = 0;
+            c->syncedAt = 0;
+        }
     }
 }
 
@@ -570,7 +582,10 @@ void World::Unregister(Rigidbody2D& rb) {
         }
         if (c->attached == &rb) c->attached = nullptr;
         // Those that belonged to it look for their body again; the others' are as they were.
-        if (belonged) c->bodyEpoch = 0;
+        if (belonged) {
+            c->bodyEpoch = 0;
+            c->syncedAt = 0;
+        }
     }
     if (rb.body) world->DestroyBody(rb.body);
     rb.body = nullptr;
@@ -588,6 +603,7 @@ void World::Register(Collider2D& c) {
     c.registered = true;
     c.shapeDirty = true;
     c.bodyEpoch = 0;
+    c.syncedAt = 0;
 }
 
 void World::Unregister(Collider2D& c) {
@@ -642,6 +658,7 @@ void World::EngineReset() {
         c->placed = Collider2D::Placed::Nowhere;
         c->placedWith = nullptr;
         c->attached = nullptr;
+        c->syncedAt = 0;
         c->registered = false;
     }
     bodies.clear();
