@@ -156,18 +156,28 @@ bool SameBits(engine::Vec2 a, engine::Vec2 b) {
 }
 
 void World::SyncColliders() {
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        Collider2D& c = *colliders[i];
-        if (!Unchanged(c)) SyncCollider(c);
+    // Syncing a collider registers none and unregisters none; the list is read again after it
+    // all the same.
+    Collider2D* const* list = colliders.data();
+    for (std::size_t i = 0, n = colliders.size(); i < n; ++i) {
+        Collider2D& c = *list[i];
+        if (Unchanged(c)) continue;
+        SyncCollider(c);
+        list = colliders.data();
+        n = colliders.size();
     }
 }
 
 void World::SyncTransforms() {
     reader.BeginPass();
     passStamp = engine::SceneObject::ChangesSoFar();
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        Rigidbody2D& rb = *bodies[i];
-        if (!Unchanged(rb)) SyncBody(rb);
+    Rigidbody2D* const* list = bodies.data();
+    for (std::size_t i = 0, n = bodies.size(); i < n; ++i) {
+        Rigidbody2D& rb = *list[i];
+        if (Unchanged(rb)) continue;
+        SyncBody(rb);
+        list = bodies.data();
+        n = bodies.size();
     }
     SyncColliders();
     if (!bodiesChanged) return;
