@@ -85,6 +85,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     const float worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
     if (parent) std::erase(parent->children, this);
+    NoteChange();  // the old parent's children changed
     parent = newParent;
     NoteChange();
     if (parent) {

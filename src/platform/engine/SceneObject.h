@@ -81,6 +81,9 @@ public:
     // when it was derived: the physics layer skips the colliders whose objects stayed put.
     static std::uint64_t ChangesSoFar() { return changeCount; }
     std::uint64_t LastChange() const { return lastChange; }
+    // The number of the latest change of any of its children (or of a child that came or
+    // went): siblings that stood still are known so without reading each of them.
+    std::uint64_t LastChildChange() const { return lastChildChange; }
 
     SceneObject* Parent() const { return parent; }
     // Moves the object under `newParent` (or to the root when null); keeps the world placement
@@ -150,7 +153,10 @@ public:
 
 private:
     friend class Engine;
-    void NoteChange() { lastChange = ++changeCount; }
+    void NoteChange() {
+        lastChange = ++changeCount;
+        if (parent) parent->lastChildChange = lastChange;
+    }
 
     static inline std::uint64_t changeCount = 0;
     bool active = true;
@@ -169,6 +175,7 @@ private:
     // Beside `parent`: a walk up the chain checking for changes reads one line per object.
     std::uint64_t lastChange = ++changeCount;  // a new object is a change of its own
     SceneObject* parent = nullptr;
+    std::uint64_t lastChildChange = 0;
     std::vector<SceneObject*> children;
     std::vector<std::unique_ptr<Component>> components;
 };

@@ -98,6 +98,10 @@ private:
     // line with the objects; 0 when they must be looked at again.
     std::uint64_t syncedAt = 0;
     Rigidbody2D* attached = nullptr;  // the nearest body on the object or a parent
+    // The object's parent at `syncedAt`: while none of its children changed since, neither did
+    // the object (known without reading the object). A handle: the object may have left it,
+    // and it may be gone.
+    engine::Handle<const engine::SceneObject> syncedParent;
     Placed placed = Placed::Nowhere;
     bool shapeDirty = true;
     bool isTrigger = false;

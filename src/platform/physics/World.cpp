@@ -137,13 +137,30 @@ bool SameBits(engine::Vec2 a, engine::Vec2 b) {
            !(c.isTrigger && rb.simulatedAs != b2_dynamicBody);
 }
 
-[[gnu::always_inline]] inline bool World::Unchanged(const Collider2D& c) const {
+[[gnu::always_inline]] inline bool World::OwnerUnchanged(Collider2D& c) const {
+    // The parent's children all stood still since (most blocks of a column on most steps): no
+    // need to read the object. Else the object itself tells; unchanged, the collider is noted
+    // as seen now, so that the siblings' check serves it again from the next step on.
+    const engine::SceneObject* parent = c.syncedParent.Get();
+    if (parent && parent->LastChildChange() <= c.syncedAt) return true;
+    if (c.Owner().LastChange() > c.syncedAt) return false;
+    c.syncedAt = passStamp;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool World::Unchanged(Collider2D& c) const {
     // `syncedAt` is cleared by everything that asks for the shapes again (a body that comes or
     // goes, a shape field set, the shapes taken away), and it is 0 below every object's last
     // change: set, it says the shapes sit where the last pass put them, with `attached`.
     if (!c.enabled) return false;
     // No object on the chain changed since the shapes were found in line with it.
-    if (!c.attached) return UnchangedSince(c.Owner(), c.syncedAt);
+    if (!c.attached) {
+        if (c.syncedAt == 0) return false;
+        // A root object, or its parent is gone: the object tells.
+        const engine::SceneObject* parent = c.syncedParent.Get();
+        if (!parent) return UnchangedSince(c.Owner(), c.syncedAt);
+        return UnchangedSince(*parent, c.syncedAt) && OwnerUnchanged(c);
+    }
     const Rigidbody2D& rb = *c.attached;
     if (c.syncedAt == 0 || !rb.active || c.placed != Collider2D::Placed::OnBody ||
         (c.isTrigger && rb.simulatedAs != b2_dynamicBody))
@@ -151,8 +168,8 @@ bool SameBits(engine::Vec2 a, engine::Vec2 b) {
     // Most colliders sit on their body's own object: only the body's scale reaches them.
     if (&rb.Owner() == &c.Owner()) return SameBits(rb.scenePlacement.scale, c.syncedBodyScale);
     // On a child of the body's object (the blocks of a column): that child and the body's scale.
-    return c.Owner().Parent() == &rb.Owner() && c.Owner().LastChange() <= c.syncedAt &&
-           SameBits(rb.scenePlacement.scale, c.syncedBodyScale);
+    return c.syncedParent.Get() == &rb.Owner() && SameBits(rb.scenePlacement.scale, c.syncedBodyScale) &&
+           OwnerUnchanged(c);
 }
 
 void World::SyncColliders() {
@@ -250,6 +267,9 @@ Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
 
 void World::NoteSynced(Collider2D& c) const {
     c.syncedAt = passStamp;
+    // (Set only when it changed: a handle's copy counts references.)
+    if (const engine::SceneObject* parent = c.Owner().Parent(); c.syncedParent.Get() != parent)
+        c.syncedParent = parent;
     if (c.attached) c.syncedBodyScale = c.attached->scenePlacement.scale;
 }
 

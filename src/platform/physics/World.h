@@ -136,7 +136,9 @@ private:
     // nothing about the collider or its body asks for them again.
     bool PlacedAsBefore(const Collider2D& collider) const;
     // Besides, no object its shapes' placement is read from changed since it was.
-    bool Unchanged(const Collider2D& collider) const;
+    bool Unchanged(Collider2D& collider) const;
+    // The collider's object did not change since the collider was last seen in line with it.
+    bool OwnerUnchanged(Collider2D& collider) const;
     // Placed as before, and its objects read as they did (set again to the same values).
     bool Settled(Collider2D& collider);
     void SyncColliders();

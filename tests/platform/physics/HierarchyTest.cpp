@@ -97,7 +97,8 @@ enum class Change {
     LocalScale,
     Parent,
     Inactive,
-    Destroyed
+    Destroyed,
+    ParentThenOldParentGone
 };
 
 void Apply(Change change, engine::SceneObject& o, engine::SceneObject& elsewhere) {
@@ -120,6 +121,13 @@ void Apply(Change change, engine::SceneObject& o, engine::SceneObject& elsewhere
             return o.SetActive(false);
         case Change::Destroyed:
             return engine::Destroy(o);
+        case Change::ParentThenOldParentGone: {
+            // The world must not look at the old parent again (it remembers it).
+            engine::SceneObject* old = o.Parent();
+            o.SetParent(&elsewhere, false);
+            engine::Destroy(*old);
+            return engine::Engine::Instance().FlushDestroyed();
+        }
     }
 }
 
@@ -176,6 +184,7 @@ const ChangeCase Changes[] = {
     {"BlockParent", Change::Parent, false, Vec2{11, 0}},
     {"BlockInactive", Change::Inactive, false, std::nullopt},
     {"BlockDestroyed", Change::Destroyed, false, std::nullopt},
+    {"BlockParentThenOldParentGone", Change::ParentThenOldParentGone, false, Vec2{11, 0}},
     {"RootLocalPosition", Change::LocalPosition, true, Vec2{3, 0}},
     {"RootPosition", Change::Position, true, Vec2{3, 2}},
     {"RootTranslate", Change::Translate, true, Vec2{3, 0}},
