@@ -28,6 +28,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 
 void Engine::MarkDestroyed(SceneObject& object) {
     object.destroying = true;
+    object.NoteChange();
     objectsDestroying = true;
     if (object.serial != 0) marked.push_back(&object);
     for (auto* child : object.children)

@@ -55,6 +55,7 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
 
 void SceneObject::SetPosition(Vec3 world) {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    NoteChange();
 }
 
 float SceneObject::Rotation() const {
@@ -63,6 +64,7 @@ float SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(float degrees) {
     localRotation = parent ? degrees - parent->Rotation() : degrees;
+    NoteChange();
 }
 
 Vec3 SceneObject::LossyScale() const {
@@ -88,7 +90,9 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
     const float worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
     if (parent) std::erase(parent->children, this);
+    NoteChange();  // the old parent's children changed
     parent = newParent;
+    NoteChange();
     if (parent) {
         parent->children.push_back(this);
         sceneId = parent->Root()->sceneId;
@@ -99,6 +103,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorld) {
         const Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
         auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        NoteChange();
     }
 }
 

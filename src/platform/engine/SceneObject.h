@@ -41,15 +41,27 @@ public:
     // Active flag of this object alone, and together with all its parents.
     bool ActiveSelf() const { return active; }
     bool ActiveInHierarchy() const;
-    void SetActive(bool value) { active = value; }
+    void SetActive(bool value) {
+        active = value;
+        NoteChange();
+    }
 
     // Placement relative to the parent (or the world, for a root object).
     Vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vec3 p) { localPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition = p;
+        NoteChange();
+    }
     float LocalRotation() const { return localRotation; }  // degrees around z
-    void SetLocalRotation(float degrees) { localRotation = degrees; }
+    void SetLocalRotation(float degrees) {
+        localRotation = degrees;
+        NoteChange();
+    }
     Vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vec3 s) { localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale = s;
+        NoteChange();
+    }
 
     // World placement, derived through the parents.
     Vec3 Position() const;
@@ -61,6 +73,17 @@ public:
     WorldFrame Frame() const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     void Translate(Vec3 delta, Space space = Space::Self);
+
+    // Every change of an object's local placement, parent, active flag or destruction mark takes
+    // the next number of one engine-wide count, and the object keeps the number of its latest
+    // one. Whatever was derived from a chain of objects (a world placement, the activity through
+    // the parents) still holds while no object on the chain has a number above the count read
+    // when it was derived: the physics layer skips the colliders whose objects stayed put.
+    static std::uint64_t ChangesSoFar() { return changeCount; }
+    std::uint64_t LastChange() const { return lastChange; }
+    // The number of the latest change of any of its children (or of a child that came or
+    // went): siblings that stood still are known so without reading each of them.
+    std::uint64_t LastChildChange() const { return lastChildChange; }
 
     SceneObject* Parent() const { return parent; }
     // Moves the object under `newParent` (or to the root when null); keeps the world placement
@@ -134,6 +157,13 @@ private:
     // The components' `passes` take part from now on: the object joins the engine's list of
     // each pass it was not yet in.
     void JoinPasses(unsigned char passes);
+
+    void NoteChange() {
+        lastChange = ++changeCount;
+        if (parent) parent->lastChildChange = lastChange;
+    }
+
+    static inline std::uint64_t changeCount = 0;
     bool active = true;
     bool keepAcrossLoads = false;
     bool destroying = false;
@@ -147,7 +177,10 @@ private:
     unsigned char componentPasses = 0;
     // The object's place in the engine's creation order; 0 for one the engine does not hold.
     std::uint64_t serial = 0;
+    // Beside `parent`: a walk up the chain checking for changes reads one line per object.
+    std::uint64_t lastChange = ++changeCount;  // a new object is a change of its own
     SceneObject* parent = nullptr;
+    std::uint64_t lastChildChange = 0;
     std::vector<SceneObject*> children;
     std::vector<std::unique_ptr<Component>> components;
 };

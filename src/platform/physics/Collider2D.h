@@ -82,7 +82,10 @@ protected:
     // given in the collider object's own axes (before the offset) into the body's frame.
     virtual void AddShapes(const Placement& place, b2Body& body, b2FixtureDef& def) = 0;
     // Shape fields changed: rebuild the shapes before the next step.
-    void MarkShapeChanged() { shapeDirty = true; }
+    void MarkShapeChanged() {
+        shapeDirty = true;
+        syncedAt = 0;
+    }
     void ReadCommon(const engine::FieldReader& fields);
 
 private:
@@ -90,18 +93,27 @@ private:
     enum class Placed : std::uint8_t { Nowhere, OnBody, OwnStatic, OwnSensor };
 
     // Kept by the world; what every step reads comes first, together.
-    std::uint64_t bodyEpoch = 0;      // the world's body epoch when `attached` was resolved
-    std::uint64_t fingerprint = 0;    // the chain up to `attached` (or the root) then
+    std::uint64_t bodyEpoch = 0;  // the world's body epoch when `attached` was resolved
+    // The scene's change count (SceneObject::ChangesSoFar) when the shapes were last found in
+    // line with the objects; 0 when they must be looked at again.
+    std::uint64_t syncedAt = 0;
     Rigidbody2D* attached = nullptr;  // the nearest body on the object or a parent
-    Placement shapePlacement;         // where the current shapes were placed (own body: in the
-                                      // world; on a body: relative to it)
+    // The object's parent at `syncedAt`: while none of its children changed since, neither did
+    // the object (known without reading the object). A handle: the object may have left it,
+    // and it may be gone.
+    engine::Handle<const engine::SceneObject> syncedParent;
     Placed placed = Placed::Nowhere;
     bool shapeDirty = true;
     bool isTrigger = false;
-    bool placedSolid = false;  // the shapes were placed as solid (not trigger) ones
-    bool registered = false;
     Rigidbody2D* placedWith = nullptr;  // the body that carries our shapes (OnBody)
-    b2Body* ownBody = nullptr;          // the collider's own body, when it has one
+    Placement shapePlacement;           // where the current shapes were placed (own body: in
+                                        // the world; on a body: relative to it)
+    engine::Vec2 syncedBodyScale;       // the scale of `attached` at `syncedAt` (shapes on a
+                                        // child of the body's object carry it)
+    std::uint64_t fingerprint = 0;      // the chain up to `attached` (or the root) then
+    bool placedSolid = false;           // the shapes were placed as solid (not trigger) ones
+    bool registered = false;
+    b2Body* ownBody = nullptr;  // the collider's own body, when it has one
     std::size_t registryIndex = 0;
 
     // Authored.

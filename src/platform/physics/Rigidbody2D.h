@@ -72,6 +72,25 @@ public:
 
 private:
     friend class World;
+    // Kept by the world; what every step reads comes first, together.
+    // The scene's change count (SceneObject::ChangesSoFar) when `scenePlacement` and `active`
+    // were last read from the objects, and the enabled flag then.
+    std::uint64_t syncedAt = 0;
+    bool syncedEnabled = false;
+    bool active = false;
+    b2BodyType simulatedAs = b2_dynamicBody;  // how Box2D simulates it (see World)
+    b2Body* body = nullptr;
+    Placement scenePlacement;   // the scene object's placement when last synchronised
+    float lastAngle = 0;        // the body's angle (radians) when last synchronised
+    engine::Vec2 lastPosition;  // the body's position when last synchronised
+    std::size_t registryIndex = 0;
+    bool registered = false;
+    int solidColliders = 0;  // solid colliders whose shapes sit on this body
+    bool massDirty = true;
+    bool sweepReady = false;  // a continuous body has a pose from the previous step
+    b2Transform sweepFrom;
+
+    // Authored.
     BodyType type = BodyType::Dynamic;
     float gravityScale = 1;
     float mass = 1;
@@ -82,20 +101,6 @@ private:
     bool sleepingAllowed = true;
     engine::Vec2 initialVelocity;
     float initialAngularVelocity = 0;
-
-    // Kept by the world.
-    b2Body* body = nullptr;
-    std::size_t registryIndex = 0;
-    bool registered = false;
-    bool active = false;
-    Placement scenePlacement;   // the scene object's placement when last synchronised
-    float lastAngle = 0;        // the body's angle (radians) when last synchronised
-    engine::Vec2 lastPosition;  // the body's position when last synchronised
-    int solidColliders = 0;     // solid colliders whose shapes sit on this body
-    bool massDirty = true;
-    bool sweepReady = false;  // a continuous body has a pose from the previous step
-    b2Transform sweepFrom;
-    b2BodyType simulatedAs = b2_dynamicBody;  // how Box2D simulates it (see World)
 };
 
 }  // namespace physics

@@ -104,19 +104,103 @@ void World::FixedStep() {
     Dispatch();
 }
 
+namespace {
+bool SameBits(engine::Vec2 a, engine::Vec2 b) {
+    // As Placement compares: bit for bit.
+    return Placement{a, 0, {1, 1}} == Placement{b, 0, {1, 1}};
+}
+}  // namespace
+
+// The quick checks of every step, in line in the loops below: most bodies and colliders pass
+// them on most steps, and the rest is done out of line.
+
+[[gnu::always_inline]] inline bool World::UnchangedSince(const engine::SceneObject& object,
+                                                         std::uint64_t since) {
+    for (const engine::SceneObject* o = &object; o; o = o->Parent()) {
+        if (o->LastChange() > since) return false;
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline bool World::Unchanged(const Rigidbody2D& rb) {
+    // Nothing on the chain changed since the last reading (the write-back notes its own
+    // moves): the reading would be the same, and so would what it decided.
+    return rb.enabled == rb.syncedEnabled && UnchangedSince(rb.Owner(), rb.syncedAt);
+}
+
+[[gnu::always_inline]] inline bool World::PlacedAsBefore(const Collider2D& c) const {
+    if (c.bodyEpoch != bodyEpoch || c.shapeDirty || !c.enabled) return false;
+    if (!c.attached)
+        return c.placed == (c.isTrigger ? Collider2D::Placed::OwnSensor : Collider2D::Placed::OwnStatic);
+    const Rigidbody2D& rb = *c.attached;
+    return rb.active && c.placed == Collider2D::Placed::OnBody && c.placedWith == &rb &&
+           !(c.isTrigger && rb.simulatedAs != b2_dynamicBody);
+}
+
+[[gnu::always_inline]] inline bool World::OwnerUnchanged(Collider2D& c) const {
+    // The parent's children all stood still since (most blocks of a column on most steps): no
+    // need to read the object. Else the object itself tells; unchanged, the collider is noted
+    // as seen now, so that the siblings' check serves it again from the next step on.
+    const engine::SceneObject* parent = c.syncedParent.Get();
+    if (parent && parent->LastChildChange() <= c.syncedAt) return true;
+    if (c.Owner().LastChange() > c.syncedAt) return false;
+    c.syncedAt = passStamp;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool World::Unchanged(Collider2D& c) const {
+    // `syncedAt` is cleared by everything that asks for the shapes again (a body that comes or
+    // goes, a shape field set, the shapes taken away), and it is 0 below every object's last
+    // change: set, it says the shapes sit where the last pass put them, with `attached`.
+    if (!c.enabled) return false;
+    // No object on the chain changed since the shapes were found in line with it.
+    if (!c.attached) {
+        if (c.syncedAt == 0) return false;
+        // A root object, or its parent is gone: the object tells.
+        const engine::SceneObject* parent = c.syncedParent.Get();
+        if (!parent) return UnchangedSince(c.Owner(), c.syncedAt);
+        return UnchangedSince(*parent, c.syncedAt) && OwnerUnchanged(c);
+    }
+    const Rigidbody2D& rb = *c.attached;
+    if (c.syncedAt == 0 || !rb.active || c.placed != Collider2D::Placed::OnBody ||
+        (c.isTrigger && rb.simulatedAs != b2_dynamicBody))
+        return false;
+    // Most colliders sit on their body's own object: only the body's scale reaches them.
+    if (&rb.Owner() == &c.Owner()) return SameBits(rb.scenePlacement.scale, c.syncedBodyScale);
+    // On a child of the body's object (the blocks of a column): that child and the body's scale.
+    return c.syncedParent.Get() == &rb.Owner() && SameBits(rb.scenePlacement.scale, c.syncedBodyScale) &&
+           OwnerUnchanged(c);
+}
+
+void World::SyncColliders() {
+    // Syncing a collider registers none and unregisters none; the list is read again after it
+    // all the same.
+    Collider2D* const* list = colliders.data();
+    for (std::size_t i = 0, n = colliders.size(); i < n; ++i) {
+        Collider2D& c = *list[i];
+        if (Unchanged(c)) continue;
+        SyncCollider(c);
+        list = colliders.data();
+        n = colliders.size();
+    }
+}
+
 void World::SyncTransforms() {
     reader.BeginPass();
-    for (std::size_t i = 0; i < bodies.size(); ++i)
-        SyncBody(*bodies[i]);
-    for (std::size_t i = 0; i < colliders.size(); ++i)
-        SyncCollider(*colliders[i]);
+    passStamp = engine::SceneObject::ChangesSoFar();
+    Rigidbody2D* const* list = bodies.data();
+    for (std::size_t i = 0, n = bodies.size(); i < n; ++i) {
+        Rigidbody2D& rb = *list[i];
+        if (Unchanged(rb)) continue;
+        SyncBody(rb);
+        list = bodies.data();
+        n = bodies.size();
+    }
+    SyncColliders();
     if (!bodiesChanged) return;
     // A body that gained its first solid shape (or lost its last) changed how Box2D simulates
     // it, and with that where its triggers belong: place them again.
-    if (UpdateBodyTypes()) {
-        for (std::size_t i = 0; i < colliders.size(); ++i)
-            SyncCollider(*colliders[i]);
-    }
+    if (UpdateBodyTypes()) SyncColliders();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         if (bodies[i]->massDirty) ApplyMass(*bodies[i]);
     }
@@ -129,6 +213,8 @@ void World::BodyChanged(Rigidbody2D& rb) {
 }
 
 void World::SyncBody(Rigidbody2D& rb) {
+    rb.syncedAt = passStamp;
+    rb.syncedEnabled = rb.enabled;
     // Activity is read along the way (a component destroyed on its own leaves at the end of
     // the frame, through its OnDestroy).
     const ChainReading reading = reader.ReadInPass(rb.Owner());
@@ -179,26 +265,33 @@ Rigidbody2D* World::ResolveBody(const Collider2D& collider) const {
     return reader.Read(c.Owner(), &rb->Owner(), start);
 }
 
-bool World::Settled(const Collider2D& c) {
-    // The usual case on most steps: nothing about the collider changed since the last one.
-    if (c.bodyEpoch != bodyEpoch || c.shapeDirty || !c.enabled) return false;
+void World::NoteSynced(Collider2D& c) const {
+    c.syncedAt = passStamp;
+    // (Set only when it changed: a handle's copy counts references.)
+    if (const engine::SceneObject* parent = c.Owner().Parent(); c.syncedParent.Get() != parent)
+        c.syncedParent = parent;
+    if (c.attached) c.syncedBodyScale = c.attached->scenePlacement.scale;
+}
+
+bool World::Settled(Collider2D& c) {
+    // The objects changed (or were set again), but may still read as before: the shapes stay.
+    if (!PlacedAsBefore(c)) return false;
+    ChainReading reading;
     if (!c.attached) {
-        if (c.placed != (c.isTrigger ? Collider2D::Placed::OwnSensor : Collider2D::Placed::OwnStatic))
-            return false;
-        const ChainReading reading = reader.ReadInPass(c.Owner());
-        return reading.active && reading.fingerprint == c.fingerprint &&
-               reading.placement == c.shapePlacement;
+        reading = reader.ReadInPass(c.Owner());
+    } else {
+        const Rigidbody2D& rb = *c.attached;
+        if (&rb.Owner() == &c.Owner())
+            return c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
+        // On a child of the body's object: that one object reads as before, active, in the
+        // same place.
+        if (c.Owner().Parent() != &rb.Owner()) return false;
+        reading = ReadFor(c, &rb);
     }
-    const Rigidbody2D& rb = *c.attached;
-    if (!rb.active || c.placed != Collider2D::Placed::OnBody || c.placedWith != &rb ||
-        (c.isTrigger && rb.simulatedAs != b2_dynamicBody))
-        return false;
-    if (&rb.Owner() == &c.Owner()) return c.shapePlacement == Placement{{0, 0}, 0, rb.scenePlacement.scale};
-    // On a child of the body's object (the blocks of a column): that one object reads as
-    // before, active, in the same place.
-    if (c.Owner().Parent() != &rb.Owner()) return false;
-    const ChainReading reading = ReadFor(c, &rb);
-    return reading.active && reading.fingerprint == c.fingerprint && reading.placement == c.shapePlacement;
+    const bool same =
+        reading.active && reading.fingerprint == c.fingerprint && reading.placement == c.shapePlacement;
+    if (same) NoteSynced(c);
+    return same;
 }
 
 void World::SyncCollider(Collider2D& c) {
@@ -220,6 +313,7 @@ void World::SyncCollider(Collider2D& c) {
     // Below the body the reading tells the activity; the body knows its own and its parents'.
     if (!c.enabled || !reading.active || (rb && !rb->active)) {
         if (c.placed != Collider2D::Placed::Nowhere) Unplace(c);
+        c.syncedAt = 0;  // looked at again on every step until it is placed
         return;
     }
 
@@ -235,6 +329,7 @@ void World::SyncCollider(Collider2D& c) {
             Unplace(c);
             Place(c, target, reading.placement);
         }
+        NoteSynced(c);
         return;
     }
     // The collider's own body stands where its object is; its shapes carry the scale.
@@ -252,6 +347,7 @@ void World::SyncCollider(Collider2D& c) {
     // A trigger of a moving static or kinematic body moves with it through the step.
     if (target == Placed::OwnSensor && rb && rb->active)
         c.ownBody->SetLinearVelocity(rb->body->GetLinearVelocity());
+    NoteSynced(c);
 }
 
 void World::Unplace(Collider2D& c) {
@@ -270,6 +366,7 @@ void World::Unplace(Collider2D& c) {
     c.ownBody = nullptr;
     c.placed = Placed::Nowhere;
     c.placedWith = nullptr;
+    c.syncedAt = 0;
 }
 
 void World::Place(Collider2D& c, Collider2D::Placed target, const Placement& placement) {
@@ -391,6 +488,8 @@ void World::WriteBack() {
             if (turned) o.SetRotation(angle * units::RadiansToDegrees);
             rb->scenePlacement = reader.Read(o, nullptr).placement;
         }
+        // The next step need not read again what was just written and read.
+        rb->syncedAt = engine::SceneObject::ChangesSoFar();
     }
 }
 
@@ -483,6 +582,7 @@ void World::Register(Rigidbody2D& rb) {
     rb.body = world->CreateBody(&def);
     rb.active = def.enabled;
     rb.scenePlacement = p;
+    rb.syncedAt = 0;  // the first step reads it again
     rb.lastPosition = p.position;
     rb.lastAngle = rb.body->GetAngle();
     rb.solidColliders = 0;
@@ -493,7 +593,10 @@ void World::Register(Rigidbody2D& rb) {
     TrackContinuous(rb);
     // Only the colliders on its object and below may belong to it now: they look again.
     for (Collider2D* c : colliders) {
-        if (IsAtOrBelow(c->Owner(), rb.Owner())) c->bodyEpoch = 0;
+        if (IsAtOrBelow(c->Owner(), rb.Owner())) {
+            c->bodyEpoch = 0;
+            c->syncedAt = 0;
+        }
     }
 }
 
@@ -509,7 +612,10 @@ void World::Unregister(Rigidbody2D& rb) {
         }
         if (c->attached == &rb) c->attached = nullptr;
         // Those that belonged to it look for their body again; the others' are as they were.
-        if (belonged) c->bodyEpoch = 0;
+        if (belonged) {
+            c->bodyEpoch = 0;
+            c->syncedAt = 0;
+        }
     }
     if (rb.body) world->DestroyBody(rb.body);
     rb.body = nullptr;
@@ -527,6 +633,7 @@ void World::Register(Collider2D& c) {
     c.registered = true;
     c.shapeDirty = true;
     c.bodyEpoch = 0;
+    c.syncedAt = 0;
 }
 
 void World::Unregister(Collider2D& c) {
@@ -581,6 +688,7 @@ void World::EngineReset() {
         c->placed = Collider2D::Placed::Nowhere;
         c->placedWith = nullptr;
         c->attached = nullptr;
+        c->syncedAt = 0;
         c->registered = false;
     }
     bodies.clear();

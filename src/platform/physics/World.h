@@ -127,7 +127,23 @@ private:
 
     void SyncBody(Rigidbody2D& body);
     void SyncCollider(Collider2D& collider);
-    bool Settled(const Collider2D& collider);
+    // No object from `object` up to the root has changed since the scene's change count was
+    // `since`: whatever was read from that chain then still holds.
+    static bool UnchangedSince(const engine::SceneObject& object, std::uint64_t since);
+    // Nothing the body's placement and activity are read from changed since the last reading.
+    static bool Unchanged(const Rigidbody2D& body);
+    // The collider's shapes are placed as the last pass left them, with the same body, and
+    // nothing about the collider or its body asks for them again.
+    bool PlacedAsBefore(const Collider2D& collider) const;
+    // Besides, no object its shapes' placement is read from changed since it was.
+    bool Unchanged(Collider2D& collider) const;
+    // The collider's object did not change since the collider was last seen in line with it.
+    bool OwnerUnchanged(Collider2D& collider) const;
+    // Placed as before, and its objects read as they did (set again to the same values).
+    bool Settled(Collider2D& collider);
+    void SyncColliders();
+    // The collider's shapes are in line with its objects as they are in this pass.
+    void NoteSynced(Collider2D& collider) const;
     Rigidbody2D* ResolveBody(const Collider2D& collider) const;
     static bool IsAtOrBelow(const engine::SceneObject& object, const engine::SceneObject& ancestor);
     ChainReading ReadFor(const Collider2D& collider, const Rigidbody2D* body);
@@ -179,6 +195,7 @@ private:
     // its object or above, or its own left) has its own epoch cleared, and looks again.
     std::uint64_t bodyEpoch = 1;
     std::uint64_t stepIndex = 0;
+    std::uint64_t passStamp = 0;  // the scene's change count when this SyncTransforms began
     bool bodiesChanged = false;
     bool dispatching = false;      // reports are being delivered
     bool abandoned = false;        // the scene went while they were

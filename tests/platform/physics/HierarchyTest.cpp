@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 #include "PhysicsTestSupport.h"
 
 namespace physicstest {
@@ -81,6 +84,125 @@ INSTANTIATE_TEST_SUITE_P(Columns, MovingParent,
                          ::testing::Values(ColumnCase{"StaticBlocks", false},
                                            ColumnCase{"KinematicRoot", true}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The world skips the colliders whose objects did not change since the last step, so every
+// way of moving, turning, scaling, reparenting, deactivating or destroying a block or the
+// column's root must still reach the block's collider, on a column that has stood still.
+enum class Change {
+    LocalPosition,
+    Position,
+    Translate,
+    LocalRotation,
+    Rotation,
+    LocalScale,
+    Parent,
+    Inactive,
+    Destroyed,
+    ParentThenOldParentGone
+};
+
+void Apply(Change change, engine::SceneObject& o, engine::SceneObject& elsewhere) {
+    switch (change) {
+        case Change::LocalPosition:
+            return o.SetLocalPosition(o.LocalPosition() + engine::Vec3{2, 0, 0});
+        case Change::Position:
+            return o.SetPosition(o.Position() + engine::Vec3{2, 2, 0});
+        case Change::Translate:
+            return o.Translate({2, 0, 0});
+        case Change::LocalRotation:
+            return o.SetLocalRotation(30);
+        case Change::Rotation:
+            return o.SetRotation(45);
+        case Change::LocalScale:
+            return o.SetLocalScale({3, 0.2f, 1});
+        case Change::Parent:
+            return o.SetParent(&elsewhere, false);
+        case Change::Inactive:
+            return o.SetActive(false);
+        case Change::Destroyed:
+            return engine::Destroy(o);
+        case Change::ParentThenOldParentGone: {
+            // The world must not look at the old parent again (it remembers it).
+            engine::SceneObject* old = o.Parent();
+            o.SetParent(&elsewhere, false);
+            engine::Destroy(*old);
+            return engine::Engine::Instance().FlushDestroyed();
+        }
+    }
+}
+
+struct ChangeCase {
+    const char* name;
+    Change change;
+    bool onRoot;                 // made to the column's root, else to the block
+    std::optional<Vec2> inside;  // a point the block now covers (none: it left the world)
+    Vec2 left{1, 0};             // a point it covered before and no longer does
+
+    friend void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ChangedBlock : public PhysicsTest,
+                     public ::testing::WithParamInterface<std::tuple<ChangeCase, ColumnCase>> {};
+
+TEST_P(ChangedBlock, TakesItsColliderAlong) {
+    const auto& [change, column] = GetParam();
+    // A unit block at (1, 0) under a root at the origin; another root at (10, 0).
+    auto& root = Make("Column", {0, 0});
+    if (column.kinematicRoot) Body(root, BodyType::Kinematic);
+    auto& block = Make("Block", {1, 0}, &root);
+    const engine::Handle<physics::Collider2D> collider = &Box(block, {1, 1});
+    auto& elsewhere = Make("Elsewhere", {10, 0});
+    // Where the world has the block's shapes (none once it is gone; the queries pass over
+    // objects being destroyed, the step would not).
+    const auto blockAt = [&](Vec2 point) {
+        World().SyncTransforms();
+        return collider && collider->OverlapPoint(point);
+    };
+    Step(3);
+    ASSERT_TRUE(blockAt(change.left));
+
+    Apply(change.change, change.onRoot ? root : block, elsewhere);
+    for (int step = 0; step < 2; ++step) {  // the query's look, then the step's
+        EXPECT_FALSE(blockAt(change.left)) << "left where it was, step " << step;
+        if (change.inside) {
+            EXPECT_TRUE(blockAt(*change.inside)) << "not where it went, step " << step;
+        }
+        Step();
+    }
+}
+
+// Turned, the block no longer covers its corner at (1.45, 0.45) and reaches further along the
+// axes (0.58 from its centre by 30 degrees, 0.7 by 45); the root turned by 30 degrees puts it at
+// (0.87, 0.5), clear of (1.45, 0).
+const ChangeCase Changes[] = {
+    {"BlockLocalPosition", Change::LocalPosition, false, Vec2{3, 0}},
+    {"BlockPosition", Change::Position, false, Vec2{3, 2}},
+    {"BlockTranslate", Change::Translate, false, Vec2{3, 0}},
+    {"BlockLocalRotation", Change::LocalRotation, false, Vec2{1.55f, 0}, Vec2{1.45f, 0.45f}},
+    {"BlockRotation", Change::Rotation, false, Vec2{1.65f, 0}, Vec2{1.45f, 0.45f}},
+    {"BlockLocalScale", Change::LocalScale, false, Vec2{2.4f, 0}, Vec2{1, 0.4f}},
+    {"BlockParent", Change::Parent, false, Vec2{11, 0}},
+    {"BlockInactive", Change::Inactive, false, std::nullopt},
+    {"BlockDestroyed", Change::Destroyed, false, std::nullopt},
+    {"BlockParentThenOldParentGone", Change::ParentThenOldParentGone, false, Vec2{11, 0}},
+    {"RootLocalPosition", Change::LocalPosition, true, Vec2{3, 0}},
+    {"RootPosition", Change::Position, true, Vec2{3, 2}},
+    {"RootTranslate", Change::Translate, true, Vec2{3, 0}},
+    {"RootLocalRotation", Change::LocalRotation, true, Vec2{0.87f, 0.5f}, Vec2{1.45f, 0}},
+    {"RootLocalScale", Change::LocalScale, true, Vec2{3.4f, 0}, Vec2{1, 0.2f}},
+    {"RootParent", Change::Parent, true, Vec2{11, 0}},
+    {"RootInactive", Change::Inactive, true, std::nullopt},
+    {"RootDestroyed", Change::Destroyed, true, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedBlock,
+                         ::testing::Combine(::testing::ValuesIn(Changes),
+                                            ::testing::Values(ColumnCase{"StaticBlocks", false},
+                                                              ColumnCase{"KinematicRoot", true})),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).name) +
+                                    std::get<1>(param.param).name;
+                         });
 
 class HierarchyTest : public PhysicsTest {};
 
