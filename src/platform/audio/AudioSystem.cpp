@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -51,9 +50,11 @@ public:
 
 // A sound device being opened on a thread of its own (OpenDeviceInBackground). From its start
 // until the main thread joins it, the thread alone calls SDL's audio and the mixer; it touches
-// nothing of State. It writes `opened` and `error`, then sets `done`.
+// nothing of State. It writes `opened` and `error`, then sets `done`. It is an SDL thread: SDL
+// keeps its error text per thread and frees it only when a thread it made ends.
 struct DeviceOpening {
-    std::thread thread;
+    SDL_Thread* thread = nullptr;  // none when the work ran on the main thread
+    int chunk = 0;
     std::atomic<bool> done{false};
     bool opened = false;
     std::string error;            // why the device did not open
@@ -183,12 +184,14 @@ bool IsNullDriver() {
 // the driver the hint names, in the format it prefers (the silent backend decoded no clip that
 // would have to fit). A device that does not open closes SDL's audio again, which on ALSA waits
 // for SDL's watcher of sound cards to wake: up to a tenth of a second.
-void OpenOnThread(DeviceOpening& opening, int chunk) {
+int OpenOnThread(void* data) {
+    DeviceOpening& opening = *static_cast<DeviceOpening*>(data);
     CloseMixerDevice();
     SilenceAlsaErrors();
-    opening.opened = OpenMixerDevice(chunk, false);
+    opening.opened = OpenMixerDevice(opening.chunk, false);
     if (!opening.opened) opening.error = Mix_GetError();
     opening.done.store(true, std::memory_order_release);
+    return 0;
 }
 
 bool OwnsChannel(AudioSystem::VoiceId id, const Voice& v) {
@@ -359,8 +362,9 @@ bool AudioSystem::OpenDeviceInBackground(const char* driver) {
     s.opening = std::make_unique<DeviceOpening>();
     DeviceOpening& opening = *s.opening;
     opening.explicitDriver = driver != nullptr;
-    const int chunk = ChunkFor(driver, NullDeviceChunk);
-    opening.thread = std::thread([&opening, chunk] { OpenOnThread(opening, chunk); });
+    opening.chunk = ChunkFor(driver, NullDeviceChunk);
+    opening.thread = SDL_CreateThread(OpenOnThread, "cave-audio-open", &opening);
+    if (!opening.thread) OpenOnThread(&opening);  // no thread to be had: open it here and now
     return true;
 }
 
@@ -375,7 +379,7 @@ void AudioSystem::FinishOpeningDevice() {
 void AudioSystem::TakeOpening(bool reopenSilent) {
     State& s = S();
     const std::unique_ptr<DeviceOpening> opening = std::move(s.opening);
-    opening->thread.join();
+    if (opening->thread) SDL_WaitThread(opening->thread, nullptr);
     if (opening->opened) {
         SetUpMixer();
         // SDL's own choice of a device that plays into nothing (SDL_AUDIODRIVER=dummy) stays
