@@ -518,12 +518,12 @@ private:
     mutable const PackageItem* building = nullptr;
 };
 
-Package* Package::AddPackage(std::string_view relativePath) {
+Package* Package::AddPackage(std::string_view relativePath, CheckBuild check) {
     const std::string file(relativePath);
     try {
         const std::string text = engine::Assets::ReadText(relativePath);
         json document = json::parse(text, nullptr, true, true);
-        return AddPackage(document, file);
+        return AddPackage(document, file, check);
     } catch (const json::exception& e) {
         engine::Log::Error(file + ": not a valid package: " + e.what());
     } catch (const engine::AssetError& e) {
@@ -532,7 +532,7 @@ Package* Package::AddPackage(std::string_view relativePath) {
     return nullptr;
 }
 
-Package* Package::AddPackage(const nlohmann::json& document, std::string file) {
+Package* Package::AddPackage(const nlohmann::json& document, std::string file, CheckBuild check) {
     try {
         auto package = std::make_unique<Package>();
         package->file = file;
@@ -540,7 +540,7 @@ Package* Package::AddPackage(const nlohmann::json& document, std::string file) {
         for (auto& item : package->items)
             PackageBuilder::DescribeChildren(*package, *item);
         // Every item is built once, so that a fault shows now and not when a window opens.
-        PackageBuilder builder(*package, false);
+        PackageBuilder builder(*package, check == CheckBuild::RegisteredClasses);
         for (auto& item : package->items)
             builder.Build(*item, 0);
         RemovePackage(package->name);
