@@ -44,7 +44,7 @@ public:
     // line naming the file and the problem, when the file cannot be read or is not a valid
     // package (every item is built once at load to find authoring faults).
     static Package* AddPackage(std::string_view relativePath, CheckBuild check = CheckBuild::Kinds);
-    static Package* AddPackage(const nlohmann::json& document, std::string file,
+    static Package* AddPackage(nlohmann::json document, std::string file,
                                CheckBuild check = CheckBuild::Kinds);
     static Package* GetByName(std::string_view name);
     static Package* GetById(std::string_view id);
