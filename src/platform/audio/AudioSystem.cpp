@@ -190,6 +190,8 @@ void OpenOnThread(DeviceOpening& opening, int chunk) {
     SilenceAlsaErrors();
     opening.opened = OpenMixerDevice(chunk, false);
     if (!opening.opened) opening.error = Mix_GetError();
+    // SDL keeps an error text for each thread; it frees it only for threads it started itself.
+    SDL_TLSCleanup();
     opening.done.store(true, std::memory_order_release);
 }
 
