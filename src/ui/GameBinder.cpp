@@ -40,25 +40,19 @@ void GameBinder::BindAll() {
 }
 
 bool GameBinder::AddPackage(std::string_view file) {
-    gui::Package* package = gui::Package::AddPackage(file);
-    if (!package) return false;
+    // The load's check builds every item once, the bound ones as their binding classes, which
+    // report what does not match.
     BindAll();
-    // Every bound item is built once with its binding class; the bindings report what does
-    // not match.
-    std::vector<std::string> faults;
     UiBinding::CollectFaults(true);
     UiBinding::TakeFaults();
+    gui::Package* package = gui::Package::AddPackage(file, gui::Package::CheckBuild::RegisteredClasses);
+    std::vector<std::string> faults = UiBinding::TakeFaults();
+    UiBinding::CollectFaults(false);
+    if (!package) return false;
     for (const Binding& b : Bindings()) {
         const gui::PackageItem* item = gui::Package::GetItemByUrl(b.url);
-        if (!item || item->owner != package) {
-            faults.push_back(std::string("item ") + b.url + " is missing");
-            continue;
-        }
-        package->CreateItem(*item);
-        for (std::string& f : UiBinding::TakeFaults())
-            faults.push_back(std::move(f));
+        if (!item || item->owner != package) faults.push_back(std::string("item ") + b.url + " is missing");
     }
-    UiBinding::CollectFaults(false);
     if (faults.empty()) return true;
     std::string message = std::string(file) + ": the UI package does not fit the game's bindings: ";
     for (std::size_t i = 0; i < faults.size(); ++i)

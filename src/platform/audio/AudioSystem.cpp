@@ -96,8 +96,10 @@ int ToMixVolume(float volume) {
 // Sample frames per mixing pass of a sound card. SDL's device that plays nothing sleeps one
 // pass between passes and two more when it closes, so it gets short passes: closing it then
 // takes a few milliseconds instead of some 70 (start-up and shutdown would wait for them).
+// SDL sleeps whole milliseconds: 64 frames at 44.1 kHz are 1 ms (128 were 2, a headless run's
+// close 5 ms instead of 2.5); below 45 frames the pass rounds to 0 and its thread would spin.
 constexpr int DeviceChunk = 1024;
-constexpr int NullDeviceChunk = 128;
+constexpr int NullDeviceChunk = 64;
 // The silent backend of a window, which plays for hours: its device only decodes, so it wakes
 // some 21 times a second instead of hundreds (closing it waits up to three passes, 0.14 s).
 constexpr int SilentWindowChunk = 2048;
@@ -190,6 +192,8 @@ int OpenOnThread(void* data) {
     SilenceAlsaErrors();
     opening.opened = OpenMixerDevice(opening.chunk, false);
     if (!opening.opened) opening.error = Mix_GetError();
+    // SDL keeps an error text for each thread; it frees it only for threads it started itself.
+    SDL_TLSCleanup();
     opening.done.store(true, std::memory_order_release);
     return 0;
 }

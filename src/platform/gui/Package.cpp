@@ -89,6 +89,13 @@ bool Pair(const json& spec, const char* key, float& a, float& b, const std::stri
     return true;
 }
 
+// The member of an object, or an empty list when it has none (read in place, not copied).
+const json& MemberOrEmpty(const json& object, const char* key) {
+    static const json empty = json::array();
+    auto it = object.find(key);
+    return it == object.end() ? empty : *it;
+}
+
 Color ColorOf(const json& spec, const char* key, Color fallback, const std::string& where) {
     const std::string text = Str(spec, key, "", where);
     if (text.empty()) return fallback;
@@ -142,7 +149,7 @@ public:
         : package(package_), useExtensions(useExtensions_) {}
 
     // The package's name, id and items (name, id, kind and URL of each).
-    static void ReadItems(const json& document, Package& package) {
+    static void ReadItems(json& document, Package& package) {
         const std::string& file = package.file;
         if (!document.is_object()) Fail(file, "a package must be a JSON object");
         package.name = Str(document, "name", "", file);
@@ -150,10 +157,11 @@ public:
         if (package.name.empty() || package.id.empty()) Fail(file, "a package needs a 'name' and an 'id'");
         auto items = document.find("items");
         if (items == document.end() || !items->is_array()) Fail(file, "'items' must be a list");
-        for (const json& def : *items) {
+        for (json& given : *items) {
             auto item = std::make_unique<PackageItem>();
             item->owner = &package;
-            item->definition = def;
+            item->definition = std::move(given);  // the document is the load's own
+            const json& def = item->definition;
             item->name = Str(def, "name", "", file);
             const std::string where = file + ": item '" + item->name + "'";
             item->id = Str(def, "id", "", where);
@@ -168,12 +176,12 @@ public:
     // What an item's children, controllers and transitions are, once every item is known.
     static void DescribeChildren(const Package& package, PackageItem& item) {
         const std::string where = package.file + ": item '" + item.name + "'";
-        for (const json& c : item.definition.value("controllers", json::array()))
+        for (const json& c : MemberOrEmpty(item.definition, "controllers"))
             item.controllers.push_back(c.value("name", ""));
-        for (const json& t : item.definition.value("transitions", json::array()))
+        for (const json& t : MemberOrEmpty(item.definition, "transitions"))
             item.transitions.push_back(t.value("name", ""));
         int index = 0;
-        for (const json& spec : item.definition.value("children", json::array())) {
+        for (const json& spec : MemberOrEmpty(item.definition, "children")) {
             const std::string here = where + " child " + std::to_string(index++);
             PackageItem::Child child;
             child.name = Str(spec, "name", "", here);
@@ -518,12 +526,11 @@ private:
     mutable const PackageItem* building = nullptr;
 };
 
-Package* Package::AddPackage(std::string_view relativePath) {
+Package* Package::AddPackage(std::string_view relativePath, CheckBuild check) {
     const std::string file(relativePath);
     try {
         const std::string text = engine::Assets::ReadText(relativePath);
-        json document = json::parse(text, nullptr, true, true);
-        return AddPackage(document, file);
+        return AddPackage(json::parse(text, nullptr, true, true), file, check);
     } catch (const json::exception& e) {
         engine::Log::Error(file + ": not a valid package: " + e.what());
     } catch (const engine::AssetError& e) {
@@ -532,7 +539,7 @@ Package* Package::AddPackage(std::string_view relativePath) {
     return nullptr;
 }
 
-Package* Package::AddPackage(const nlohmann::json& document, std::string file) {
+Package* Package::AddPackage(nlohmann::json document, std::string file, CheckBuild check) {
     try {
         auto package = std::make_unique<Package>();
         package->file = file;
@@ -540,7 +547,7 @@ Package* Package::AddPackage(const nlohmann::json& document, std::string file) {
         for (auto& item : package->items)
             PackageBuilder::DescribeChildren(*package, *item);
         // Every item is built once, so that a fault shows now and not when a window opens.
-        PackageBuilder builder(*package, false);
+        PackageBuilder builder(*package, check == CheckBuild::RegisteredClasses);
         for (auto& item : package->items)
             builder.Build(*item, 0);
         RemovePackage(package->name);

@@ -36,11 +36,16 @@ struct PackageItem {
 // once and kept by name; items are created by package and item name or by URL.
 class Package {
 public:
+    // How the load's check builds the items: as their kinds, or each as the class registered
+    // for its URL (ObjectFactory), so that the classes check their children in the same pass.
+    enum class CheckBuild { Kinds, RegisteredClasses };
+
     // Reads a package file (a path under the assets folder) and keeps it. Null, with one log
     // line naming the file and the problem, when the file cannot be read or is not a valid
     // package (every item is built once at load to find authoring faults).
-    static Package* AddPackage(std::string_view relativePath);
-    static Package* AddPackage(const nlohmann::json& document, std::string file);
+    static Package* AddPackage(std::string_view relativePath, CheckBuild check = CheckBuild::Kinds);
+    static Package* AddPackage(nlohmann::json document, std::string file,
+                               CheckBuild check = CheckBuild::Kinds);
     static Package* GetByName(std::string_view name);
     static Package* GetById(std::string_view id);
     static void RemovePackage(std::string_view name);

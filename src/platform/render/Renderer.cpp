@@ -47,6 +47,31 @@ SDL_Surface* NewFrameSurface(int width, int height) {
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
 }
 
+// The headless frame, its pixels zeroed by the system: SDL's own surface writes zeros over all
+// 4 MB of it, some 2 ms of a headless start, for a frame drawn only for a screenshot. The
+// pixels are the surface's user's to free (FreeFrame).
+SDL_Surface* NewHeadlessFrame(int width, int height) {
+    constexpr int BytesPerPixel = 4;
+    const int pitch = width * BytesPerPixel;
+    void* pixels = std::calloc(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 1);
+    if (!pixels) {
+        SDL_OutOfMemory();
+        return nullptr;
+    }
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, BytesPerPixel * 8, pitch,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+    if (!frame) std::free(pixels);
+    return frame;
+}
+
+// A frame surface, with its pixels when they are not SDL's (NewHeadlessFrame).
+void FreeFrame(SDL_Surface* frame) {
+    if (!frame) return;
+    void* own = (frame->flags & SDL_PREALLOC) != 0 ? frame->pixels : nullptr;
+    SDL_FreeSurface(frame);
+    std::free(own);
+}
+
 // The rasteriser behind an OpenGL renderer (GL_RENDERER of the context it made current); empty
 // for a renderer of another kind.
 std::string OpenGlRasteriser(SDL_Renderer* renderer) {
@@ -137,7 +162,7 @@ bool Renderer::Open(bool headless) {
 }
 
 bool Renderer::OpenHeadless() {
-    surface = NewFrameSurface(DesignWidth, DesignHeight);
+    surface = NewHeadlessFrame(DesignWidth, DesignHeight);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) engine::Log::Error(std::string("the headless frame could not be made: ") + SDL_GetError());
     return renderer != nullptr;
@@ -265,7 +290,7 @@ void Renderer::Close() {
     SoftwareCopies::Clear();
     backdrop->Release();
     if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    FreeFrame(surface);
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
     surface = nullptr;
