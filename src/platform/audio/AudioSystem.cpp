@@ -192,8 +192,6 @@ int OpenOnThread(void* data) {
     SilenceAlsaErrors();
     opening.opened = OpenMixerDevice(opening.chunk, false);
     if (!opening.opened) opening.error = Mix_GetError();
-    // SDL keeps an error text for each thread; it frees it only for threads it started itself.
-    SDL_TLSCleanup();
     opening.done.store(true, std::memory_order_release);
     return 0;
 }
